@@ -33,5 +33,5 @@ function(vx_add_gtest name)
 	gtest_discover_tests(${name}
 		DISCOVERY_TIMEOUT 60
 		PROPERTIES TIMEOUT 300
-		ENVIRONMENT "VORNIX_BUILD_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+		ENVIRONMENT "VORNIX_BUILD_DIR=${CMAKE_BINARY_DIR};VORNIX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testing/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

@@ -1,0 +1,28 @@
+// The system root: where the platform's absolute paths live on Linux.
+// Only the stand-in turns platform paths into Linux paths, through here.
+#ifndef _VX_ROOT_PATH_H
+#define _VX_ROOT_PATH_H
+
+#include <SupportDefs.h>
+
+#include <string>
+
+namespace BPrivate {
+
+// The Linux folder of the system root: $VORNIX_ROOT, else the per-user
+// default ($XDG_DATA_HOME/vornix/root or ~/.local/share/vornix/root).
+std::string RootFolder();
+
+// Turns a platform path ("/boot/home/x", "/etc/WMUS", "/tmp/a") into the
+// Linux path inside the root. Aliases are applied, ".." and symbolic links
+// never lead outside the root. With traverseLeaf false a link at the leaf is
+// left as it is (the result names the link itself).
+status_t ToHostPath(const char* platformPath, std::string& hostPath,
+	bool traverseLeaf = true);
+
+// The platform path of a Linux path inside the root.
+status_t ToPlatformPath(const char* hostPath, std::string& platformPath);
+
+}
+
+#endif
