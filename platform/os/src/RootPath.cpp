@@ -1,0 +1,348 @@
+// The system root: platform paths resolved inside one Linux folder.
+//
+// Resolution walks the path one component at a time, the way the platform's
+// own root file system would: ".." stops at the root, a symbolic link's
+// absolute target is again a platform path, and the root's aliases ("/etc",
+// "/tmp", ...) behave as links to their folders on the boot volume. The
+// result holds no symbolic link (except the leaf, when asked to keep it), so
+// the Linux call made with it cannot be led outside the root.
+#include <private/RootPath.h>
+
+#include <errno.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <string_view>
+#include <vector>
+
+namespace BPrivate {
+
+namespace {
+
+// The stand-in's own folder in the root (the attribute side store, ...);
+// it has no platform path.
+const char* const kPrivateFolder = ".vornix";
+
+// Link hops allowed in one resolution, as Linux allows.
+const int kMaxLinks = 40;
+
+struct Alias {
+	const char*	name;
+	const char*	target;
+};
+
+const Alias kAliases[] = {
+	{ "etc", "/boot/beos/etc" },
+	{ "tmp", "/boot/var/tmp" },
+	{ "bin", "/boot/beos/bin" },
+	{ "system", "/boot/beos/system" },
+	{ "var", "/boot/var" },
+};
+
+
+const char*
+AliasTarget(const std::string& name)
+{
+	for (const Alias& alias : kAliases) {
+		if (name == alias.name)
+			return alias.target;
+	}
+	return nullptr;
+}
+
+
+// Splits a path into its components, in order. A trailing "/" becomes a
+// final "." so that the component before it is not the leaf (as on Linux,
+// "link/" names the link's target).
+std::vector<std::string>
+Split(std::string_view path)
+{
+	std::vector<std::string> parts;
+	size_t start = 0;
+	while (start <= path.size()) {
+		size_t end = path.find('/', start);
+		if (end == std::string_view::npos)
+			end = path.size();
+		if (end > start)
+			parts.emplace_back(path.substr(start, end - start));
+		start = end + 1;
+	}
+	if (!path.empty() && path.back() == '/')
+		parts.emplace_back(".");
+	return parts;
+}
+
+
+std::string
+Join(const std::string& root, const std::vector<std::string>& parts)
+{
+	std::string joined = root;
+	for (const std::string& part : parts) {
+		joined += '/';
+		joined += part;
+	}
+	return joined;
+}
+
+
+std::string
+CurrentFolder()
+{
+	std::vector<char> buffer(PATH_MAX);
+	while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+		if (errno != ERANGE)
+			return std::string();
+		buffer.resize(buffer.size() * 2);
+	}
+	return buffer.data();
+}
+
+
+// Removes ".", "..", and repeated or trailing slashes without looking at the
+// file system. The path must be absolute.
+std::string
+Normalize(std::string_view path)
+{
+	std::vector<std::string> kept;
+	for (std::string& part : Split(path)) {
+		if (part == ".")
+			continue;
+		if (part == "..") {
+			if (!kept.empty())
+				kept.pop_back();
+			continue;
+		}
+		kept.push_back(std::move(part));
+	}
+	std::string result = Join("", kept);
+	return result.empty() ? "/" : result;
+}
+
+
+std::string
+HomeFolder()
+{
+	if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/')
+		return home;
+
+	struct passwd entry;
+	struct passwd* found = nullptr;
+	std::vector<char> buffer(16384);
+	if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0
+		&& found != nullptr && found->pw_dir != nullptr)
+		return found->pw_dir;
+	return std::string();
+}
+
+
+// The part of an absolute, normalised host path below the root ("" for the
+// root itself), or false when the path lies outside.
+bool
+BelowRoot(const std::string& root, const std::string& path, std::string& rest)
+{
+	if (path == root) {
+		rest.clear();
+		return true;
+	}
+	if (root == "/") {
+		rest = path;
+		return true;
+	}
+	if (path.size() > root.size() && path.compare(0, root.size(), root) == 0
+		&& path[root.size()] == '/') {
+		rest = path.substr(root.size());
+		return true;
+	}
+	return false;
+}
+
+}	// namespace
+
+
+std::string
+RootFolder()
+{
+	std::string root;
+	if (const char* env = getenv("VORNIX_ROOT"); env != nullptr && *env != '\0') {
+		root = env;
+	} else if (const char* data = getenv("XDG_DATA_HOME");
+			data != nullptr && data[0] == '/') {
+		root = std::string(data) + "/vornix/root";
+	} else {
+		std::string home = HomeFolder();
+		if (home.empty())
+			home = "/";
+		root = home + "/.local/share/vornix/root";
+	}
+
+	if (root[0] != '/')
+		root = CurrentFolder() + "/" + root;
+
+	// The canonical spelling, so that host paths found through the file
+	// system compare with it by prefix.
+	if (char* real = realpath(root.c_str(), nullptr)) {
+		root = real;
+		free(real);
+	} else
+		root = Normalize(root);
+	return root;
+}
+
+
+status_t
+ToHostPath(const char* platformPath, std::string& hostPath, bool traverseLeaf)
+{
+	if (platformPath == nullptr || platformPath[0] == '\0')
+		return B_BAD_VALUE;
+
+	std::string path = platformPath;
+	if (path[0] != '/') {
+		// Relative paths start at the current folder, which must lie in the
+		// root to have a platform path.
+		std::string current;
+		status_t status = ToPlatformPath(CurrentFolder().c_str(), current);
+		if (status != B_OK)
+			return status;
+		path = current + "/" + path;
+	}
+
+	const std::string root = RootFolder();
+	std::vector<std::string> first = Split(path);
+	std::deque<std::string> pending(first.begin(), first.end());
+	std::vector<std::string> resolved;
+	int links = 0;
+	// Once a component is missing, nothing below it exists either: the rest
+	// is taken as written.
+	bool missing = false;
+
+	while (!pending.empty()) {
+		std::string name = std::move(pending.front());
+		pending.pop_front();
+
+		if (name == ".")
+			continue;
+		if (name == "..") {
+			if (missing)
+				return B_ENTRY_NOT_FOUND;
+			// Everything in "resolved" is a real folder, so going up is
+			// taking the last one off; at the root it stays at the root.
+			if (!resolved.empty())
+				resolved.pop_back();
+			continue;
+		}
+		if (name.size() > NAME_MAX)
+			return B_NAME_TOO_LONG;
+
+		if (resolved.empty()) {
+			if (name == kPrivateFolder)
+				return B_NOT_ALLOWED;
+			if (const char* target = AliasTarget(name)) {
+				if (++links > kMaxLinks)
+					return B_LINK_LIMIT;
+				std::vector<std::string> parts = Split(target);
+				pending.insert(pending.begin(), parts.begin(), parts.end());
+				continue;
+			}
+		}
+
+		if (missing) {
+			resolved.push_back(std::move(name));
+			continue;
+		}
+
+		const bool isLeaf = pending.empty();
+		std::string candidate = Join(root, resolved) + "/" + name;
+		struct stat st;
+		if (lstat(candidate.c_str(), &st) != 0) {
+			if (errno != ENOENT)
+				return __vx_status_from_errno(errno);
+			missing = true;
+			resolved.push_back(std::move(name));
+			continue;
+		}
+
+		if (S_ISLNK(st.st_mode) && (!isLeaf || traverseLeaf)) {
+			if (++links > kMaxLinks)
+				return B_LINK_LIMIT;
+			std::vector<char> target(st.st_size > 0 ? st.st_size + 1 : PATH_MAX);
+			ssize_t length;
+			while ((length = readlink(candidate.c_str(), target.data(),
+					target.size())) == (ssize_t)target.size())
+				target.resize(target.size() * 2);
+			if (length < 0)
+				return __vx_status_from_errno(errno);
+			if (length == 0)
+				return B_ENTRY_NOT_FOUND;
+			std::string_view text(target.data(), length);
+			// An absolute target is a platform path: it starts again at the
+			// root of the system, not of the host.
+			if (text[0] == '/')
+				resolved.clear();
+			std::vector<std::string> parts = Split(text);
+			pending.insert(pending.begin(), parts.begin(), parts.end());
+			continue;
+		}
+
+		if (!isLeaf && !S_ISDIR(st.st_mode))
+			return B_NOT_A_DIRECTORY;
+		resolved.push_back(std::move(name));
+	}
+
+	hostPath = resolved.empty() ? root : Join(root == "/" ? "" : root, resolved);
+	return B_OK;
+}
+
+
+status_t
+ToPlatformPath(const char* hostPath, std::string& platformPath)
+{
+	if (hostPath == nullptr || hostPath[0] == '\0')
+		return B_BAD_VALUE;
+
+	std::string path = hostPath;
+	if (path[0] != '/')
+		path = CurrentFolder() + "/" + path;
+	path = Normalize(path);
+
+	const std::string root = RootFolder();
+	std::string rest;
+	if (!BelowRoot(root, path, rest)) {
+		// The same place may be spelled through links on the host side
+		// (a root under a linked /tmp, say): compare the real paths.
+		std::string parent = path;
+		std::string leaf;
+		char* real = realpath(path.c_str(), nullptr);
+		if (real == nullptr) {
+			size_t slash = path.rfind('/');
+			parent = slash == 0 ? "/" : path.substr(0, slash);
+			leaf = path.substr(slash + 1);
+			real = realpath(parent.c_str(), nullptr);
+		}
+		if (real == nullptr)
+			return B_BAD_VALUE;
+		std::string resolved = real;
+		free(real);
+		if (!leaf.empty())
+			resolved = (resolved == "/" ? "" : resolved) + "/" + leaf;
+		if (!BelowRoot(root, resolved, rest))
+			return B_BAD_VALUE;
+	}
+
+	if (rest.empty()) {
+		platformPath = "/";
+		return B_OK;
+	}
+	std::string_view top = std::string_view(rest).substr(1);
+	top = top.substr(0, top.find('/'));
+	if (top == kPrivateFolder)
+		return B_BAD_VALUE;
+	platformPath = rest;
+	return B_OK;
+}
+
+}	// namespace BPrivate
