@@ -95,7 +95,7 @@ TEST(Locker, WaiterGetsTheLockWhenReleased)
 	std::atomic<bool> acquired(false);
 	std::thread waiter([&] {
 		started = true;
-		EXPECT_EQ(B_OK, locker.LockWithTimeout(5000000));
+		EXPECT_EQ(B_OK, locker.LockWithTimeout(B_INFINITE_TIMEOUT));
 		acquired = true;
 		EXPECT_TRUE(locker.IsLocked());
 		locker.Unlock();

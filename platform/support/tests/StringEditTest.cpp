@@ -153,7 +153,7 @@ TEST_P(StringEdit, GivesExpectedText)
 }
 
 
-INSTANTIATE_TEST_SUITE_P(Cases, StringEdit, testing::ValuesIn(kEditCases),
+INSTANTIATE_TEST_SUITE_P(Table, StringEdit, testing::ValuesIn(kEditCases),
 	[](const testing::TestParamInfo<EditCase>& info) {
 		std::string name;
 		for (const char* c = info.param.what; *c != '\0'; c++) {
