@@ -127,11 +127,8 @@ typedef struct system_info {
 	int32 cpu_count;
 	int64 cpu_clock_speed;
 	cpu_info cpu_infos[B_MAX_CPU_COUNT];
-	int32 max_pages;
-	int32 used_pages;
-	int32 used_threads;
-	int32 used_sems;
-	int32 used_teams;
+	int64 max_pages;
+	int64 used_pages;
 	char kernel_name[B_OS_NAME_LENGTH];
 } system_info;
 
