@@ -167,8 +167,16 @@ status_t set_sem_owner(sem_id sem, team_id team);
 // of the C library (read, write, sleep, poll, ...). The thread's stack is
 // unwound (C++ destructors run) and its exit value is B_INTERRUPTED. A
 // thread that computes without reaching such a point, or that has disabled
-// cancellation, is not stopped until it reaches one. Killing the team's
+// cancellation, is not stopped until it reaches one; code that swallows the
+// unwinding with catch (...) without rethrowing ends the program. Semaphore
+// units the thread holds stay taken, as on the platform. Killing the team's
 // main thread is refused (B_NOT_ALLOWED): ending it would end the program.
+// kill_thread() on a program from load_image() ends the program (SIGKILL).
+//
+// suspend_thread() holds the caller itself, a thread not yet resumed, or a
+// thread asleep in one of the kit's waits (it stays asleep until resumed,
+// with the wait's outcome kept); a thread running its own code cannot be
+// stopped from outside and gives B_BAD_THREAD_STATE.
 thread_id spawn_thread(thread_func function, const char* name, int32 priority,
 	void* data);
 status_t resume_thread(thread_id thread);

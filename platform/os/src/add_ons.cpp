@@ -256,6 +256,13 @@ get_image_symbol(image_id id, const char* name, int32 symbolType,
 	if (symbol == nullptr || dlerror() != nullptr)
 		return B_ENTRY_NOT_FOUND;
 
+	// Only the image's own symbols, not those of the libraries it uses
+	Dl_info owner;
+	struct link_map* ownerMap = nullptr;
+	if (dladdr1(symbol, &owner, (void**)&ownerMap, RTLD_DL_LINKMAP) != 0
+		&& ownerMap != nullptr && ownerMap->l_addr != found->second.base)
+		return B_ENTRY_NOT_FOUND;
+
 	if (symbolType == B_SYMBOL_TYPE_TEXT || symbolType == B_SYMBOL_TYPE_DATA) {
 		Dl_info where;
 		const ElfW(Sym)* entry = nullptr;

@@ -64,6 +64,9 @@ TEST(AddOnTest, SymbolsAreFoundByExactNameAndType)
 		&symbol), B_OK);
 	EXPECT_EQ(get_image_symbol(image, "add_on_thrice", B_SYMBOL_TYPE_ANY,
 		&symbol), B_ENTRY_NOT_FOUND);
+	// A symbol of a library the add-on uses is not the add-on's
+	EXPECT_EQ(get_image_symbol(image, "malloc", B_SYMBOL_TYPE_ANY, &symbol),
+		B_ENTRY_NOT_FOUND);
 
 	ASSERT_EQ(unload_add_on(image), B_OK);
 	EXPECT_EQ(get_image_symbol(image, "add_on_twice", B_SYMBOL_TYPE_ANY,
