@@ -125,3 +125,11 @@ TEST(AreaTest, BadRequestsAreRefused)
 		B_NO_LOCK, B_READ_AREA), 0);
 	delete_area(first);
 }
+
+
+TEST(DebuggerTest, StopsTheProgramWithTheMessage)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_DEATH(debugger("MBox child must be an MView"),
+		"MBox child must be an MView");
+}
