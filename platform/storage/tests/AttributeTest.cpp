@@ -406,7 +406,7 @@ TEST_F(AttributeTest, SmallValuesAreLinuxExtendedAttributes)
 		dup2(pipeFds[1], 1);
 		close(pipeFds[0]);
 		close(pipeFds[1]);
-		execlp("getfattr", "getfattr", "--only-values", "-e", "hex",
+		execlp("getfattr", "getfattr", "--absolute-names", "-e", "hex",
 			"-n", "user.be:test", path.c_str(), (char*)nullptr);
 		_exit(127);
 	}
@@ -423,9 +423,8 @@ TEST_F(AttributeTest, SmallValuesAreLinuxExtendedAttributes)
 		<< "getfattr could not read the attribute";
 
 	// 'LONG' as little-endian bytes, then the value.
-	if (output.rfind("0x", 0) == 0)
-		output = output.substr(2);
-	EXPECT_EQ("474e4f4c04030201", output.substr(0, 16));
+	EXPECT_NE(std::string::npos,
+		output.find("user.be:test=0x474e4f4c04030201\n")) << output;
 }
 
 
