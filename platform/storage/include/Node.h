@@ -5,6 +5,7 @@
 
 #include <Statable.h>
 #include <StorageDefs.h>
+#include <fs_attr.h>
 
 #include <string>
 #include <vector>
@@ -25,8 +26,6 @@ struct node_ref {
 			dev_t				device;
 			ino_t				node;
 };
-
-struct attr_info;
 
 class BNode : public BStatable {
 public:

@@ -321,6 +321,8 @@ BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
 		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return B_NO_INIT;
+	if (dir->InitCheck() != B_OK)
+		return dir->InitCheck();
 	const char* name = path != nullptr ? path : fRef.name;
 	std::string platform;
 	status_t status = dir->_Resolve(name, platform);
