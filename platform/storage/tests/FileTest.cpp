@@ -69,10 +69,11 @@ TEST_F(FileTest, OpenModes)
 		EXPECT_EQ(test.writable, file.IsWritable());
 		struct stat st;
 		std::string host = fHome + "/" + test.path;
-		if (test.contentAfter != nullptr)
+		if (test.contentAfter != nullptr) {
 			EXPECT_EQ(test.contentAfter, ReadHost(host));
-		else if (strcmp(test.path, "config") != 0)
+		} else if (strcmp(test.path, "config") != 0) {
 			EXPECT_NE(0, lstat(host.c_str(), &st));
+		}
 	}
 }
 

@@ -8,6 +8,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -206,6 +207,45 @@ TEST_F(RootPathTest, KitCallsNeverLeaveTheRoot)
 	}
 	EXPECT_EQ("host data", ReadHost(outside + "/secret"));
 	std::filesystem::remove_all(outside);
+}
+
+
+// The root-making script lays out the same folders as the tests' roots,
+// and the aliases lead to folders that exist there.
+TEST_F(RootPathTest, MakeRootScriptLaysOutTheRoot)
+{
+	const char* source = VX_SOURCE_DIR;
+	char pattern[] = "/tmp/vornix-made-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	std::string made = std::string(pattern) + "/root";
+	std::string script = std::string(source) + "/scripts/make-root";
+
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		freopen("/dev/null", "w", stdout);
+		execl("/bin/bash", "bash", script.c_str(), made.c_str(), (char*)nullptr);
+		_exit(127);
+	}
+	int status;
+	ASSERT_EQ(child, waitpid(child, &status, 0));
+	ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+	const char* folders[] = { "/etc", "/tmp", "/bin", "/system", "/var",
+		"/dev", "/boot/home/config/settings", "/boot/home/config/add-ons",
+		"/boot/home/config/bin", "/boot/home/Desktop/Trash",
+		"/boot/beos/system/boot", "/boot/beos/system/users",
+		"/boot/beos/system/add-ons", "/boot/beos/apps",
+		"/boot/beos/preferences" };
+	for (const char* folder : folders) {
+		std::string host;
+		ASSERT_EQ(B_OK, ToHostPath(folder, host, true));
+		std::string inMade = made + host.substr(fRoot.Path().size());
+		struct stat st;
+		EXPECT_EQ(0, stat(inMade.c_str(), &st)) << folder;
+		EXPECT_EQ(0, stat(host.c_str(), &st)) << folder << " (test root)";
+	}
+	std::filesystem::remove_all(pattern);
 }
 
 }	// namespace
