@@ -45,8 +45,10 @@ public:
 									int32 nodeFlags = B_ANY_NODE) const;
 
 			// Entries in the folder's own order (by name, byte-wise), links
-			// not followed unless asked; B_ENTRY_NOT_FOUND after the last.
-			// The list is taken at the first call after Rewind.
+			// not followed unless asked (a broken link is then given as the
+			// link itself); B_ENTRY_NOT_FOUND after the last. The list is
+			// taken at the first call after Rewind; entries removed since
+			// are passed over.
 			status_t			GetNextEntry(BEntry* entry,
 									bool traverse = false);
 			status_t			GetNextRef(entry_ref* ref);
@@ -83,7 +85,7 @@ private:
 };
 
 // Makes the folder at path, and any missing folders above it; an existing
-// folder is not an error.
+// folder is not an error, another kind of node there is B_FILE_EXISTS.
 status_t create_directory(const char* path, mode_t mode);
 
 #endif
