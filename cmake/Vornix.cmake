@@ -35,7 +35,7 @@ function(vx_add_gtest name)
 	gtest_discover_tests(${name}
 		DISCOVERY_TIMEOUT 60
 		PROPERTIES TIMEOUT 300
-		ENVIRONMENT "VORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}"
+		ENVIRONMENT "VORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
 # vx_add_resources(<target> <resource>...)
