@@ -1,0 +1,715 @@
+#include "Display.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include <OS.h>
+#include <Window.h>
+
+#include "window/WindowBuffer.h"
+
+namespace BPrivate {
+
+Display* CreateX11Display();
+
+namespace {
+
+std::mutex sDisplayLock;
+Display* sDisplay = nullptr;
+
+const bigtime_t kDoubleClickTime = 500000;
+
+int32
+FeelLevel(window_feel feel)
+{
+	switch (feel) {
+		case B_MODAL_ALL_WINDOW_FEEL: return 4;
+		case B_FLOATING_ALL_WINDOW_FEEL: return 3;
+		case B_MODAL_APP_WINDOW_FEEL: case B_MODAL_SUBSET_WINDOW_FEEL: return 2;
+		case B_FLOATING_APP_WINDOW_FEEL: case B_FLOATING_SUBSET_WINDOW_FEEL: return 1;
+		default: return 0;
+	}
+}
+
+}
+
+
+Display*
+Display::Get()
+{
+	std::lock_guard<std::mutex> guard(sDisplayLock);
+	if (sDisplay == nullptr) {
+		const char* headless = getenv("VORNIX_HEADLESS");
+		const char* x = getenv("DISPLAY");
+		if ((headless == nullptr || headless[0] == '\0' || strcmp(headless, "0") == 0)
+			&& x != nullptr && x[0] != '\0') {
+			sDisplay = CreateX11Display();
+		}
+		if (sDisplay == nullptr)
+			sDisplay = new Display(1024, 768, 4);
+	}
+	return sDisplay;
+}
+
+
+void
+Display::UseHeadless(int32 width, int32 height, int32 workspaces)
+{
+	std::lock_guard<std::mutex> guard(sDisplayLock);
+	if (sDisplay == nullptr) {
+		sDisplay = new Display(width, height, workspaces);
+		return;
+	}
+	std::lock_guard<std::recursive_mutex> displayGuard(sDisplay->fLock);
+	sDisplay->fWidth = std::max(width, 1);
+	sDisplay->fHeight = std::max(height, 1);
+	sDisplay->fWorkspaceCount = std::clamp(workspaces, 1, 32);
+	if (sDisplay->fCurrentWorkspace >= sDisplay->fWorkspaceCount)
+		sDisplay->fCurrentWorkspace = 0;
+}
+
+
+Display::Display(int32 width, int32 height, int32 workspaces)
+	:
+	fWidth(std::max(width, 1)),
+	fHeight(std::max(height, 1)),
+	fWorkspaceCount(std::clamp(workspaces, 1, 32)),
+	fCurrentWorkspace(0),
+	fActive(nullptr),
+	fCapture(nullptr),
+	fUnder(nullptr),
+	fPointer(0, 0),
+	fButtons(0),
+	fModifiers(0),
+	fLocks(0),
+	fRaiseCounter(0),
+	fLastClickTime(0),
+	fLastClickButtons(0),
+	fClicks(0)
+{
+	for (rgb_color& color : fDesktopColors)
+		color = ui_color(B_DESKTOP_COLOR);
+}
+
+
+Display::~Display()
+{
+}
+
+
+DisplayWindow*
+Display::AddWindow(BWindow* window, WindowBuffer* buffer, BRect frame,
+	window_look look, window_feel feel, uint32 flags, uint32 workspaces,
+	const char* title)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	DisplayWindow* displayWindow = new DisplayWindow;
+	displayWindow->window = window;
+	displayWindow->buffer = buffer;
+	displayWindow->frame = frame;
+	displayWindow->look = look;
+	displayWindow->feel = feel;
+	displayWindow->flags = flags;
+	displayWindow->workspaces = workspaces == B_CURRENT_WORKSPACE
+		? 1u << fCurrentWorkspace : workspaces;
+	displayWindow->title = title != nullptr ? title : "";
+	displayWindow->raise = ++fRaiseCounter;
+	fWindows.push_back(displayWindow);
+	return displayWindow;
+}
+
+
+void
+Display::RemoveWindow(DisplayWindow* window)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	auto found = std::find(fWindows.begin(), fWindows.end(), window);
+	if (found == fWindows.end())
+		return;
+	_Removed(window);
+	fWindows.erase(found);
+	if (fActive == window)
+		fActive = nullptr;
+	if (fCapture == window)
+		fCapture = nullptr;
+	if (fUnder == window)
+		fUnder = nullptr;
+	delete window;
+}
+
+
+void
+Display::SetShown(DisplayWindow* window, bool shown, bool activate)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (window->shown == shown)
+		return;
+	window->shown = shown;
+	if (shown) {
+		_Raise(window);
+		_Shown(window);
+		if (activate && (window->flags & B_AVOID_FOCUS) == 0)
+			_SetActive(window);
+	} else {
+		_Hidden(window);
+		if (fActive == window) {
+			// The next window in front takes over.
+			DisplayWindow* next = nullptr;
+			for (DisplayWindow* other : _Ordered()) {
+				if (other != window && other->shown && _OnCurrentWorkspace(other)
+					&& (other->flags & B_AVOID_FOCUS) == 0) {
+					next = other;
+					break;
+				}
+			}
+			_SetActive(next);
+		}
+		if (fCapture == window)
+			fCapture = nullptr;
+	}
+}
+
+
+void
+Display::SetFrame(DisplayWindow* window, BRect frame)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	window->frame = frame;
+	_FrameChanged(window);
+}
+
+
+void
+Display::SetLook(DisplayWindow* window, window_look look, window_feel feel,
+	uint32 flags)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	window->look = look;
+	window->feel = feel;
+	window->flags = flags;
+	_LookChanged(window);
+	_Restacked();
+}
+
+
+void
+Display::SetWorkspaces(DisplayWindow* window, uint32 workspaces)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	window->workspaces = workspaces == B_CURRENT_WORKSPACE
+		? 1u << fCurrentWorkspace : workspaces;
+	if (window->shown) {
+		if (_OnCurrentWorkspace(window))
+			_Shown(window);
+		else
+			_Hidden(window);
+	}
+}
+
+
+void
+Display::SetTitle(DisplayWindow* window, const char* title)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	window->title = title != nullptr ? title : "";
+	_TitleChanged(window);
+}
+
+
+void
+Display::Activate(DisplayWindow* window, bool active)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (active) {
+		if ((window->flags & B_AVOID_FOCUS) != 0)
+			return;
+		if ((window->flags & B_AVOID_FRONT) == 0)
+			_Raise(window);
+		_SetActive(window);
+	} else if (fActive == window)
+		_SetActive(nullptr);
+}
+
+
+bool
+Display::IsActive(DisplayWindow* window)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	return fActive == window;
+}
+
+
+bool
+Display::IsFront(DisplayWindow* window)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	for (DisplayWindow* other : _Ordered()) {
+		if (other->shown && _OnCurrentWorkspace(other))
+			return other == window;
+	}
+	return false;
+}
+
+
+void
+Display::ShapeChanged(DisplayWindow* window)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	_Shaped(window);
+}
+
+
+void
+Display::Flush(DisplayWindow* window)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	_Flushed(window);
+}
+
+
+BRect
+Display::Frame()
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	return BRect(0, 0, fWidth - 1, fHeight - 1);
+}
+
+
+int32
+Display::CountWorkspaces()
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	return fWorkspaceCount;
+}
+
+
+void
+Display::SetWorkspaceCount(int32 count)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	fWorkspaceCount = std::clamp(count, 1, 32);
+	if (fCurrentWorkspace >= fWorkspaceCount)
+		ActivateWorkspace(fWorkspaceCount - 1);
+}
+
+
+int32
+Display::CurrentWorkspace()
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	return fCurrentWorkspace;
+}
+
+
+void
+Display::ActivateWorkspace(int32 workspace)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (workspace < 0 || workspace >= fWorkspaceCount
+		|| workspace == fCurrentWorkspace) {
+		return;
+	}
+	int32 old = fCurrentWorkspace;
+	fCurrentWorkspace = workspace;
+	for (DisplayWindow* window : fWindows) {
+		bool was = (window->workspaces & (1u << old)) != 0;
+		bool is = (window->workspaces & (1u << workspace)) != 0;
+		if (window->shown && was != is) {
+			if (is)
+				_Shown(window);
+			else
+				_Hidden(window);
+		}
+		if (was || is) {
+			BMessage message(B_WORKSPACE_ACTIVATED);
+			message.AddInt64("when", system_time());
+			message.AddInt32("workspace", is ? workspace : old);
+			message.AddBool("active", is);
+			_Post(window, &message);
+		}
+	}
+	if (fActive != nullptr && !_OnCurrentWorkspace(fActive))
+		_SetActive(nullptr);
+	_WorkspaceChanged();
+}
+
+
+rgb_color
+Display::DesktopColor(int32 workspace)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (workspace < 0 || workspace >= 32)
+		workspace = fCurrentWorkspace;
+	return fDesktopColors[workspace];
+}
+
+
+void
+Display::SetDesktopColor(rgb_color color, int32 workspace)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (workspace < 0 || workspace >= 32)
+		workspace = fCurrentWorkspace;
+	color.alpha = 255;
+	fDesktopColors[workspace] = color;
+	if (workspace == fCurrentWorkspace)
+		_WorkspaceChanged();
+}
+
+
+BPoint
+Display::Pointer()
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	return fPointer;
+}
+
+
+uint32
+Display::Buttons()
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	return fButtons;
+}
+
+
+uint32
+Display::Modifiers()
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	return fModifiers | fLocks;
+}
+
+
+void
+Display::SetKeyboardLocks(uint32 locks)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	fLocks = locks & (B_CAPS_LOCK | B_SCROLL_LOCK | B_NUM_LOCK);
+}
+
+
+void
+Display::GetKeyInfo(key_info* info)
+{
+	memset(info, 0, sizeof(*info));
+	info->modifiers = Modifiers();
+}
+
+
+bool
+Display::_OnCurrentWorkspace(const DisplayWindow* window) const
+{
+	return (window->workspaces & (1u << fCurrentWorkspace)) != 0;
+}
+
+
+std::vector<DisplayWindow*>
+Display::_Ordered()
+{
+	std::vector<DisplayWindow*> ordered = fWindows;
+	std::stable_sort(ordered.begin(), ordered.end(),
+		[](const DisplayWindow* a, const DisplayWindow* b) {
+			int32 la = FeelLevel(a->feel), lb = FeelLevel(b->feel);
+			if (la != lb)
+				return la > lb;
+			return a->raise > b->raise;
+		});
+	return ordered;
+}
+
+
+void
+Display::_Raise(DisplayWindow* window)
+{
+	window->raise = ++fRaiseCounter;
+	_Restacked();
+}
+
+
+void
+Display::_SetActive(DisplayWindow* window)
+{
+	if (fActive == window)
+		return;
+	if (fActive != nullptr) {
+		BMessage message(B_WINDOW_ACTIVATED);
+		message.AddInt64("when", system_time());
+		message.AddBool("active", false);
+		_Post(fActive, &message);
+	}
+	fActive = window;
+	if (window != nullptr) {
+		BMessage message(B_WINDOW_ACTIVATED);
+		message.AddInt64("when", system_time());
+		message.AddBool("active", true);
+		_Post(window, &message);
+		_Activated(window);
+	}
+}
+
+
+DisplayWindow*
+Display::_WindowAt(BPoint where)
+{
+	for (DisplayWindow* window : _Ordered()) {
+		if (!window->shown || !_OnCurrentWorkspace(window))
+			continue;
+		if (!window->frame.Contains(where))
+			continue;
+		// A shaped window takes only the clicks on its shape.
+		std::shared_ptr<const Mask> shape;
+		{
+			std::lock_guard<std::mutex> bufferGuard(window->buffer->Lock());
+			shape = window->buffer->Shape();
+		}
+		if (shape != nullptr) {
+			int32 x = (int32)floorf(where.x - window->frame.left);
+			int32 y = (int32)floorf(where.y - window->frame.top);
+			if (shape->At(x, y) == 0)
+				continue;
+		}
+		return window;
+	}
+	return nullptr;
+}
+
+
+void
+Display::_Post(DisplayWindow* window, BMessage* message)
+{
+	if (window != nullptr && window->window != nullptr)
+		window->window->PostMessage(message);
+}
+
+
+void
+Display::_PostMouse(DisplayWindow* window, uint32 what, BPoint screen,
+	uint32 buttons, uint32 modifiers, int32 clicks, uint32 transit)
+{
+	BMessage message(what);
+	message.AddInt64("when", system_time());
+	message.AddPoint("screen_where", screen);
+	message.AddPoint("where", BPoint(screen.x - window->frame.left,
+		screen.y - window->frame.top));
+	message.AddInt32("buttons", (int32)buttons);
+	message.AddInt32("modifiers", (int32)modifiers);
+	if (what == B_MOUSE_DOWN)
+		message.AddInt32("clicks", clicks);
+	if (what == B_MOUSE_MOVED) {
+		message.AddInt32("be:transit", (int32)transit);
+		if (fDrag != nullptr)
+			message.AddMessage("be:drag_message", fDrag.get());
+	}
+	_Post(window, &message);
+}
+
+
+void
+Display::_PostKey(DisplayWindow* window, bool down, uint32 key,
+	const char* bytes, uint32 modifiers)
+{
+	BMessage message(down ? B_KEY_DOWN : B_KEY_UP);
+	message.AddInt64("when", system_time());
+	message.AddInt32("modifiers", (int32)modifiers);
+	message.AddInt32("key", (int32)key);
+	if (bytes == nullptr)
+		bytes = "";
+	message.AddInt32("raw_char", (int32)(uchar)bytes[0]);
+	for (const char* p = bytes; *p != '\0'; p++)
+		message.AddInt8("byte", (int8)*p);
+	message.AddString("bytes", bytes);
+	_Post(window, &message);
+}
+
+
+void
+Display::InjectMouse(BPoint where, uint32 buttons)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	uint32 previous = fButtons;
+	fPointer = where;
+	fButtons = buttons;
+	uint32 modifiers = fModifiers | fLocks;
+
+	DisplayWindow* under = _WindowAt(where);
+	if (under != fUnder) {
+		// The window left behind hears that the pointer went.
+		if (fUnder != nullptr && fUnder != fCapture)
+			_PostMouse(fUnder, B_MOUSE_MOVED, where, buttons, modifiers, 0,
+				B_EXITED_VIEW);
+		fUnder = under;
+	}
+	DisplayWindow* target = fCapture != nullptr ? fCapture : under;
+
+	uint32 pressed = buttons & ~previous;
+	uint32 released = previous & ~buttons;
+	if (pressed != 0 && target != nullptr) {
+		bigtime_t now = system_time();
+		if (now - fLastClickTime < kDoubleClickTime && pressed == fLastClickButtons
+			&& fabsf(where.x - fLastClickPoint.x) <= 4
+			&& fabsf(where.y - fLastClickPoint.y) <= 4) {
+			fClicks++;
+		} else
+			fClicks = 1;
+		fLastClickTime = now;
+		fLastClickPoint = where;
+		fLastClickButtons = pressed;
+		if (previous == 0 && (target->flags & B_AVOID_FOCUS) == 0) {
+			if ((target->flags & B_AVOID_FRONT) == 0)
+				_Raise(target);
+			_SetActive(target);
+		}
+		fCapture = target;
+		_PostMouse(target, B_MOUSE_DOWN, where, buttons, modifiers, fClicks, 0);
+	} else if (released != 0 && target != nullptr) {
+		_PostMouse(target, B_MOUSE_UP, where, buttons, modifiers, 0, 0);
+		if (buttons == 0) {
+			if (fDrag != nullptr) {
+				std::unique_ptr<BMessage> drop = std::move(fDrag);
+				if (under != nullptr) {
+					drop->AddPoint("_drop_point_", where);
+					drop->AddBool("_was_dropped_", true);
+					_Post(under, drop.get());
+				}
+			}
+			fCapture = nullptr;
+		}
+	} else if (target != nullptr) {
+		_PostMouse(target, B_MOUSE_MOVED, where, buttons, modifiers, 0,
+			target == under ? B_INSIDE_VIEW : B_OUTSIDE_VIEW);
+	}
+	if (buttons == 0)
+		fDrag.reset();
+}
+
+
+void
+Display::InjectKey(bool down, uint32 key, const char* bytes, uint32 modifiers)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (modifiers != fModifiers) {
+		uint32 old = fModifiers | fLocks;
+		fModifiers = modifiers & ~(B_CAPS_LOCK | B_SCROLL_LOCK | B_NUM_LOCK);
+		if (fActive != nullptr) {
+			BMessage message(B_MODIFIERS_CHANGED);
+			message.AddInt64("when", system_time());
+			message.AddInt32("modifiers", (int32)(fModifiers | fLocks));
+			message.AddInt32("be:old_modifiers", (int32)old);
+			_Post(fActive, &message);
+		}
+	}
+	if (fActive != nullptr)
+		_PostKey(fActive, down, key, bytes, fModifiers | fLocks);
+}
+
+
+void
+Display::InjectDrop(BMessage* message, BPoint where)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	DisplayWindow* under = _WindowAt(where);
+	if (under == nullptr || message == nullptr)
+		return;
+	BMessage drop(*message);
+	drop.AddPoint("_drop_point_", where);
+	drop.AddBool("_was_dropped_", true);
+	_Post(under, &drop);
+}
+
+
+void
+Display::StartDrag(BMessage* message)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (message != nullptr && fButtons != 0)
+		fDrag = std::make_unique<BMessage>(*message);
+}
+
+
+std::vector<BWindow*>
+Display::Windows()
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	std::vector<BWindow*> windows;
+	for (DisplayWindow* window : _Ordered()) {
+		if (window->shown && _OnCurrentWorkspace(window))
+			windows.push_back(window->window);
+	}
+	return windows;
+}
+
+
+std::vector<BWindow*>
+Display::PostToShown(BMessage* message)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	std::vector<BWindow*> windows;
+	for (DisplayWindow* window : fWindows) {
+		if (window->shown && window->window->PostMessage(message) == B_OK)
+			windows.push_back(window->window);
+	}
+	return windows;
+}
+
+
+bool
+Display::HasWindow(BWindow* window)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	for (DisplayWindow* displayWindow : fWindows) {
+		if (displayWindow->window == window)
+			return true;
+	}
+	return false;
+}
+
+
+std::vector<uint8>
+Display::ComposeScreen(int32* width, int32* height)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	*width = fWidth;
+	*height = fHeight;
+	std::vector<uint8> pixels((size_t)fWidth * fHeight * 4);
+	rgb_color desktop = fDesktopColors[fCurrentWorkspace];
+	for (size_t i = 0; i < pixels.size(); i += 4) {
+		pixels[i] = desktop.blue;
+		pixels[i + 1] = desktop.green;
+		pixels[i + 2] = desktop.red;
+		pixels[i + 3] = 255;
+	}
+	std::vector<DisplayWindow*> ordered = _Ordered();
+	for (auto it = ordered.rbegin(); it != ordered.rend(); it++) {
+		DisplayWindow* window = *it;
+		if (!window->shown || !_OnCurrentWorkspace(window))
+			continue;
+		std::lock_guard<std::mutex> bufferGuard(window->buffer->Lock());
+		std::shared_ptr<const Mask> shape = window->buffer->Shape();
+		int32 left = (int32)floorf(window->frame.left);
+		int32 top = (int32)floorf(window->frame.top);
+		for (int32 y = 0; y < window->buffer->Height(); y++) {
+			int32 sy = top + y;
+			if (sy < 0 || sy >= fHeight)
+				continue;
+			for (int32 x = 0; x < window->buffer->Width(); x++) {
+				int32 sx = left + x;
+				if (sx < 0 || sx >= fWidth)
+					continue;
+				if (shape != nullptr && shape->At(x, y) == 0)
+					continue;
+				rgb_color c = window->buffer->PixelAt(x, y);
+				uint8* p = &pixels[((size_t)sy * fWidth + sx) * 4];
+				p[0] = c.blue;
+				p[1] = c.green;
+				p[2] = c.red;
+				p[3] = 255;
+			}
+		}
+	}
+	return pixels;
+}
+
+}

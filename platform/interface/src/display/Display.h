@@ -1,0 +1,148 @@
+// The screen the windows show on: their order, workspaces, the pointer and
+// keyboard, and where input goes. The base class is the headless display
+// (everything off screen; input comes from the test API); the X11 display
+// adds real windows and real input.
+#ifndef _VX_DISPLAY_H
+#define _VX_DISPLAY_H
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <InterfaceDefs.h>
+#include <Message.h>
+
+class BWindow;
+
+namespace BPrivate {
+
+class WindowBuffer;
+
+struct DisplayWindow {
+	BWindow* window = nullptr;
+	WindowBuffer* buffer = nullptr;
+	BRect frame;
+	bool shown = false;
+	uint32 workspaces = 0;
+	window_look look = B_TITLED_WINDOW_LOOK;
+	window_feel feel = B_NORMAL_WINDOW_FEEL;
+	uint32 flags = 0;
+	std::string title;
+	uint64 raise = 0;
+	void* native = nullptr;
+};
+
+class Display {
+public:
+	// The display of this program, made on first use: X11 when DISPLAY is
+	// set and VORNIX_HEADLESS is not, headless otherwise.
+	static Display* Get();
+	// Makes the program's display headless with this screen (before any
+	// window exists; later calls only change the size and workspaces).
+	static void UseHeadless(int32 width, int32 height, int32 workspaces);
+
+	Display(int32 width, int32 height, int32 workspaces);
+	virtual ~Display();
+
+	virtual bool IsHeadless() const { return true; }
+
+	// Windows; each call is made with the window locked.
+	DisplayWindow* AddWindow(BWindow* window, WindowBuffer* buffer,
+		BRect frame, window_look look, window_feel feel, uint32 flags,
+		uint32 workspaces, const char* title);
+	void RemoveWindow(DisplayWindow* window);
+	void SetShown(DisplayWindow* window, bool shown, bool activate);
+	void SetFrame(DisplayWindow* window, BRect frame);
+	void SetLook(DisplayWindow* window, window_look look, window_feel feel,
+		uint32 flags);
+	void SetWorkspaces(DisplayWindow* window, uint32 workspaces);
+	void SetTitle(DisplayWindow* window, const char* title);
+	void Activate(DisplayWindow* window, bool active);
+	bool IsActive(DisplayWindow* window);
+	bool IsFront(DisplayWindow* window);
+	void ShapeChanged(DisplayWindow* window);
+	// The window's buffer has new pixels.
+	void Flush(DisplayWindow* window);
+
+	// Screen and workspaces.
+	BRect Frame();
+	int32 CountWorkspaces();
+	void SetWorkspaceCount(int32 count);
+	int32 CurrentWorkspace();
+	void ActivateWorkspace(int32 workspace);
+	rgb_color DesktopColor(int32 workspace);
+	void SetDesktopColor(rgb_color color, int32 workspace);
+
+	// Pointer and keyboard.
+	virtual BPoint Pointer();
+	virtual uint32 Buttons();
+	virtual uint32 Modifiers();
+	virtual void SetKeyboardLocks(uint32 locks);
+	void GetKeyInfo(key_info* info);
+
+	// Input from the test API (screen coordinates).
+	void InjectMouse(BPoint where, uint32 buttons);
+	void InjectKey(bool down, uint32 key, const char* bytes, uint32 modifiers);
+	void InjectDrop(BMessage* message, BPoint where);
+	void StartDrag(BMessage* message);
+
+	// Windows front to back on the current workspace, shown ones only.
+	std::vector<BWindow*> Windows();
+	// Posts a copy of the message to every shown window; returns them.
+	std::vector<BWindow*> PostToShown(BMessage* message);
+	bool HasWindow(BWindow* window);
+	// The screen as a person would see it: desktop colour and windows.
+	std::vector<uint8> ComposeScreen(int32* width, int32* height);
+
+protected:
+	// Hooks for a display with real windows; called with fLock held.
+	virtual void _Shown(DisplayWindow*) {}
+	virtual void _Hidden(DisplayWindow*) {}
+	virtual void _Removed(DisplayWindow*) {}
+	virtual void _FrameChanged(DisplayWindow*) {}
+	virtual void _LookChanged(DisplayWindow*) {}
+	virtual void _Restacked() {}
+	virtual void _Shaped(DisplayWindow*) {}
+	virtual void _Flushed(DisplayWindow*) {}
+	virtual void _Activated(DisplayWindow*) {}
+	virtual void _WorkspaceChanged() {}
+	virtual void _TitleChanged(DisplayWindow*) {}
+
+	// Sends an input message to a window; fLock held.
+	void _Post(DisplayWindow* window, BMessage* message);
+	void _PostMouse(DisplayWindow* window, uint32 what, BPoint screen,
+		uint32 buttons, uint32 modifiers, int32 clicks, uint32 transit);
+	void _PostKey(DisplayWindow* window, bool down, uint32 key,
+		const char* bytes, uint32 modifiers);
+	void _SetActive(DisplayWindow* window);
+	void _Raise(DisplayWindow* window);
+	bool _OnCurrentWorkspace(const DisplayWindow* window) const;
+	DisplayWindow* _WindowAt(BPoint where);
+	std::vector<DisplayWindow*> _Ordered();
+
+	std::recursive_mutex fLock;
+	std::vector<DisplayWindow*> fWindows;
+	int32 fWidth;
+	int32 fHeight;
+	int32 fWorkspaceCount;
+	int32 fCurrentWorkspace;
+	rgb_color fDesktopColors[32];
+	DisplayWindow* fActive;
+	DisplayWindow* fCapture;
+	DisplayWindow* fUnder;
+	BPoint fPointer;
+	uint32 fButtons;
+	uint32 fModifiers;
+	uint32 fLocks;
+	uint64 fRaiseCounter;
+	bigtime_t fLastClickTime;
+	BPoint fLastClickPoint;
+	uint32 fLastClickButtons;
+	int32 fClicks;
+	std::unique_ptr<BMessage> fDrag;
+};
+
+}
+
+#endif

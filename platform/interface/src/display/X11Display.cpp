@@ -1,0 +1,738 @@
+// The X11 display: each shown window is a real X window of its frame,
+// painted from the window's buffer; pointer and keyboard input from the X
+// server become the platform's messages.
+#include "display/Display.h"
+
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <set>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <OS.h>
+#include <Window.h>
+
+#include "window/WindowBuffer.h"
+
+namespace BPrivate {
+
+namespace {
+
+int
+IgnoreErrors(::Display*, XErrorEvent*)
+{
+	// Calls on windows the server has already dropped are harmless.
+	return 0;
+}
+
+
+struct NativeWindow {
+	::Window window = 0;
+	bool mapped = false;
+};
+
+
+uint32
+ModifiersFromState(unsigned int state)
+{
+	uint32 modifiers = 0;
+	if ((state & ShiftMask) != 0)
+		modifiers |= B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
+	if ((state & ControlMask) != 0)
+		modifiers |= B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
+	// Alt is the Command key, as on the platform's PC keyboards.
+	if ((state & Mod1Mask) != 0)
+		modifiers |= B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
+	if ((state & Mod4Mask) != 0)
+		modifiers |= B_OPTION_KEY | B_LEFT_OPTION_KEY;
+	if ((state & LockMask) != 0)
+		modifiers |= B_CAPS_LOCK;
+	if ((state & Mod2Mask) != 0)
+		modifiers |= B_NUM_LOCK;
+	return modifiers;
+}
+
+
+uint32
+ButtonsFromState(unsigned int state)
+{
+	uint32 buttons = 0;
+	if ((state & Button1Mask) != 0)
+		buttons |= B_PRIMARY_MOUSE_BUTTON;
+	if ((state & Button3Mask) != 0)
+		buttons |= B_SECONDARY_MOUSE_BUTTON;
+	if ((state & Button2Mask) != 0)
+		buttons |= B_TERTIARY_MOUSE_BUTTON;
+	return buttons;
+}
+
+
+uint32
+ButtonFor(unsigned int button)
+{
+	switch (button) {
+		case Button1: return B_PRIMARY_MOUSE_BUTTON;
+		case Button3: return B_SECONDARY_MOUSE_BUTTON;
+		case Button2: return B_TERTIARY_MOUSE_BUTTON;
+		default: return 0;
+	}
+}
+
+}
+
+
+class X11Display : public Display {
+public:
+	X11Display(::Display* display);
+	~X11Display() override;
+
+	bool IsHeadless() const override { return false; }
+	BPoint Pointer() override;
+	uint32 Buttons() override;
+	uint32 Modifiers() override;
+	void SetKeyboardLocks(uint32 locks) override;
+
+	status_t Start();
+
+protected:
+	void _Shown(DisplayWindow* window) override;
+	void _Hidden(DisplayWindow* window) override;
+	void _Removed(DisplayWindow* window) override;
+	void _FrameChanged(DisplayWindow* window) override;
+	void _LookChanged(DisplayWindow* window) override;
+	void _Restacked() override;
+	void _Shaped(DisplayWindow* window) override;
+	void _Flushed(DisplayWindow* window) override;
+	void _Activated(DisplayWindow* window) override;
+	void _WorkspaceChanged() override;
+	void _TitleChanged(DisplayWindow* window) override;
+
+private:
+	static int32 _EventThread(void* data);
+	void _EventLoop();
+	void _HandleEvent(XEvent& event);
+	DisplayWindow* _Find(::Window window);
+	NativeWindow* _Native(DisplayWindow* window);
+	void _Create(DisplayWindow* window);
+	void _Paint(DisplayWindow* window, bool all);
+	void _ApplyShape(DisplayWindow* window);
+	void _Wake();
+
+	::Display* fDisplay;
+	int fScreen;
+	Atom fDeleteAtom;
+	int fWakePipe[2];
+	thread_id fThread;
+	bool fQuitting;
+	std::set<DisplayWindow*> fDirty;
+};
+
+
+Display*
+CreateX11Display()
+{
+	XInitThreads();
+	::Display* display = XOpenDisplay(NULL);
+	if (display == NULL)
+		return nullptr;
+	X11Display* x11 = new X11Display(display);
+	if (x11->Start() != B_OK) {
+		delete x11;
+		return nullptr;
+	}
+	return x11;
+}
+
+
+X11Display::X11Display(::Display* display)
+	:
+	Display(DisplayWidth(display, DefaultScreen(display)),
+		DisplayHeight(display, DefaultScreen(display)), 4),
+	fDisplay(display),
+	fScreen(DefaultScreen(display)),
+	fThread(-1),
+	fQuitting(false)
+{
+	fWakePipe[0] = fWakePipe[1] = -1;
+	XSetErrorHandler(IgnoreErrors);
+	fDeleteAtom = XInternAtom(fDisplay, "WM_DELETE_WINDOW", False);
+}
+
+
+X11Display::~X11Display()
+{
+	// The display lives as long as the program; this only runs when
+	// starting failed.
+	if (fWakePipe[0] >= 0) {
+		close(fWakePipe[0]);
+		close(fWakePipe[1]);
+	}
+	XCloseDisplay(fDisplay);
+}
+
+
+status_t
+X11Display::Start()
+{
+	if (DefaultDepth(fDisplay, fScreen) < 24)
+		return B_UNSUPPORTED;
+	if (pipe(fWakePipe) != 0)
+		return B_ERROR;
+	fThread = spawn_thread(_EventThread, "x11 display", B_DISPLAY_PRIORITY, this);
+	if (fThread < 0)
+		return fThread;
+	return resume_thread(fThread);
+}
+
+
+int32
+X11Display::_EventThread(void* data)
+{
+	((X11Display*)data)->_EventLoop();
+	return 0;
+}
+
+
+void
+X11Display::_Wake()
+{
+	char byte = 1;
+	ssize_t written = write(fWakePipe[1], &byte, 1);
+	(void)written;
+}
+
+
+void
+X11Display::_EventLoop()
+{
+	int connection = ConnectionNumber(fDisplay);
+	while (!fQuitting) {
+		{
+			std::lock_guard<std::recursive_mutex> guard(fLock);
+			while (XPending(fDisplay) > 0) {
+				XEvent event;
+				XNextEvent(fDisplay, &event);
+				_HandleEvent(event);
+			}
+			for (DisplayWindow* window : fDirty)
+				_Paint(window, false);
+			fDirty.clear();
+			XFlush(fDisplay);
+		}
+		struct pollfd fds[2] = {{connection, POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
+		// Painting is gathered for a frame's time.
+		if (poll(fds, 2, 1000) > 0 && (fds[1].revents & POLLIN) != 0) {
+			char buffer[64];
+			ssize_t got = read(fWakePipe[0], buffer, sizeof(buffer));
+			(void)got;
+			snooze(4000);
+		}
+	}
+}
+
+
+DisplayWindow*
+X11Display::_Find(::Window window)
+{
+	for (DisplayWindow* displayWindow : fWindows) {
+		NativeWindow* native = (NativeWindow*)displayWindow->native;
+		if (native != NULL && native->window == window)
+			return displayWindow;
+	}
+	return NULL;
+}
+
+
+NativeWindow*
+X11Display::_Native(DisplayWindow* window)
+{
+	if (window->native == NULL)
+		_Create(window);
+	return (NativeWindow*)window->native;
+}
+
+
+void
+X11Display::_Create(DisplayWindow* window)
+{
+	NativeWindow* native = new NativeWindow;
+	XSetWindowAttributes attributes;
+	memset(&attributes, 0, sizeof(attributes));
+	attributes.background_pixmap = None;
+	attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask
+		| PointerMotionMask | KeyPressMask | KeyReleaseMask | EnterWindowMask
+		| LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
+	// Borderless windows place themselves; the others go through the
+	// window manager, if one runs.
+	attributes.override_redirect = window->look == B_NO_BORDER_WINDOW_LOOK;
+	BRect frame = window->frame;
+	native->window = XCreateWindow(fDisplay, RootWindow(fDisplay, fScreen),
+		(int)frame.left, (int)frame.top, frame.IntegerWidth() + 1,
+		frame.IntegerHeight() + 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+		CWBackPixmap | CWEventMask | CWOverrideRedirect, &attributes);
+	XStoreName(fDisplay, native->window, window->title.c_str());
+	XSetWMProtocols(fDisplay, native->window, &fDeleteAtom, 1);
+	XSizeHints hints;
+	memset(&hints, 0, sizeof(hints));
+	hints.flags = PPosition | USPosition;
+	hints.x = (int)frame.left;
+	hints.y = (int)frame.top;
+	XSetWMNormalHints(fDisplay, native->window, &hints);
+	window->native = native;
+	_ApplyShape(window);
+}
+
+
+void
+X11Display::_Shown(DisplayWindow* window)
+{
+	if (!_OnCurrentWorkspace(window))
+		return;
+	NativeWindow* native = _Native(window);
+	XMapRaised(fDisplay, native->window);
+	native->mapped = true;
+	_Restacked();
+	fDirty.insert(window);
+	_Wake();
+}
+
+
+void
+X11Display::_Hidden(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL || !native->mapped)
+		return;
+	XUnmapWindow(fDisplay, native->window);
+	native->mapped = false;
+	XFlush(fDisplay);
+}
+
+
+void
+X11Display::_Removed(DisplayWindow* window)
+{
+	fDirty.erase(window);
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL)
+		return;
+	XDestroyWindow(fDisplay, native->window);
+	XFlush(fDisplay);
+	delete native;
+	window->native = NULL;
+}
+
+
+void
+X11Display::_FrameChanged(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL)
+		return;
+	BRect frame = window->frame;
+	XMoveResizeWindow(fDisplay, native->window, (int)frame.left, (int)frame.top,
+		frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+	fDirty.insert(window);
+	_Wake();
+}
+
+
+void
+X11Display::_LookChanged(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL)
+		return;
+	XSetWindowAttributes attributes;
+	attributes.override_redirect = window->look == B_NO_BORDER_WINDOW_LOOK;
+	XChangeWindowAttributes(fDisplay, native->window, CWOverrideRedirect,
+		&attributes);
+	XFlush(fDisplay);
+}
+
+
+void
+X11Display::_Restacked()
+{
+	// Back to front, so the front window ends on top.
+	std::vector<DisplayWindow*> ordered = _Ordered();
+	for (auto it = ordered.rbegin(); it != ordered.rend(); it++) {
+		NativeWindow* native = (NativeWindow*)(*it)->native;
+		if (native != NULL && native->mapped)
+			XRaiseWindow(fDisplay, native->window);
+	}
+	XFlush(fDisplay);
+}
+
+
+void
+X11Display::_ApplyShape(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL)
+		return;
+	int event, error;
+	if (!XShapeQueryExtension(fDisplay, &event, &error))
+		return;
+	std::shared_ptr<const Mask> shape;
+	int32 width, height;
+	{
+		std::lock_guard<std::mutex> guard(window->buffer->Lock());
+		shape = window->buffer->Shape();
+		width = window->buffer->Width();
+		height = window->buffer->Height();
+	}
+	if (shape == nullptr) {
+		XShapeCombineMask(fDisplay, native->window, ShapeBounding, 0, 0, None,
+			ShapeSet);
+		XShapeCombineMask(fDisplay, native->window, ShapeInput, 0, 0, None,
+			ShapeSet);
+		return;
+	}
+	// A one-bit picture of the shape, least significant bit first.
+	int32 bytesPerRow = (width + 7) / 8;
+	std::vector<char> bits((size_t)bytesPerRow * height, 0);
+	for (int32 y = 0; y < height; y++) {
+		for (int32 x = 0; x < width; x++) {
+			if (shape->At(x, y) != 0)
+				bits[(size_t)y * bytesPerRow + x / 8] |= (char)(1 << (x % 8));
+		}
+	}
+	Pixmap mask = XCreateBitmapFromData(fDisplay, native->window, bits.data(),
+		width, height);
+	XShapeCombineMask(fDisplay, native->window, ShapeBounding, 0, 0, mask,
+		ShapeSet);
+	XShapeCombineMask(fDisplay, native->window, ShapeInput, 0, 0, mask, ShapeSet);
+	XFreePixmap(fDisplay, mask);
+	XFlush(fDisplay);
+}
+
+
+void
+X11Display::_Shaped(DisplayWindow* window)
+{
+	_ApplyShape(window);
+}
+
+
+void
+X11Display::_Flushed(DisplayWindow* window)
+{
+	if (window->native == NULL)
+		return;
+	fDirty.insert(window);
+	_Wake();
+}
+
+
+void
+X11Display::_Paint(DisplayWindow* window, bool all)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL || !native->mapped)
+		return;
+	Visual* visual = DefaultVisual(fDisplay, fScreen);
+	int depth = DefaultDepth(fDisplay, fScreen);
+	std::lock_guard<std::mutex> guard(window->buffer->Lock());
+	BRegion dirty = window->buffer->TakeDirty();
+	Surface surface = window->buffer->GetSurface();
+	clipping_rect r;
+	if (all || dirty.CountRects() == 0) {
+		if (!all)
+			return;
+		r = surface.Frame();
+	} else {
+		r = dirty.FrameInt();
+		r.left = std::max(r.left, 0);
+		r.top = std::max(r.top, 0);
+		r.right = std::min(r.right, surface.width - 1);
+		r.bottom = std::min(r.bottom, surface.height - 1);
+		if (r.left > r.right || r.top > r.bottom)
+			return;
+	}
+	int32 width = r.right - r.left + 1;
+	int32 height = r.bottom - r.top + 1;
+	// XDestroyImage frees the data with free().
+	char* data = (char*)malloc((size_t)width * height * 4);
+	if (data == NULL)
+		return;
+	for (int32 y = 0; y < height; y++) {
+		const uint8* source = surface.bits + (size_t)(r.top + y) * surface.bytesPerRow
+			+ r.left * 4;
+		uint8* target = (uint8*)data + (size_t)y * width * 4;
+		for (int32 x = 0; x < width; x++) {
+			target[x * 4] = source[x * 4];
+			target[x * 4 + 1] = source[x * 4 + 1];
+			target[x * 4 + 2] = source[x * 4 + 2];
+			target[x * 4 + 3] = 0;
+		}
+	}
+	XImage* image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, width,
+		height, 32, width * 4);
+	if (image == NULL) {
+		free(data);
+		return;
+	}
+	image->byte_order = LSBFirst;
+	GC gc = DefaultGC(fDisplay, fScreen);
+	XPutImage(fDisplay, native->window, gc, image, 0, 0, r.left, r.top, width,
+		height);
+	XDestroyImage(image);
+}
+
+
+void
+X11Display::_Activated(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native != NULL && native->mapped)
+		XSetInputFocus(fDisplay, native->window, RevertToParent, CurrentTime);
+	XFlush(fDisplay);
+}
+
+
+void
+X11Display::_WorkspaceChanged()
+{
+	// The root window shows the desktop colour of the workspace.
+	rgb_color color = fDesktopColors[fCurrentWorkspace];
+	unsigned long pixel = ((unsigned long)color.red << 16)
+		| ((unsigned long)color.green << 8) | color.blue;
+	::Window root = RootWindow(fDisplay, fScreen);
+	XSetWindowBackground(fDisplay, root, pixel);
+	XClearWindow(fDisplay, root);
+	XFlush(fDisplay);
+}
+
+
+void
+X11Display::_TitleChanged(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native != NULL) {
+		XStoreName(fDisplay, native->window, window->title.c_str());
+		XFlush(fDisplay);
+	}
+}
+
+
+BPoint
+X11Display::Pointer()
+{
+	::Window root, child;
+	int rootX, rootY, x, y;
+	unsigned int mask;
+	if (XQueryPointer(fDisplay, RootWindow(fDisplay, fScreen), &root, &child,
+			&rootX, &rootY, &x, &y, &mask)) {
+		return BPoint(rootX, rootY);
+	}
+	return Display::Pointer();
+}
+
+
+uint32
+X11Display::Buttons()
+{
+	::Window root, child;
+	int rootX, rootY, x, y;
+	unsigned int mask;
+	if (XQueryPointer(fDisplay, RootWindow(fDisplay, fScreen), &root, &child,
+			&rootX, &rootY, &x, &y, &mask)) {
+		return ButtonsFromState(mask);
+	}
+	return Display::Buttons();
+}
+
+
+uint32
+X11Display::Modifiers()
+{
+	XkbStateRec state;
+	uint32 modifiers = 0;
+	if (XkbGetState(fDisplay, XkbUseCoreKbd, &state) == Success)
+		modifiers = ModifiersFromState(state.mods | state.locked_mods);
+	unsigned int indicators = 0;
+	if (XkbGetIndicatorState(fDisplay, XkbUseCoreKbd, &indicators) == Success
+		&& (indicators & 0x4) != 0) {
+		modifiers |= B_SCROLL_LOCK;
+	}
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	return modifiers | (fLocks & B_SCROLL_LOCK);
+}
+
+
+void
+X11Display::SetKeyboardLocks(uint32 locks)
+{
+	Display::SetKeyboardLocks(locks);
+	unsigned int numLock = XkbKeysymToModifiers(fDisplay, XK_Num_Lock);
+	if (numLock == 0)
+		numLock = Mod2Mask;
+	unsigned int affect = LockMask | numLock;
+	unsigned int values = ((locks & B_CAPS_LOCK) != 0 ? LockMask : 0)
+		| ((locks & B_NUM_LOCK) != 0 ? numLock : 0);
+	XkbLockModifiers(fDisplay, XkbUseCoreKbd, affect, values);
+	// Scroll Lock has no modifier; its light is set directly.
+	XKeyboardControl control;
+	control.led = 3;
+	control.led_mode = (locks & B_SCROLL_LOCK) != 0 ? LedModeOn : LedModeOff;
+	XChangeKeyboardControl(fDisplay, KBLed | KBLedMode, &control);
+	XSync(fDisplay, False);
+}
+
+
+void
+X11Display::_HandleEvent(XEvent& event)
+{
+	DisplayWindow* window = _Find(event.xany.window);
+	if (window == NULL)
+		return;
+	switch (event.type) {
+		case Expose:
+			if (event.xexpose.count == 0)
+				_Paint(window, true);
+			break;
+		case ButtonPress:
+		case ButtonRelease:
+		{
+			uint32 button = ButtonFor(event.xbutton.button);
+			BPoint where(event.xbutton.x_root, event.xbutton.y_root);
+			fPointer = where;
+			uint32 held = ButtonsFromState(event.xbutton.state);
+			uint32 modifiers = ModifiersFromState(event.xbutton.state);
+			if (event.xbutton.button == Button4 || event.xbutton.button == Button5) {
+				if (event.type == ButtonPress) {
+					BMessage wheel(B_MOUSE_WHEEL_CHANGED);
+					wheel.AddInt64("when", system_time());
+					wheel.AddFloat("be:wheel_delta_x", 0);
+					wheel.AddFloat("be:wheel_delta_y",
+						event.xbutton.button == Button4 ? -1 : 1);
+					_Post(window, &wheel);
+				}
+				break;
+			}
+			if (button == 0)
+				break;
+			if (event.type == ButtonPress) {
+				fButtons = held | button;
+				bigtime_t now = system_time();
+				if (now - fLastClickTime < 500000 && button == fLastClickButtons
+					&& fabsf(where.x - fLastClickPoint.x) <= 4
+					&& fabsf(where.y - fLastClickPoint.y) <= 4) {
+					fClicks++;
+				} else
+					fClicks = 1;
+				fLastClickTime = now;
+				fLastClickPoint = where;
+				fLastClickButtons = button;
+				if (held == 0 && (window->flags & B_AVOID_FOCUS) == 0) {
+					if ((window->flags & B_AVOID_FRONT) == 0)
+						_Raise(window);
+					_SetActive(window);
+				}
+				_PostMouse(window, B_MOUSE_DOWN, where, fButtons, modifiers,
+					fClicks, 0);
+			} else {
+				fButtons = held & ~button;
+				_PostMouse(window, B_MOUSE_UP, where, fButtons, modifiers, 0, 0);
+			}
+			break;
+		}
+		case MotionNotify:
+		{
+			BPoint where(event.xmotion.x_root, event.xmotion.y_root);
+			fPointer = where;
+			fButtons = ButtonsFromState(event.xmotion.state);
+			_PostMouse(window, B_MOUSE_MOVED, where, fButtons,
+				ModifiersFromState(event.xmotion.state), 0,
+				window->frame.Contains(where) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW);
+			break;
+		}
+		case LeaveNotify:
+			if (event.xcrossing.mode == NotifyNormal
+				&& ButtonsFromState(event.xcrossing.state) == 0) {
+				_PostMouse(window, B_MOUSE_MOVED,
+					BPoint(event.xcrossing.x_root, event.xcrossing.y_root), 0,
+					ModifiersFromState(event.xcrossing.state), 0, B_EXITED_VIEW);
+			}
+			break;
+		case KeyPress:
+		case KeyRelease:
+		{
+			char text[32] = {};
+			KeySym keysym = 0;
+			int length = XLookupString(&event.xkey, text, sizeof(text) - 1, &keysym,
+				NULL);
+			std::string bytes;
+			switch (keysym) {
+				case XK_Return: case XK_KP_Enter: bytes = "\n"; break;
+				case XK_BackSpace: bytes = "\x08"; break;
+				case XK_Tab: case XK_ISO_Left_Tab: bytes = "\t"; break;
+				case XK_Escape: bytes = "\x1b"; break;
+				case XK_Left: bytes = "\x1c"; break;
+				case XK_Right: bytes = "\x1d"; break;
+				case XK_Up: bytes = "\x1e"; break;
+				case XK_Down: bytes = "\x1f"; break;
+				case XK_Home: bytes = "\x01"; break;
+				case XK_End: bytes = "\x04"; break;
+				case XK_Page_Up: bytes = "\x0b"; break;
+				case XK_Page_Down: bytes = "\x0c"; break;
+				case XK_Insert: bytes = "\x05"; break;
+				case XK_Delete: bytes = "\x7f"; break;
+				default:
+					if (keysym >= XK_F1 && keysym <= XK_F12)
+						bytes = "\x10";
+					else if (length == 1 && (uchar)text[0] >= 0x80) {
+						// Latin-1 to UTF-8.
+						uchar c = (uchar)text[0];
+						bytes += (char)(0xc0 | (c >> 6));
+						bytes += (char)(0x80 | (c & 0x3f));
+					} else
+						bytes.assign(text, length);
+					break;
+			}
+			uint32 modifiers = ModifiersFromState(event.xkey.state);
+			fModifiers = modifiers & ~(B_CAPS_LOCK | B_NUM_LOCK | B_SCROLL_LOCK);
+			if (bytes.empty())
+				break;
+			_PostKey(window, event.type == KeyPress, event.xkey.keycode,
+				bytes.c_str(), modifiers);
+			break;
+		}
+		case FocusIn:
+			if (event.xfocus.mode == NotifyNormal && fActive != window)
+				_SetActive(window);
+			break;
+		case ConfigureNotify:
+		{
+			// Moves by a window manager.
+			BPoint where(event.xconfigure.x, event.xconfigure.y);
+			if (event.xconfigure.send_event && where != window->frame.LeftTop()) {
+				window->frame.OffsetTo(where);
+				BMessage moved(B_WINDOW_MOVED);
+				moved.AddInt64("when", system_time());
+				moved.AddPoint("where", where);
+				_Post(window, &moved);
+			}
+			break;
+		}
+		case ClientMessage:
+			if ((Atom)event.xclient.data.l[0] == fDeleteAtom) {
+				BMessage quit(B_QUIT_REQUESTED);
+				_Post(window, &quit);
+			}
+			break;
+		default:
+			break;
+	}
+}
+
+}
