@@ -1,0 +1,46 @@
+// Helpers for small file chores: whole text files, one quoted value out of a
+// text file, a message stored as a file.
+#ifndef _Q_FILE_OPERATIONS_H
+#define _Q_FILE_OPERATIONS_H
+
+#include <Message.h>
+#include <Mime.h>
+#include <String.h>
+#include <SupportDefs.h>
+
+class BBitmap;
+class BFile;
+
+// True when f, links followed, opens as a file for reading.
+bool FileExists(const char* f);
+
+// A new message read from the flattened message file f; empty when the file
+// cannot be opened or does not hold a message. Never NULL; the caller owns it.
+BMessage* UnflattenMessage(const char* f);
+
+// Writes msg as the whole content of f (created when missing). False when
+// the file cannot be opened or the message cannot be written.
+bool FlattenMessage(BMessage* msg, const char* f);
+
+// The text between the first two occurrences of notate at or after the first
+// occurrence of valForWhat in the text file path; empty when there is none.
+BString GetSettingsValue(BString path, BString valForWhat, BString notate);
+
+// The whole content of f, or "ERROR0" (cannot open), "ERROR1" (empty or no
+// size), "ERROR2" (the read gave nothing).
+BString ReadFile(const char* f);
+
+// Writes data as the whole content of f (created when missing). B_OK when
+// every byte was written, B_ERROR otherwise (an empty text included).
+status_t WriteFile(BString data, const char* f);
+
+// A new B_CMAP8 bitmap of 32 by 32 pixels for B_LARGE_ICON, else 16 by 16,
+// holding the icon the desktop shows for file (transparent when there is
+// none to be had). Never NULL; the caller owns it.
+BBitmap* FileIcon(const char* file, icon_size which);
+
+// Writes data into the open file as a PNG image and types the file as one.
+// The file and the bitmap stay the caller's.
+bool SaveAsPNG(BFile* file, BBitmap* data);
+
+#endif

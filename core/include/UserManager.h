@@ -1,0 +1,109 @@
+// The user manager of the multi-user system: the user database
+// "/boot/beos/etc/WMUS", logging a user in and the home switch that makes
+// the user's home the active "/boot/home".
+#ifndef _Q_USER_MANAGER_H
+#define _Q_USER_MANAGER_H
+
+#include <Entry.h>
+#include <Message.h>
+#include <OS.h>
+#include <String.h>
+#include <SupportDefs.h>
+
+// Fields of the user database.
+#define L_MUS_USER_NAME "L_MUS_USER_NAME"
+#define L_MUS_PASS_MD5 "L_MUS_PASS_MD5"
+#define L_CREATION_DATE "L_CREATION_DATE"
+#define L_LAST_LOGIN "L_LAST_LOGIN"
+#define L_SAVE_PASS "L_SAVE_PASS"
+#define L_CURRENT_USER "L_CURRENT_USER"
+#define L_PREVIOUS_USER "L_PREVIOUS_USER"
+#define L_AL_USER "L_AL_USER"
+
+// Login result codes (login_status_type::error).
+enum {
+	P_LOGIN_OK = 0,
+	P_LOGIN_UNKNOWN_USER = 1,
+	P_LOGIN_WRONG_PASSWORD = 2
+};
+
+// One user. The texts point into the manager's database and stay valid until
+// it is next reloaded or freed. pass_md5 is the stored password hash.
+struct mus_user_info {
+	int32 id;
+	const char* user_name;
+	const char* creation_date;
+	const char* last_login;
+	const char* pass_md5;
+	bool save_pass;
+};
+
+// All users, in database order. The texts point into the manager's
+// database; the five arrays belong to the caller, who delete[]s them.
+struct mus_all_user_info {
+	int32 num_users;
+	const char** user_name_array;
+	const char** creation_date_array;
+	const char** last_login_array;
+	const char** pass_md5_array;
+	bool* save_pass_array;
+};
+
+// The result of LUserManager::Login().
+struct login_status_type {
+	status_t status;
+	thread_id thread;
+	bool silent;
+	const char* user;
+	uint32 error;
+};
+
+// Receives the user manager's progress texts; they are shown nowhere.
+void DEBUG(const char* text);
+
+class LUserManager {
+public:
+								LUserManager();
+								~LUserManager();
+
+			mus_all_user_info	AllInfo();
+			mus_user_info		UserInfo(const char* user);
+			mus_user_info		CurrentUser();
+			int32				FindUser(const char* user);
+
+			// Checks u and p against the database and, when they are
+			// accepted, records the login and starts the home switch
+			// thread (its exit value: 0 done, -1 failed).
+			login_status_type	Login(const char* u, const char* p,
+									bool silent);
+			status_t			Logout();
+
+			void				SetCurrentUserSettings(bool printOnly);
+
+			// Releases the database; the manager is not used afterwards.
+			void				Free();
+
+private:
+								LUserManager(const LUserManager&) = delete;
+			LUserManager&		operator=(const LUserManager&) = delete;
+
+			status_t			LoadData();
+			status_t			SaveData();
+			void				_WaitForHomeSwitch();
+
+	static	int32				LoginUser(void* manager);
+
+			BMessage*			lDataMsg;
+			BEntry				lFileEntry;
+			float				percent;
+			BString				safe_user_name;
+			BString				log_this_user_in;
+			BString				prev_user;
+
+			// Set when the file is there but unreadable: it is then kept as
+			// it is and never saved over.
+			bool				fSaveRefused;
+			thread_id			fHomeSwitchThread;
+};
+
+#endif

@@ -1,0 +1,396 @@
+// Logging in: result codes, what a login writes, and the home switch that
+// follows it two seconds later.
+#include "MUSTestSupport.h"
+
+#include <HelperFunctions.h>
+#include <PasswordHash.h>
+#include <UserManager.h>
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+using namespace mustest;
+
+extern char** environ;
+
+
+namespace {
+
+status_t
+WaitForSwitch(thread_id thread)
+{
+	status_t exitValue = B_ERROR;
+	while (wait_for_thread(thread, &exitValue) == B_INTERRUPTED)
+		;
+	return exitValue;
+}
+
+
+std::string
+StoredString(const BMessage& message, const char* field, int32 index = 0)
+{
+	const char* value = NULL;
+	if (message.FindString(field, index, &value) != B_OK)
+		return "<none>";
+	return value;
+}
+
+
+// The text `date` prints for the time t with the database's date pattern.
+std::string
+DateText(time_t t)
+{
+	std::string at = "@" + std::to_string((long long)t);
+	std::string format = std::string("+") + L_DATE_FORMAT;
+	const char* argv[] = { "date", "-d", at.c_str(), format.c_str(), NULL };
+
+	int pipeFds[2];
+	if (pipe(pipeFds) != 0)
+		return "";
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+	posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+	pid_t pid;
+	int spawned = posix_spawnp(&pid, "date", &actions, NULL, (char**)argv,
+		environ);
+	posix_spawn_file_actions_destroy(&actions);
+	close(pipeFds[1]);
+	std::string output;
+	char buffer[256];
+	ssize_t count;
+	while ((count = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
+		output.append(buffer, count);
+	close(pipeFds[0]);
+	if (spawned != 0)
+		return "";
+	waitpid(pid, NULL, 0);
+	while (!output.empty() && output.back() == '\n')
+		output.pop_back();
+	return output;
+}
+
+
+class LoginTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		// `date` and the library both speak the platform's English.
+		setenv("LC_ALL", "C", 1);
+		fRoot.InstallRecordingTools();
+	}
+
+	MUSRoot fRoot;
+};
+
+}
+
+
+TEST_F(LoginTest, ResultCodes)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "secret" },
+		{ "empty", "" }, { "plain", "typed", true } }));
+	LUserManager manager;
+
+	struct Case {
+		const char* user;
+		const char* password;
+		uint32 error;
+	} cases[] = {
+		{ "", "", P_LOGIN_UNKNOWN_USER },
+		{ NULL, NULL, P_LOGIN_UNKNOWN_USER },
+		{ "", "x", P_LOGIN_WRONG_PASSWORD },
+		{ "nobody", "", P_LOGIN_UNKNOWN_USER },
+		{ "nobody", "secret", P_LOGIN_WRONG_PASSWORD },
+		{ "anna", "", P_LOGIN_WRONG_PASSWORD },
+		{ "anna", "Secret", P_LOGIN_WRONG_PASSWORD },
+		{ "anna", "secret ", P_LOGIN_WRONG_PASSWORD },
+		{ "Anna", "secret", P_LOGIN_WRONG_PASSWORD },
+		{ "empty", "x", P_LOGIN_WRONG_PASSWORD },
+		{ "plain", "typo", P_LOGIN_WRONG_PASSWORD },
+	};
+	std::string before = fRoot.DatabaseBytes();
+	for (const Case& c : cases) {
+		login_status_type result = manager.Login(c.user, c.password, false);
+		EXPECT_EQ(-1, result.status) << c.user << "/" << c.password;
+		EXPECT_EQ(c.error, result.error) << c.user << "/" << c.password;
+		EXPECT_FALSE(result.silent);
+		EXPECT_EQ(c.user == NULL ? "" : c.user, std::string(result.user));
+	}
+	// Refused logins write nothing.
+	EXPECT_EQ(before, fRoot.DatabaseBytes());
+	EXPECT_TRUE(fRoot.Recorded("musboot.args").empty());
+}
+
+
+TEST_F(LoginTest, LoginRecordsTheDateAndTheCurrentUser)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "pw" },
+		{ "bert", "pw2" } }));
+	fRoot.AddUserFolder("anna");
+	fRoot.AddUserFolder("bert");
+
+	LUserManager manager;
+	time_t before = time(NULL);
+	login_status_type result = manager.Login("bert", "pw2", true);
+	time_t after = time(NULL);
+	ASSERT_EQ(0, result.status);
+	EXPECT_EQ(P_LOGIN_OK, result.error);
+	EXPECT_TRUE(result.silent);
+	EXPECT_STREQ("bert", result.user);
+	EXPECT_GE(result.thread, 0);
+
+	BMessage database;
+	ASSERT_TRUE(fRoot.ReadDatabase(&database));
+	EXPECT_EQ("bert", StoredString(database, L_CURRENT_USER));
+	EXPECT_EQ("Never Logged In", StoredString(database, L_LAST_LOGIN, 0));
+	std::set<std::string> dates;
+	for (time_t t = before; t <= after; t++)
+		dates.insert(DateText(t));
+	EXPECT_EQ(1u, dates.count(StoredString(database, L_LAST_LOGIN, 1)))
+		<< StoredString(database, L_LAST_LOGIN, 1) << " vs " << *dates.begin();
+	EXPECT_EQ(StoredString(database, L_LAST_LOGIN, 1),
+		manager.UserInfo("bert").last_login);
+
+	// The first login knows nobody before it: the alert tells so and the
+	// boot script still runs; no folder moves.
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+	EXPECT_EQ("1", fRoot.Recorded("alert.count").substr(0, 1));
+	EXPECT_EQ("\t\tVornix Multi User\n\nERROR\n\nA problem occured during "
+		"login, no user is currently set as logged in!",
+		fRoot.Recorded("alert.text"));
+	EXPECT_EQ("done\n", fRoot.Recorded("musboot.done"));
+	EXPECT_EQ("0\n", fRoot.Recorded("musboot.args"));
+	EXPECT_TRUE(std::filesystem::exists(
+		fRoot.Host("/boot/beos/system/users/bert/home")));
+}
+
+
+TEST_F(LoginTest, LoginWithoutLastLoginEntryWritesOnlyTheCurrentUser)
+{
+	BMessage database;
+	BString hash;
+	ASSERT_EQ(B_OK, MakePasswordHash("pw", &hash));
+	database.AddString(L_MUS_USER_NAME, "anna");
+	database.AddString(L_MUS_PASS_MD5, hash.String());
+	fRoot.WriteDatabase(database);
+
+	LUserManager manager;
+	login_status_type result = manager.Login("anna", "pw", true);
+	ASSERT_EQ(0, result.status);
+	BMessage read;
+	ASSERT_TRUE(fRoot.ReadDatabase(&read));
+	EXPECT_FALSE(read.HasString(L_LAST_LOGIN));
+	EXPECT_EQ("anna", StoredString(read, L_CURRENT_USER));
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+}
+
+
+TEST_F(LoginTest, SwitchBetweenTwoUsersAfterTwoSeconds)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "pw" },
+		{ "bert", "" } }, "anna"));
+	fRoot.MakeActiveHome("anna", true);
+	fRoot.AddUserFolder("bert");
+	// Bert's home has a "bin" of its own: it stays, anna's stays with her.
+	WriteText(fRoot.Host("/boot/beos/system/users/bert/home/config/bin/own"),
+		"bert");
+
+	LUserManager manager;
+	// The previous user comes from the database's current user.
+	login_status_type first = manager.Login("bert", "", true);
+	ASSERT_EQ(0, first.status);
+	struct timespec returned;
+	clock_gettime(CLOCK_REALTIME, &returned);
+
+	// Nothing moves before the delay.
+	EXPECT_EQ("anna", ReadText(fRoot.Host("/boot/home/owner")));
+
+	EXPECT_EQ(0, WaitForSwitch(first.thread));
+	long long started = std::stoll(fRoot.Recorded("musboot.started"));
+	long long returnedAt = returned.tv_sec * 1000000000LL + returned.tv_nsec;
+	EXPECT_GE(started - returnedAt, 1990000000LL);
+	EXPECT_LT(started - returnedAt, 5000000000LL);
+
+	// The boot script ran after the switch and was waited for.
+	EXPECT_EQ("bert", fRoot.Recorded("musboot.home"));
+	EXPECT_EQ("done\n", fRoot.Recorded("musboot.done"));
+	EXPECT_TRUE(fRoot.Recorded("alert.count").empty());
+
+	auto homes = fRoot.HomeLocations();
+	ASSERT_EQ(1u, homes["bert"].size());
+	ASSERT_EQ(1u, homes["anna"].size());
+	EXPECT_EQ("/boot/home", homes["bert"][0]);
+	EXPECT_EQ("/boot/beos/system/users/anna/home", homes["anna"][0]);
+	EXPECT_FALSE(std::filesystem::exists(
+		fRoot.Host("/boot/beos/system/users/bert/home")));
+
+	// Three shared folders came over from anna; bert kept his own "bin".
+	for (const char* name : { "add-ons", "etc", "lib" }) {
+		EXPECT_EQ("anna", ReadText(fRoot.Host(
+			std::string("/boot/home/config/") + name + "/from"))) << name;
+		EXPECT_FALSE(std::filesystem::exists(fRoot.Host(
+			std::string("/boot/beos/system/users/anna/home/config/") + name)))
+			<< name;
+	}
+	EXPECT_EQ("bert", ReadText(fRoot.Host("/boot/home/config/bin/own")));
+	EXPECT_EQ("anna", ReadText(fRoot.Host(
+		"/boot/beos/system/users/anna/home/config/bin/from")));
+
+	// And back: bert was the current user, anna's home returns.
+	std::filesystem::remove(fRoot.Host("/boot/var/log/musboot.home"));
+	login_status_type second = manager.Login("anna", "pw", true);
+	ASSERT_EQ(0, second.status);
+	EXPECT_EQ(0, WaitForSwitch(second.thread));
+	EXPECT_EQ("anna", fRoot.Recorded("musboot.home"));
+	homes = fRoot.HomeLocations();
+	EXPECT_EQ(std::vector<std::string>{ "/boot/home" }, homes["anna"]);
+	EXPECT_EQ(std::vector<std::string>{ "/boot/beos/system/users/bert/home" },
+		homes["bert"]);
+}
+
+
+TEST_F(LoginTest, SameUserTwiceKeepsTheHome)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "pw" } }, "anna"));
+	fRoot.MakeActiveHome("anna", true);
+
+	LUserManager manager;
+	login_status_type result = manager.Login("anna", "pw", true);
+	ASSERT_EQ(0, result.status);
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+
+	auto homes = fRoot.HomeLocations();
+	EXPECT_EQ(std::vector<std::string>{ "/boot/home" }, homes["anna"]);
+	EXPECT_EQ("anna", fRoot.Recorded("musboot.home"));
+	EXPECT_EQ("anna", ReadText(fRoot.Host("/boot/home/config/bin/from")));
+}
+
+
+struct SwitchFailure {
+	const char* what;
+	const char* current;
+	bool newHomeThere;
+};
+
+void
+PrintTo(const SwitchFailure& failure, std::ostream* stream)
+{
+	*stream << failure.what;
+}
+
+
+class SwitchFailureTest : public LoginTest,
+	public ::testing::WithParamInterface<SwitchFailure> {
+};
+
+
+TEST_P(SwitchFailureTest, LeavesEveryHomeInPlace)
+{
+	const SwitchFailure& c = GetParam();
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "pw" },
+		{ "bert", "pw" }, { "../anna", "pw" } }, c.current));
+	fRoot.MakeActiveHome("anna");
+	fRoot.AddUserFolder("bert", c.newHomeThere);
+
+	LUserManager manager;
+	login_status_type result = manager.Login("bert", "pw", true);
+	ASSERT_EQ(0, result.status);
+	EXPECT_EQ(-1, WaitForSwitch(result.thread));
+
+	auto homes = fRoot.HomeLocations();
+	EXPECT_EQ(std::vector<std::string>{ "/boot/home" }, homes["anna"]);
+	if (c.newHomeThere) {
+		EXPECT_EQ(std::vector<std::string>{
+			"/boot/beos/system/users/bert/home" }, homes["bert"]);
+	}
+	// The boot script does not run after a failed switch.
+	EXPECT_TRUE(fRoot.Recorded("musboot.done").empty());
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Login, SwitchFailureTest, ::testing::Values(
+	// The previous user was removed from the database meanwhile.
+	SwitchFailure{ "PreviousUserGone", "ghost", true },
+	// The new user's home is missing: the old one must not go.
+	SwitchFailure{ "NewHomeMissing", "anna", false },
+	// A previous user whose name would lead out of the users' folder.
+	SwitchFailure{ "PreviousNameUnsafe", "../anna", true }),
+	[](const ::testing::TestParamInfo<SwitchFailure>& info) {
+		return std::string(info.param.what);
+	});
+
+
+TEST_F(LoginTest, PlainPasswordsBecomeHashesAtTheNextLogin)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "old plain", true },
+		{ "bert", "still plain", true }, { "carl", "", true } }));
+	fRoot.MakeActiveHome("anna");
+	fRoot.AddUserFolder("bert");
+	fRoot.AddUserFolder("carl");
+
+	LUserManager manager;
+	// A wrong password changes nothing.
+	EXPECT_EQ(P_LOGIN_WRONG_PASSWORD, manager.Login("anna", "old", true).error);
+	BMessage database;
+	ASSERT_TRUE(fRoot.ReadDatabase(&database));
+	EXPECT_EQ("old plain", StoredString(database, L_MUS_PASS_MD5, 0));
+
+	login_status_type result = manager.Login("anna", "old plain", true);
+	ASSERT_EQ(0, result.status);
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+	ASSERT_TRUE(fRoot.ReadDatabase(&database));
+	std::string stored = StoredString(database, L_MUS_PASS_MD5, 0);
+	EXPECT_TRUE(IsPasswordHash(stored.c_str())) << stored;
+	EXPECT_TRUE(CheckPassword("old plain", stored.c_str()));
+	EXPECT_EQ(std::string::npos, fRoot.DatabaseBytes().find("old plain"));
+	// Other users keep theirs until they log in.
+	EXPECT_EQ("still plain", StoredString(database, L_MUS_PASS_MD5, 1));
+
+	// An empty password kept as typed logs in with an empty password.
+	result = manager.Login("carl", "", true);
+	ASSERT_EQ(0, result.status);
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+	ASSERT_TRUE(fRoot.ReadDatabase(&database));
+	EXPECT_TRUE(IsPasswordHash(StoredString(database, L_MUS_PASS_MD5, 2)
+		.c_str()));
+
+	// The hash still lets anna in.
+	result = manager.Login("anna", "old plain", true);
+	EXPECT_EQ(0, result.status);
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+}
+
+
+TEST_F(LoginTest, KeepsWhatAnotherProgramSavedMeanwhile)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "pw" } }));
+	LUserManager manager;
+
+	// The control panel adds a user and an auto-login field after the
+	// manager has read the file.
+	BMessage changed = fRoot.MakeDatabase({ { "anna", "pw" },
+		{ "newbie", "n" } });
+	changed.AddString(L_AL_USER, "newbie");
+	changed.AddInt32("unknown field", 7);
+	fRoot.WriteDatabase(changed);
+
+	login_status_type result = manager.Login("newbie", "n", true);
+	ASSERT_EQ(0, result.status);
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+
+	BMessage database;
+	ASSERT_TRUE(fRoot.ReadDatabase(&database));
+	EXPECT_EQ("newbie", StoredString(database, L_AL_USER));
+	int32 unknown = 0;
+	EXPECT_EQ(B_OK, database.FindInt32("unknown field", &unknown));
+	EXPECT_EQ(7, unknown);
+	EXPECT_EQ("newbie", StoredString(database, L_CURRENT_USER));
+}
