@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -393,4 +394,40 @@ TEST_F(LoginTest, KeepsWhatAnotherProgramSavedMeanwhile)
 	EXPECT_EQ(B_OK, database.FindInt32("unknown field", &unknown));
 	EXPECT_EQ(7, unknown);
 	EXPECT_EQ("newbie", StoredString(database, L_CURRENT_USER));
+}
+
+
+TEST_F(LoginTest, BootScriptStartsTheNewUsersStartupItems)
+{
+	// The real boot script this time.
+	std::filesystem::copy_file(vxtest::BuildBinDir() + "/MUSBoot",
+		fRoot.Host("/boot/beos/system/boot/MUSBoot"),
+		std::filesystem::copy_options::overwrite_existing);
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "pw" },
+		{ "bert", "pw" } }, "anna"));
+	fRoot.MakeActiveHome("anna");
+	fRoot.AddUserFolder("bert");
+	std::string startup = "/boot/beos/system/users/bert/home/config/be/Startup";
+	WriteText(fRoot.Host(startup + "/Hello"),
+		"#!/bin/sh\n"
+		"cat \"$VORNIX_ROOT/boot/home/owner\" > \"$VORNIX_ROOT/boot/var/log/hello\"\n");
+	chmod(fRoot.Host(startup + "/Hello").c_str(), 0755);
+	WriteText(fRoot.Host("/boot/home/config/be/Startup/AnnasItem"),
+		"#!/bin/sh\necho anna > \"$VORNIX_ROOT/boot/var/log/annas\"\n");
+	chmod(fRoot.Host("/boot/home/config/be/Startup/AnnasItem").c_str(), 0755);
+
+	LUserManager manager;
+	login_status_type result = manager.Login("bert", "pw", true);
+	ASSERT_EQ(0, result.status);
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+
+	// The item is not waited for: it may still be on its way.
+	std::string hello;
+	for (int i = 0; i < 500 && hello.empty(); i++) {
+		hello = fRoot.Recorded("hello");
+		if (hello.empty())
+			snooze(10000);
+	}
+	EXPECT_EQ("bert", hello);
+	EXPECT_TRUE(fRoot.Recorded("annas").empty());
 }
