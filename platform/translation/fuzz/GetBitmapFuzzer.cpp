@@ -1,0 +1,25 @@
+// libFuzzer target: any bytes through BTranslationUtils::GetBitmap from
+// memory, as a program loading a picture from an attribute or a resource
+// does. Anything but a clean NULL or a bitmap is a failure.
+#include <Bitmap.h>
+#include <DataIO.h>
+#include <TranslationUtils.h>
+
+#include <stddef.h>
+#include <stdint.h>
+
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	BMemoryIO stream(data, size);
+	BBitmap* bitmap = BTranslationUtils::GetBitmap(&stream);
+	if (bitmap != NULL) {
+		// Touch every byte, so a bitmap promising more than it holds shows.
+		volatile uint8_t sum = 0;
+		const uint8_t* bits = (const uint8_t*)bitmap->Bits();
+		for (int32 i = 0; i < bitmap->BitsLength(); i++)
+			sum += bits[i];
+		delete bitmap;
+	}
+	return 0;
+}
