@@ -1,0 +1,254 @@
+// Buttons, check boxes and radio buttons driven by clicks and keys: the
+// messages they send, their values, keyboard focus and what they draw.
+#include <gtest/gtest.h>
+
+#include <Button.h>
+#include <CheckBox.h>
+#include <RadioButton.h>
+#include <Slider.h>
+#include <StatusBar.h>
+#include <StringView.h>
+#include <Box.h>
+
+#include "ControlsTestSupport.h"
+
+using namespace ctltest;
+
+namespace {
+
+const uint32 kPressed = 'prss';
+const uint32 kToggled = 'tggl';
+const uint32 kChosen = 'chsn';
+const uint32 kOther = 'othr';
+
+}
+
+
+TEST(ControlsButton, ClickInvokesWithWhenSourceAndValue)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 249, 149));
+	BButton* button = new BButton(BRect(10, 10, 110, 35), "ok", "Press",
+		new BMessage(kPressed));
+	window->AddChild(button);
+	Shown shown(window);
+
+	bigtime_t before = system_time();
+	ClickView(button);
+	ASSERT_EQ(window->Log().Count(kPressed), 1);
+	BMessage sent = window->Log().Last(kPressed);
+	int64 when = 0;
+	EXPECT_EQ(sent.FindInt64("when", &when), B_OK);
+	EXPECT_GE(when, before);
+	void* source = NULL;
+	EXPECT_EQ(sent.FindPointer("source", &source), B_OK);
+	EXPECT_EQ(source, (void*)button);
+	EXPECT_TRUE(sent.HasInt32("be:value"));
+
+	// Pressed inside but released outside: nothing is sent, and the
+	// button comes up again.
+	BPoint inside = ScreenCenter(button);
+	TestDisplay::Drag(inside, inside + BPoint(0, 60));
+	EXPECT_EQ(window->Log().Count(kPressed), 1);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(button->Value(), B_CONTROL_OFF);
+	// A disabled button cannot be pressed.
+	button->SetEnabled(false);
+	window->Unlock();
+	ClickView(button);
+	EXPECT_EQ(window->Log().Count(kPressed), 1);
+}
+
+
+TEST(ControlsButton, DrawsItsLabelAndTheDefaultFrame)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 299, 149));
+	BButton* plain = new BButton(BRect(10, 10, 110, 35), "plain", "Cancel",
+		new BMessage(kOther));
+	BButton* ok = new BButton(BRect(130, 10, 230, 35), "ok", "OK",
+		new BMessage(kPressed));
+	window->AddChild(plain);
+	window->AddChild(ok);
+	ASSERT_TRUE(window->Lock());
+	ok->MakeDefault(true);
+	window->Unlock();
+	Shown shown(window);
+
+	ASSERT_TRUE(window->Lock());
+	// The default button grew by its frame on every side.
+	EXPECT_EQ(ok->Frame(), BRect(127, 7, 233, 38));
+	EXPECT_TRUE(ok->IsDefault());
+	BRect label = plain->Bounds().InsetByCopy(8, 6);
+	window->Unlock();
+	// Black label text on the light face.
+	EXPECT_GT(CountPixels(window, WindowRect(plain, label), IsDark), 10);
+	// The ring of the default button is dark at its outer edge, where
+	// the other button leaves the panel.
+	EXPECT_LT(TestDisplay::WindowPixel(window, BPoint(180, 7)).red, 130);
+	EXPECT_GT(TestDisplay::WindowPixel(window, BPoint(60, 7)).red, 200);
+
+	// Enter with no focused view presses the default button.
+	TestDisplay::TypeKey("\n");
+	EXPECT_EQ(window->Log().Count(kPressed), 1);
+	EXPECT_EQ(window->Log().Count(kOther), 0);
+
+	// Giving the role to the other button takes it from the first.
+	ASSERT_TRUE(window->Lock());
+	plain->MakeDefault(true);
+	EXPECT_FALSE(ok->IsDefault());
+	EXPECT_EQ(ok->Frame(), BRect(130, 10, 230, 35));
+	window->Unlock();
+	TestDisplay::TypeKey("\n");
+	EXPECT_EQ(window->Log().Count(kOther), 1);
+	EXPECT_EQ(window->Log().Count(kPressed), 1);
+}
+
+
+TEST(ControlsCheckBox, ClickAndSpaceToggleAndTheMarkShows)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 249, 149));
+	BCheckBox* box = new BCheckBox(BRect(10, 10, 150, 30), "box", "Remember",
+		new BMessage(kToggled));
+	window->AddChild(box);
+	Shown shown(window);
+
+	ASSERT_TRUE(window->Lock());
+	BRect mark = WindowRect(box, BRect(4, 4, 9, 9));
+	BRect label = WindowRect(box, BRect(18, 0, 140, 20));
+	window->Unlock();
+	EXPECT_EQ(CountPixels(window, mark, IsDark), 0);
+	EXPECT_GT(CountPixels(window, label, IsDark), 10);
+
+	ClickView(box, BPoint(6, 8));
+	ASSERT_EQ(window->Log().Count(kToggled), 1);
+	int32 value = -1;
+	EXPECT_EQ(window->Log().Last(kToggled).FindInt32("be:value", &value),
+		B_OK);
+	EXPECT_EQ(value, B_CONTROL_ON);
+	EXPECT_GT(CountPixels(window, mark, IsDark), 6);
+
+	// A click on the label counts too; it turns the box off again.
+	ClickView(box, BPoint(60, 8));
+	ASSERT_EQ(window->Log().Count(kToggled), 2);
+	EXPECT_EQ(window->Log().Last(kToggled).FindInt32("be:value", &value),
+		B_OK);
+	EXPECT_EQ(value, B_CONTROL_OFF);
+
+	// Focused, it shows the blue mark and Space toggles it.
+	EXPECT_EQ(CountPixels(window, label, IsNavigationBlue), 0);
+	ASSERT_TRUE(window->Lock());
+	box->MakeFocus(true);
+	window->Unlock();
+	TestDisplay::WaitForIdle();
+	EXPECT_GT(CountPixels(window, label, IsNavigationBlue), 10);
+	TestDisplay::TypeKey(" ");
+	EXPECT_EQ(window->Log().Count(kToggled), 3);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(box->Value(), B_CONTROL_ON);
+	window->Unlock();
+}
+
+
+TEST(ControlsRadioButton, SiblingsAreExclusiveAndShortFramesGrow)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 299, 199));
+	BView* group = new BView(BRect(0, 0, 249, 149), "group", B_FOLLOW_ALL,
+		B_WILL_DRAW);
+	group->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+	BRadioButton* first = new BRadioButton(BRect(10, 10, 150, 12), "first",
+		"First", new BMessage(kChosen));
+	BRadioButton* second = new BRadioButton(BRect(10, 40, 150, 60), "second",
+		"Second", new BMessage(kChosen));
+	BRadioButton* third = new BRadioButton(BRect(10, 70, 150, 90), "third",
+		"Third", new BMessage(kChosen));
+	// Grown to the minimum height at construction.
+	EXPECT_GE(first->Bounds().Height(), 13);
+	group->AddChild(first);
+	group->AddChild(second);
+	group->AddChild(third);
+	window->AddChild(group);
+	ASSERT_TRUE(window->Lock());
+	first->SetValue(B_CONTROL_ON);
+	// Its label in the high colour the owner chose.
+	second->SetHighColor(200, 0, 0);
+	window->Unlock();
+	Shown shown(window);
+
+	ClickView(second, BPoint(6, 8));
+	ASSERT_EQ(window->Log().Count(kChosen), 1);
+	void* source = NULL;
+	window->Log().Last(kChosen).FindPointer("source", &source);
+	EXPECT_EQ(source, (void*)second);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(first->Value(), B_CONTROL_OFF);
+	EXPECT_EQ(second->Value(), B_CONTROL_ON);
+	EXPECT_EQ(third->Value(), B_CONTROL_OFF);
+
+	// Code turning one on turns the others off too, without a message.
+	third->SetValue(B_CONTROL_ON);
+	EXPECT_EQ(second->Value(), B_CONTROL_OFF);
+	// A disabled button may still show on.
+	third->SetEnabled(false);
+	EXPECT_EQ(third->Value(), B_CONTROL_ON);
+	BRect dot = WindowRect(second, BRect(5, 5, 8, 8));
+	BRect secondLabel = WindowRect(second, BRect(18, 0, 140, 16));
+	window->Unlock();
+	EXPECT_EQ(window->Log().Count(kChosen), 1);
+	TestDisplay::WaitForIdle();
+	EXPECT_EQ(CountPixels(window, dot, IsDark), 0);
+	EXPECT_GT(CountPixels(window, secondLabel, [](rgb_color c) {
+		return c.red > 150 && c.green < 120 && c.blue < 120;
+	}), 5);
+}
+
+
+TEST(ControlsNavigation, TabMovesTheFocusOverEnabledControls)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 299, 199));
+	BButton* button = new BButton(BRect(10, 10, 110, 35), "button", "Go",
+		new BMessage(kPressed));
+	BCheckBox* disabled = new BCheckBox(BRect(10, 45, 150, 60), "disabled",
+		"Disabled", new BMessage(kToggled));
+	BCheckBox* box = new BCheckBox(BRect(10, 70, 150, 85), "box", "Box",
+		new BMessage(kToggled));
+	BStringView* text = new BStringView(BRect(10, 100, 150, 115), "text",
+		"Not navigable");
+	window->AddChild(button);
+	window->AddChild(disabled);
+	window->AddChild(box);
+	window->AddChild(text);
+	ASSERT_TRUE(window->Lock());
+	disabled->SetEnabled(false);
+	window->Unlock();
+	Shown shown(window);
+
+	TestDisplay::TypeKey("\t");
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->CurrentFocus(), button);
+	window->Unlock();
+	// The focused button shows the blue line under its label.
+	EXPECT_GT(CountPixels(window, WindowRect(button), IsNavigationBlue), 5);
+
+	TestDisplay::TypeKey("\t");
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->CurrentFocus(), box);
+	window->Unlock();
+	EXPECT_EQ(CountPixels(window, WindowRect(button), IsNavigationBlue), 0);
+
+	// Space presses the focused control; Enter goes nowhere without a
+	// default button.
+	TestDisplay::TypeKey(" ");
+	EXPECT_EQ(window->Log().Count(kToggled), 1);
+
+	// Around again, and backwards with Shift.
+	TestDisplay::TypeKey("\t");
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->CurrentFocus(), button);
+	window->Unlock();
+	TestDisplay::TypeKey("\t", B_SHIFT_KEY);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->CurrentFocus(), box);
+	window->Unlock();
+	TestDisplay::TypeKey(" ");
+	EXPECT_EQ(window->Log().Count(kToggled), 2);
+	EXPECT_EQ(window->Log().Count(kPressed), 0);
+}
