@@ -9,6 +9,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 	target_compile_options(translation_fuzz PRIVATE -fsanitize=fuzzer)
 	target_link_options(translation_fuzz PRIVATE -fsanitize=fuzzer)
 	target_link_libraries(translation_fuzz PRIVATE vx_translation)
+	target_include_directories(translation_fuzz PRIVATE
+		${CMAKE_CURRENT_SOURCE_DIR}/src)
 	set(fuzzer $<TARGET_FILE:translation_fuzz>)
 else()
 	find_program(VX_CLANG clang)

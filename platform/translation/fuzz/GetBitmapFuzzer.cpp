@@ -5,8 +5,23 @@
 #include <DataIO.h>
 #include <TranslationUtils.h>
 
+#include "codecs/ImageBuffer.h"
+
 #include <stddef.h>
 #include <stdint.h>
+
+// Pictures of a few million pixels are enough to reach every path; larger
+// ones only make each run slow.
+static const uint64 kFuzzMaxPixels = 4 * 1024 * 1024;
+
+
+extern "C" int
+LLVMFuzzerInitialize(int*, char***)
+{
+	BPrivate::SetMaxImagePixels(kFuzzMaxPixels);
+	return 0;
+}
+
 
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,14 +1,26 @@
 #include "ImageBuffer.h"
 
+#include <atomic>
 #include <new>
 
 namespace BPrivate {
+
+static std::atomic<uint64> sMaxImagePixels(kMaxImagePixels);
+
+
+void
+SetMaxImagePixels(uint64 pixels)
+{
+	sMaxImagePixels = pixels == 0 || pixels > kMaxImagePixels
+		? kMaxImagePixels : pixels;
+}
+
 
 bool
 ImageSizeAllowed(uint64 width, uint64 height)
 {
 	return width > 0 && height > 0 && width <= kMaxImageDimension
-		&& height <= kMaxImageDimension && width * height <= kMaxImagePixels;
+		&& height <= kMaxImageDimension && width * height <= sMaxImagePixels;
 }
 
 

@@ -34,6 +34,10 @@ struct ImageBuffer {
 // Whether a picture of this size may be decoded at all.
 bool ImageSizeAllowed(uint64 width, uint64 height);
 
+// Lowers the pixel limit below kMaxImagePixels; the fuzz target does, so
+// that every input decodes quickly. 0 restores the default.
+void SetMaxImagePixels(uint64 pixels);
+
 }
 
 #endif
