@@ -1,0 +1,392 @@
+// Live video through the roster: the test source into a consumer, in both
+// colour spaces, with the consumer's own buffer or the source's; the
+// output switch; stop, disconnect and release; the chain through the
+// decoder.
+#include <gtest/gtest.h>
+
+#include <MediaRoster.h>
+#include <TimeSource.h>
+
+#include <TempRoot.h>
+
+#include <string.h>
+
+#include "MediaTestNodes.h"
+#include "video/Pixels.h"
+
+using mediatest::Frame;
+using mediatest::VideoConsumer;
+
+namespace {
+
+const uint64 kVideoInputKinds = B_BUFFER_PRODUCER | B_CONTROLLABLE
+	| B_PHYSICAL_INPUT;
+// Frames come from another thread under the sanitizers: this much leeway.
+const bigtime_t kSlack = 40000;
+
+
+BMediaRoster*
+roster()
+{
+	status_t status;
+	BMediaRoster* roster = BMediaRoster::Roster(&status);
+	EXPECT_EQ(B_OK, status);
+	return roster;
+}
+
+
+status_t
+instantiate(const char* name, media_node* _node)
+{
+	dormant_node_info infos[8];
+	int32 count = 8;
+	status_t status = roster()->GetDormantNodes(infos, &count, NULL, NULL,
+		name);
+	if (status != B_OK)
+		return status;
+	if (count != 1)
+		return B_NAME_NOT_FOUND;
+	return roster()->InstantiateDormantNode(infos[0], _node,
+		B_FLAVOR_IS_LOCAL);
+}
+
+
+media_format
+raw_video(color_space space)
+{
+	media_format format;
+	format.type = B_MEDIA_RAW_VIDEO;
+	format.u.raw_video = media_raw_video_format::wildcard;
+	format.u.raw_video.display = media_video_display_info::wildcard;
+	format.u.raw_video.display.format = space;
+	return format;
+}
+
+
+// Starts the nodes at one time a little ahead; returns that time.
+bigtime_t
+start_all(const std::vector<media_node>& nodes, const media_node& source)
+{
+	BTimeSource* timeSource = roster()->MakeTimeSourceFor(source);
+	EXPECT_NE(nullptr, timeSource);
+	bigtime_t latency = 0;
+	EXPECT_EQ(B_OK, roster()->GetLatencyFor(source, &latency));
+	bigtime_t start = timeSource->Now() + latency + 20000;
+	for (const media_node& node : nodes)
+		EXPECT_EQ(B_OK, roster()->StartNode(node, start));
+	timeSource->Release();
+	return start;
+}
+
+
+// Numbered frames, one per period from the start, each with its number
+// in the picture and arriving before its time (but not by much more than
+// the latency).
+void
+check_frames(const std::vector<Frame>& frames, bigtime_t start,
+	bigtime_t period, bigtime_t latency)
+{
+	ASSERT_FALSE(frames.empty());
+	EXPECT_EQ(0u, frames.front().sequence);
+	for (size_t i = 0; i < frames.size(); i++) {
+		const Frame& frame = frames[i];
+		SCOPED_TRACE(testing::Message() << "frame " << i << " #"
+			<< frame.sequence);
+		if (i > 0)
+			EXPECT_GT(frame.sequence, frames[i - 1].sequence);
+		EXPECT_EQ(start + (bigtime_t)frame.sequence * period,
+			frame.startTime);
+		EXPECT_EQ((int32)frame.sequence, frame.counter);
+		EXPECT_LE(frame.arrival, frame.due + kSlack);
+		EXPECT_GE(frame.arrival, frame.due - latency - kSlack);
+	}
+}
+
+
+struct ChainCase {
+	color_space space;
+	bool lend;
+	bool defaultInput;
+};
+
+
+class SourceToConsumer : public testing::TestWithParam<ChainCase> {
+};
+
+}	// namespace
+
+
+TEST_P(SourceToConsumer, DeliversNumberedFramesOnTimeUntilStopped)
+{
+	const ChainCase& test = GetParam();
+	vxtest::TempRoot root;
+	BMediaRoster* media = roster();
+	ASSERT_NE(nullptr, media);
+
+	media_node source;
+	if (test.defaultInput)
+		ASSERT_EQ(B_OK, media->GetVideoInput(&source));
+	else
+		ASSERT_EQ(B_OK, instantiate("Test Pattern Video", &source));
+	EXPECT_EQ(kVideoInputKinds, source.kind & kVideoInputKinds);
+
+	VideoConsumer* consumer = new VideoConsumer("test consumer", test.space,
+		test.lend);
+	ASSERT_EQ(B_OK, media->RegisterNode(consumer));
+
+	media_output output;
+	media_input input;
+	int32 count = 0;
+	ASSERT_EQ(B_OK, media->GetFreeOutputsFor(source, &output, 1, &count,
+		B_MEDIA_RAW_VIDEO));
+	ASSERT_EQ(1, count);
+	ASSERT_EQ(B_OK, media->GetFreeInputsFor(consumer->Node(), &input, 1,
+		&count, B_MEDIA_RAW_VIDEO));
+	ASSERT_EQ(1, count);
+
+	media_format format = raw_video(test.space);
+	ASSERT_EQ(B_OK, media->Connect(output.source, input.destination, &format,
+		&output, &input));
+	EXPECT_EQ(test.space, format.u.raw_video.display.format);
+	EXPECT_EQ(64u, format.u.raw_video.display.line_width);
+	EXPECT_EQ(48u, format.u.raw_video.display.line_count);
+	EXPECT_EQ(100.0f, format.u.raw_video.field_rate);
+	EXPECT_EQ(output.destination, input.destination);
+	EXPECT_EQ(output.source, input.source);
+
+	// Taken ends are no longer free, and are not connected twice.
+	EXPECT_EQ(B_OK, media->GetFreeOutputsFor(source, &output, 1, &count,
+		B_MEDIA_RAW_VIDEO));
+	EXPECT_EQ(0, count);
+	media_format again = raw_video(test.space);
+	media_output otherOutput;
+	media_input otherInput;
+	EXPECT_EQ(B_MEDIA_ALREADY_CONNECTED, media->Connect(output.source,
+		input.destination, &again, &otherOutput, &otherInput));
+
+	if (test.lend) {
+		ASSERT_TRUE(consumer->WaitForRequests(1));
+		media_request_info request = consumer->Requests().front();
+		EXPECT_EQ(media_request_info::B_SET_OUTPUT_BUFFERS_FOR, request.what);
+		EXPECT_EQ(B_OK, request.status);
+	}
+
+	bigtime_t latency = 0;
+	ASSERT_EQ(B_OK, media->GetLatencyFor(source, &latency));
+	EXPECT_GE(latency, VideoConsumer::kLatency);
+	bigtime_t start = start_all({ source, consumer->Node() }, source);
+
+	ASSERT_TRUE(consumer->WaitForFrames(10));
+	std::vector<Frame> frames = consumer->Frames();
+	check_frames(frames, start, 10000, latency);
+	for (const Frame& frame : frames) {
+		EXPECT_EQ((size_t)BPrivate::media::RowBytesFor(test.space, 64) * 48,
+			frame.sizeUsed);
+		// The one lent buffer carries every frame.
+		if (test.lend)
+			EXPECT_EQ(frames.front().buffer, frame.buffer);
+	}
+
+	ASSERT_EQ(B_OK, media->StopNode(source, 0, true));
+	consumer->ClearFrames();
+	snooze(60000);
+	EXPECT_TRUE(consumer->Frames().empty());
+
+	EXPECT_EQ(B_OK, media->Disconnect(source.node, output.source,
+		consumer->ID(), input.destination));
+	EXPECT_EQ(B_MEDIA_NOT_CONNECTED, media->Disconnect(source.node,
+		output.source, consumer->ID(), input.destination));
+	EXPECT_EQ(B_OK, media->GetFreeOutputsFor(source, &output, 1, &count,
+		B_MEDIA_RAW_VIDEO));
+	EXPECT_EQ(1, count);
+
+	EXPECT_EQ(B_OK, media->ReleaseNode(source));
+	media_node_id consumerID = consumer->ID();
+	consumer->Release();
+	live_node_info info;
+	EXPECT_EQ(B_MEDIA_BAD_NODE, media->GetLiveNodeInfo(
+		media_node(consumerID, input.destination.port, 0), &info));
+	if (!test.defaultInput) {
+		EXPECT_EQ(B_MEDIA_BAD_NODE, media->GetLiveNodeInfo(source, &info));
+	} else {
+		// The system's own input stays.
+		EXPECT_EQ(B_OK, media->GetLiveNodeInfo(source, &info));
+	}
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Spaces, SourceToConsumer, testing::Values(
+	ChainCase{ B_YCbCr422, true, true },
+	ChainCase{ B_RGB32, true, false },
+	ChainCase{ B_RGB32, false, true },
+	ChainCase{ B_YCbCr422, false, false }),
+	[](const testing::TestParamInfo<ChainCase>& info) {
+		return std::string(info.param.space == B_RGB32 ? "RGB32" : "YCbCr422")
+			+ (info.param.lend ? "_LentBuffer" : "_OwnBuffers")
+			+ (info.param.defaultInput ? "_DefaultInput" : "_Dormant");
+	});
+
+
+TEST(VideoOutputSwitch, ConsumerTurnsTheSourceOffAndOnAgain)
+{
+	vxtest::TempRoot root;
+	BMediaRoster* media = roster();
+	media_node source;
+	ASSERT_EQ(B_OK, media->GetVideoInput(&source));
+	VideoConsumer* consumer = new VideoConsumer("switching consumer",
+		B_YCbCr422, true);
+	ASSERT_EQ(B_OK, media->RegisterNode(consumer));
+
+	media_output output;
+	media_input input;
+	int32 count;
+	ASSERT_EQ(B_OK, media->GetFreeOutputsFor(source, &output, 1, &count,
+		B_MEDIA_RAW_VIDEO));
+	ASSERT_EQ(B_OK, media->GetFreeInputsFor(consumer->Node(), &input, 1,
+		&count, B_MEDIA_RAW_VIDEO));
+	media_format format = raw_video(B_YCbCr422);
+	ASSERT_EQ(B_OK, media->Connect(output.source, input.destination, &format,
+		&output, &input));
+	ASSERT_TRUE(consumer->WaitForRequests(1));
+	start_all({ source, consumer->Node() }, source);
+	ASSERT_TRUE(consumer->WaitForFrames(3));
+
+	// Off: answered through RequestCompleted, and no frame comes.
+	ASSERT_EQ(B_OK, consumer->SwitchOutput(false));
+	ASSERT_TRUE(consumer->WaitForRequests(2));
+	media_request_info off = consumer->Requests()[1];
+	EXPECT_EQ(media_request_info::B_SET_OUTPUT_ENABLED, off.what);
+	EXPECT_EQ(B_OK, off.status);
+	EXPECT_EQ(output.source, off.source);
+	snooze(30000);
+	consumer->ClearFrames();
+	snooze(60000);
+	EXPECT_TRUE(consumer->Frames().empty());
+
+	// On again: frames go on with the numbers of their times.
+	ASSERT_EQ(B_OK, consumer->SwitchOutput(true));
+	ASSERT_TRUE(consumer->WaitForRequests(3));
+	EXPECT_EQ(B_OK, consumer->Requests()[2].status);
+	ASSERT_TRUE(consumer->WaitForFrames(3));
+	std::vector<Frame> frames = consumer->Frames();
+	EXPECT_GT(frames.front().sequence, 8u);
+	for (const Frame& frame : frames)
+		EXPECT_EQ((int32)frame.sequence, frame.counter);
+
+	EXPECT_EQ(B_OK, media->StopNode(source, 0, true));
+	EXPECT_EQ(B_OK, media->Disconnect(source.node, output.source,
+		consumer->ID(), input.destination));
+	EXPECT_EQ(B_OK, media->ReleaseNode(source));
+	consumer->Release();
+}
+
+
+TEST(VideoOutputSwitch, ReleasingAConnectedConsumerFreesTheSource)
+{
+	vxtest::TempRoot root;
+	BMediaRoster* media = roster();
+	media_node source;
+	ASSERT_EQ(B_OK, instantiate("Test Pattern Video", &source));
+	VideoConsumer* consumer = new VideoConsumer("released consumer", B_RGB32,
+		true);
+	ASSERT_EQ(B_OK, media->RegisterNode(consumer));
+	media_output output;
+	media_input input;
+	int32 count;
+	ASSERT_EQ(B_OK, media->GetFreeOutputsFor(source, &output, 1, &count));
+	ASSERT_EQ(B_OK, media->GetFreeInputsFor(consumer->Node(), &input, 1,
+		&count));
+	media_format format = raw_video(B_RGB32);
+	ASSERT_EQ(B_OK, media->Connect(output.source, input.destination, &format,
+		&output, &input));
+	start_all({ source, consumer->Node() }, source);
+	ASSERT_TRUE(consumer->WaitForFrames(2));
+
+	// The source hears of it and keeps running without a consumer.
+	consumer->Release();
+	ASSERT_EQ(B_OK, media->GetFreeOutputsFor(source, &output, 1, &count,
+		B_MEDIA_RAW_VIDEO));
+	EXPECT_EQ(1, count);
+	EXPECT_EQ(B_OK, media->StopNode(source, 0, true));
+	EXPECT_EQ(B_OK, media->ReleaseNode(source));
+}
+
+
+TEST(VideoDecoderChain, EncodedSourceReachesTheConsumerThroughTheDecoder)
+{
+	vxtest::TempRoot root;
+	BMediaRoster* media = roster();
+	media_node source;
+	ASSERT_EQ(B_OK, instantiate("Encoded Test Video", &source));
+	VideoConsumer* consumer = new VideoConsumer("chain consumer", B_YCbCr422,
+		true);
+	ASSERT_EQ(B_OK, media->RegisterNode(consumer));
+
+	media_input input;
+	int32 count;
+	ASSERT_EQ(B_OK, media->GetFreeInputsFor(consumer->Node(), &input, 1,
+		&count, B_MEDIA_RAW_VIDEO));
+	ASSERT_EQ(1, count);
+
+	// No raw video from this source: its encoded output needs a decoder.
+	media_output encoded;
+	ASSERT_EQ(B_OK, media->GetFreeOutputsFor(source, &encoded, 1, &count,
+		B_MEDIA_RAW_VIDEO));
+	EXPECT_EQ(0, count);
+	ASSERT_EQ(B_OK, media->GetFreeOutputsFor(source, &encoded, 1, &count,
+		B_MEDIA_ENCODED_VIDEO));
+	ASSERT_EQ(1, count);
+
+	dormant_node_info decoderInfo;
+	count = 1;
+	ASSERT_EQ(B_OK, media->GetDormantNodes(&decoderInfo, &count,
+		&encoded.format, &input.format));
+	ASSERT_EQ(1, count);
+	EXPECT_STREQ("Test Video Decoder", decoderInfo.name);
+	media_node decoder;
+	ASSERT_EQ(B_OK, media->InstantiateDormantNode(decoderInfo, &decoder,
+		B_FLAVOR_IS_LOCAL));
+
+	media_input decoderIn;
+	media_output decoderOut;
+	ASSERT_EQ(B_OK, media->GetFreeInputsFor(decoder, &decoderIn, 1, &count,
+		B_MEDIA_ENCODED_VIDEO));
+	ASSERT_EQ(1, count);
+	ASSERT_EQ(B_OK, media->GetFreeOutputsFor(decoder, &decoderOut, 1, &count,
+		B_MEDIA_RAW_VIDEO));
+	ASSERT_EQ(1, count);
+
+	media_format first;
+	first.type = B_MEDIA_ENCODED_VIDEO;
+	first.u.encoded_video = media_encoded_video_format::wildcard;
+	// Small and quick, so the test is.
+	first.u.encoded_video.output.display.line_width = 96;
+	first.u.encoded_video.output.display.line_count = 72;
+	first.u.encoded_video.output.field_rate = 100;
+	ASSERT_EQ(B_OK, media->Connect(encoded.source, decoderIn.destination,
+		&first, &encoded, &decoderIn));
+	media_format second = raw_video(B_YCbCr422);
+	ASSERT_EQ(B_OK, media->Connect(decoderOut.source, input.destination,
+		&second, &decoderOut, &input));
+	EXPECT_EQ(B_YCbCr422, second.u.raw_video.display.format);
+	ASSERT_TRUE(consumer->WaitForRequests(1));
+	EXPECT_EQ(B_OK, consumer->Requests().front().status);
+
+	bigtime_t latency;
+	ASSERT_EQ(B_OK, media->GetLatencyFor(source, &latency));
+	// The decoder's time is on top of the consumer's.
+	EXPECT_GT(latency, VideoConsumer::kLatency);
+	bigtime_t start = start_all({ source, decoder, consumer->Node() }, source);
+	ASSERT_TRUE(consumer->WaitForFrames(8));
+	// Decoded, scaled to the consumer's size, and numbered as made.
+	check_frames(consumer->Frames(), start, 10000, latency);
+
+	EXPECT_EQ(B_OK, media->StopNode(source, 0, true));
+	EXPECT_EQ(B_OK, media->Disconnect(source.node, encoded.source,
+		decoder.node, decoderIn.destination));
+	EXPECT_EQ(B_OK, media->Disconnect(decoder.node, decoderOut.source,
+		consumer->ID(), input.destination));
+	EXPECT_EQ(B_OK, media->ReleaseNode(source));
+	EXPECT_EQ(B_OK, media->ReleaseNode(decoder));
+	consumer->Release();
+}
