@@ -671,9 +671,10 @@ BView::EventMask()
 
 
 void
-BView::DragMessage(BMessage* message, BRect, BHandler*)
+BView::DragMessage(BMessage* message, BRect dragRect, BHandler*)
 {
-	Display::Get()->StartDrag(message);
+	BPoint pointer = ConvertFromScreen(Display::Get()->Pointer());
+	Display::Get()->StartDrag(message, pointer - dragRect.LeftTop());
 }
 
 
@@ -686,10 +687,10 @@ BView::DragMessage(BMessage* message, BBitmap* image, BPoint offset,
 
 
 void
-BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode, BPoint,
-	BHandler*)
+BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode,
+	BPoint offset, BHandler*)
 {
 	// The caller hands over the image.
 	delete image;
-	Display::Get()->StartDrag(message);
+	Display::Get()->StartDrag(message, offset);
 }

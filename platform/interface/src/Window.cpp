@@ -11,6 +11,7 @@
 #include <Messenger.h>
 #include <Picture.h>
 #include <View.h>
+#include <private/AppPrivate.h>
 
 #include "display/Display.h"
 #include "window/PictureData.h"
@@ -159,11 +160,14 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 		look, feel, flags, workspaces, fTitle);
 	fWorkspaces = fDisplayWindow->workspaces;
 	_AddDefaultShortcuts();
+	RegisterWindow(this, this);
 }
 
 
 BWindow::~BWindow()
 {
+	if (!fOffscreen)
+		UnregisterWindow(this);
 	_StopPulsing();
 	if (fDisplayWindow != NULL) {
 		Display::Get()->RemoveWindow(fDisplayWindow);
@@ -1153,16 +1157,11 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 			break;
 	}
 
-	bool dropped = false;
-	if (message->FindBool("_was_dropped_", &dropped) == B_OK && dropped
-		&& (target == NULL || target == this)) {
+	if (message->WasDropped() && (target == NULL || target == this)) {
 		// A drop goes to the view under it.
-		BPoint where;
-		if (message->FindPoint("_drop_point_", &where) == B_OK) {
-			BView* view = FindView(ConvertFromScreen(where));
-			if (view != NULL)
-				target = view;
-		}
+		BView* view = FindView(ConvertFromScreen(message->DropPoint()));
+		if (view != NULL)
+			target = view;
 	}
 	BLooper::DispatchMessage(message, target);
 }
@@ -1228,7 +1227,9 @@ BWindow::_HandleMouse(BMessage* message)
 			if (message->FindMessage("be:drag_message", &dragMessage) == B_OK)
 				drag = &dragMessage;
 			BView* last = fLastMouseMoved;
-			if (fMouseTracking != NULL && buttons != 0) {
+			// While a message is dragged, the views under the pointer hear
+			// of it, not the view that started the drag.
+			if (fMouseTracking != NULL && buttons != 0 && drag == NULL) {
 				BView* tracking = fMouseTracking;
 				uint32 transit;
 				if (under == tracking)

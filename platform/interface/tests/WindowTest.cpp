@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <Bitmap.h>
+#include <OS.h>
 #include <Message.h>
 #include <Picture.h>
 #include <Screen.h>
@@ -470,9 +471,11 @@ TEST(Window, ShortcutsFocusAndDefaultButton)
 	TestDisplay::TypeKey("q", B_COMMAND_KEY);
 	EXPECT_EQ(log.Count("window got keep"), 1);
 	shown.window = nullptr;
+	thread_id thread = window->Thread();
 	TestDisplay::PressKey("w", B_COMMAND_KEY);
-	bigtime_t deadline = system_time() + 5000000;
-	while (log.Count("window quit requested") == 0 && system_time() < deadline)
-		snooze(5000);
+	// The window quits in its own thread; the test ends after it.
+	status_t result;
+	status_t waited = wait_for_thread(thread, &result);
+	EXPECT_TRUE(waited == B_OK || waited == B_BAD_THREAD_ID) << waited;
 	EXPECT_EQ(log.Count("window quit requested"), 1);
 }

@@ -7,6 +7,7 @@
 
 #include <OS.h>
 #include <Window.h>
+#include <private/AppPrivate.h>
 
 #include "window/WindowBuffer.h"
 
@@ -570,8 +571,7 @@ Display::InjectMouse(BPoint where, uint32 buttons)
 			if (fDrag != nullptr) {
 				std::unique_ptr<BMessage> drop = std::move(fDrag);
 				if (under != nullptr) {
-					drop->AddPoint("_drop_point_", where);
-					drop->AddBool("_was_dropped_", true);
+					SetDropped(drop.get(), where, fDragOffset);
 					_Post(under, drop.get());
 				}
 			}
@@ -614,18 +614,19 @@ Display::InjectDrop(BMessage* message, BPoint where)
 	if (under == nullptr || message == nullptr)
 		return;
 	BMessage drop(*message);
-	drop.AddPoint("_drop_point_", where);
-	drop.AddBool("_was_dropped_", true);
+	SetDropped(&drop, where, BPoint(0, 0));
 	_Post(under, &drop);
 }
 
 
 void
-Display::StartDrag(BMessage* message)
+Display::StartDrag(BMessage* message, BPoint offset)
 {
 	std::lock_guard<std::recursive_mutex> guard(fLock);
-	if (message != nullptr && fButtons != 0)
+	if (message != nullptr && fButtons != 0) {
 		fDrag = std::make_unique<BMessage>(*message);
+		fDragOffset = offset;
+	}
 }
 
 

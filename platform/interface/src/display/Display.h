@@ -85,7 +85,8 @@ public:
 	void InjectMouse(BPoint where, uint32 buttons);
 	void InjectKey(bool down, uint32 key, const char* bytes, uint32 modifiers);
 	void InjectDrop(BMessage* message, BPoint where);
-	void StartDrag(BMessage* message);
+	// The pointer holds the message at offset from the dragged image's corner.
+	void StartDrag(BMessage* message, BPoint offset);
 
 	// Windows front to back on the current workspace, shown ones only.
 	std::vector<BWindow*> Windows();
@@ -141,6 +142,7 @@ protected:
 	uint32 fLastClickButtons;
 	int32 fClicks;
 	std::unique_ptr<BMessage> fDrag;
+	BPoint fDragOffset;
 };
 
 }

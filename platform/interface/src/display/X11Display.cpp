@@ -19,6 +19,7 @@
 
 #include <OS.h>
 #include <Window.h>
+#include <private/AppPrivate.h>
 
 #include "window/WindowBuffer.h"
 
@@ -101,6 +102,8 @@ public:
 	void SetKeyboardLocks(uint32 locks) override;
 
 	status_t Start();
+	// Hides the pointer over our windows until it moves.
+	void ObscureCursor();
 
 protected:
 	void _Shown(DisplayWindow* window) override;
@@ -133,7 +136,23 @@ private:
 	thread_id fThread;
 	bool fQuitting;
 	std::set<DisplayWindow*> fDirty;
+	Cursor fBlankCursor;
+	bool fCursorHidden;
 };
+
+
+namespace {
+
+X11Display* sX11Display = NULL;
+
+void
+ObscureCursorHook()
+{
+	if (sX11Display != NULL)
+		sX11Display->ObscureCursor();
+}
+
+}
 
 
 Display*
@@ -148,6 +167,8 @@ CreateX11Display()
 		delete x11;
 		return nullptr;
 	}
+	sX11Display = x11;
+	SetObscureCursorHook(ObscureCursorHook);
 	return x11;
 }
 
@@ -159,11 +180,35 @@ X11Display::X11Display(::Display* display)
 	fDisplay(display),
 	fScreen(DefaultScreen(display)),
 	fThread(-1),
-	fQuitting(false)
+	fQuitting(false),
+	fCursorHidden(false)
 {
 	fWakePipe[0] = fWakePipe[1] = -1;
 	XSetErrorHandler(IgnoreErrors);
 	fDeleteAtom = XInternAtom(fDisplay, "WM_DELETE_WINDOW", False);
+	// An empty cursor for ObscureCursor().
+	char empty = 0;
+	Pixmap pixmap = XCreateBitmapFromData(fDisplay,
+		RootWindow(fDisplay, fScreen), &empty, 1, 1);
+	XColor black;
+	memset(&black, 0, sizeof(black));
+	fBlankCursor = XCreatePixmapCursor(fDisplay, pixmap, pixmap, &black, &black,
+		0, 0);
+	XFreePixmap(fDisplay, pixmap);
+}
+
+
+void
+X11Display::ObscureCursor()
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	for (DisplayWindow* window : fWindows) {
+		NativeWindow* native = (NativeWindow*)window->native;
+		if (native != NULL)
+			XDefineCursor(fDisplay, native->window, fBlankCursor);
+	}
+	fCursorHidden = true;
+	XFlush(fDisplay);
 }
 
 
@@ -648,6 +693,14 @@ X11Display::_HandleEvent(XEvent& event)
 		}
 		case MotionNotify:
 		{
+			if (fCursorHidden) {
+				for (DisplayWindow* other : fWindows) {
+					NativeWindow* native = (NativeWindow*)other->native;
+					if (native != NULL)
+						XUndefineCursor(fDisplay, native->window);
+				}
+				fCursorHidden = false;
+			}
 			BPoint where(event.xmotion.x_root, event.xmotion.y_root);
 			fPointer = where;
 			fButtons = ButtonsFromState(event.xmotion.state);
