@@ -6,6 +6,12 @@
 
 #include "BufferPool.h"
 #include "NodeAccess.h"
+#include "../overlay/OverlayEngine.h"
+
+#if __has_include(<private/OverlayHooks.h>)
+#include <private/OverlayHooks.h>
+#define SHOWS_OVERLAYS 1
+#endif
 
 using namespace BPrivate::media;
 
@@ -113,6 +119,11 @@ BBufferProducer::SendBuffer(BBuffer* buffer,
 	media_header* header = buffer->Header();
 	header->destination = destination.id;
 	header->time_source = TimeSource()->ID();
+#ifdef SHOWS_OVERLAYS
+	// A frame written into an overlay's memory is on the screen now.
+	if (IsOverlayArea(header->owner_area))
+		BPrivate::overlay_changed(header->owner_area);
+#endif
 	// Keeps the buffer's pool while the buffer travels.
 	std::shared_ptr<BufferPool> pool = BufferPool::FindPoolOf(buffer->ID());
 	return CallPort(port, [buffer, pool](BMediaNode* node) -> status_t {

@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 #include "../video/Pixels.h"
 
@@ -16,6 +18,20 @@ namespace {
 
 // Unlikely in a picture of its own, and dark where nothing shows yet.
 const rgb_color kKeyColor = { 0x10, 0x00, 0x10, 0xff };
+
+
+struct AreaSet {
+	std::mutex lock;
+	std::set<area_id> areas;
+};
+
+
+AreaSet&
+overlay_areas()
+{
+	static AreaSet* set = new AreaSet;
+	return *set;
+}
 
 
 bool
@@ -105,6 +121,10 @@ AllocateOverlay(color_space space, uint32 width, uint32 height,
 		}
 	}
 
+	{
+		std::lock_guard<std::mutex> locker(overlay_areas().lock);
+		overlay_areas().areas.insert(area);
+	}
 	_memory->area = area;
 	_memory->bits = address;
 	_memory->bytesPerRow = bytesPerRow;
@@ -118,8 +138,20 @@ FreeOverlay(OverlayMemory* memory)
 {
 	if (memory == NULL || memory->area < 0)
 		return;
+	{
+		std::lock_guard<std::mutex> locker(overlay_areas().lock);
+		overlay_areas().areas.erase(memory->area);
+	}
 	delete_area(memory->area);
 	*memory = OverlayMemory();
+}
+
+
+bool
+IsOverlayArea(area_id area)
+{
+	std::lock_guard<std::mutex> locker(overlay_areas().lock);
+	return overlay_areas().areas.count(area) != 0;
 }
 
 

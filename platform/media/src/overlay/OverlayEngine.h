@@ -31,6 +31,9 @@ status_t AllocateOverlay(color_space space, uint32 width, uint32 height,
 	int32 bytesPerRow, bool clearToWhite, OverlayMemory* _memory);
 void FreeOverlay(OverlayMemory* memory);
 
+// Whether the area holds an overlay bitmap's memory.
+bool IsOverlayArea(area_id area);
+
 // The colour through which overlays show.
 rgb_color OverlayKeyColor();
 

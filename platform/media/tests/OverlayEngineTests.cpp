@@ -1,0 +1,176 @@
+// The overlay behind overlay bitmaps: memory in an area, and the picture
+// showing through the key colour, converted and scaled.
+#include <gtest/gtest.h>
+
+#include <InterfaceDefs.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "overlay/OverlayEngine.h"
+#include "video/Pixels.h"
+#include "video/TestPattern.h"
+
+using namespace BPrivate::media;
+
+namespace {
+
+struct Target {
+	Target(int32 width, int32 height, rgb_color fill)
+		:
+		width(width),
+		height(height),
+		pixels((size_t)width * height * 4)
+	{
+		Fill(BRect(0, 0, width - 1, height - 1), fill);
+	}
+
+	void Fill(BRect rect, rgb_color color)
+	{
+		for (int32 y = (int32)rect.top; y <= (int32)rect.bottom; y++) {
+			for (int32 x = (int32)rect.left; x <= (int32)rect.right; x++) {
+				uint8* pixel = &pixels[((size_t)y * width + x) * 4];
+				pixel[0] = color.blue;
+				pixel[1] = color.green;
+				pixel[2] = color.red;
+				pixel[3] = 255;
+			}
+		}
+	}
+
+	rgb_color At(int32 x, int32 y) const
+	{
+		const uint8* pixel = &pixels[((size_t)y * width + x) * 4];
+		rgb_color color = { pixel[2], pixel[1], pixel[0], pixel[3] };
+		return color;
+	}
+
+	int32 width;
+	int32 height;
+	std::vector<uint8> pixels;
+};
+
+
+bool
+near(rgb_color a, Rgb b, int tolerance)
+{
+	return abs(a.red - b.red) <= tolerance && abs(a.green - b.green) <= tolerance
+		&& abs(a.blue - b.blue) <= tolerance;
+}
+
+}	// namespace
+
+
+TEST(OverlayMemory, AnAreaOfItsOwnForSupportedSpacesAndSizes)
+{
+	OverlayMemory memory;
+	ASSERT_EQ(B_OK, AllocateOverlay(B_YCbCr422, 640, 480, -1, true, &memory));
+	EXPECT_EQ(1280, memory.bytesPerRow);
+	EXPECT_EQ(1280 * 480, memory.length);
+	// The viewer finds the area from the bits and cuts its buffer there.
+	EXPECT_EQ(memory.area, area_for(memory.bits));
+	area_info info;
+	ASSERT_EQ(B_OK, get_area_info(memory.area, &info));
+	EXPECT_GE(info.size, (size_t)memory.length);
+	// White in YCbCr: Y 235, no colour.
+	const uint8* bits = (const uint8*)memory.bits;
+	EXPECT_EQ(235, bits[0]);
+	EXPECT_EQ(128, bits[1]);
+	EXPECT_EQ(235, bits[1278 + 479 * 1280]);
+	EXPECT_EQ(128, bits[1279 + 479 * 1280]);
+	FreeOverlay(&memory);
+	EXPECT_EQ(-1, memory.area);
+
+	struct {
+		color_space space;
+		uint32 width;
+		uint32 height;
+		int32 bytesPerRow;
+		status_t status;
+	} cases[] = {
+		{ B_RGB32, 320, 240, -1, B_OK },
+		{ B_RGB32, 320, 240, 2000, B_OK },
+		{ B_RGB32, 320, 240, 100, B_BAD_VALUE },
+		{ B_RGB16, 320, 240, -1, B_UNSUPPORTED },
+		{ B_CMAP8, 320, 240, -1, B_UNSUPPORTED },
+		{ B_YCbCr422, 4000, 240, -1, B_UNSUPPORTED },
+		{ B_YCbCr422, 0, 240, -1, B_UNSUPPORTED },
+	};
+	for (const auto& test : cases) {
+		OverlayMemory other;
+		EXPECT_EQ(test.status, AllocateOverlay(test.space, test.width,
+			test.height, test.bytesPerRow, false, &other)) << test.width;
+		if (test.status == B_OK && test.bytesPerRow > 0)
+			EXPECT_EQ(test.bytesPerRow, other.bytesPerRow);
+		FreeOverlay(&other);
+	}
+}
+
+
+TEST(OverlayCompose, PictureShowsScaledWhereTheViewHasTheKeyColour)
+{
+	const rgb_color key = OverlayKeyColor();
+	const rgb_color grey = { 100, 100, 100, 255 };
+	const rgb_color button = { 200, 0, 0, 255 };
+	for (color_space space : { B_YCbCr422, B_RGB32 }) {
+		SCOPED_TRACE(space);
+		// A 64x48 test picture, shown in a view of 140x96 at (10, 8).
+		OverlayMemory memory;
+		ASSERT_EQ(B_OK, AllocateOverlay(space, 64, 48, -1, false, &memory));
+		PatternSettings settings;
+		PaintPattern(space, (uint8*)memory.bits, memory.bytesPerRow, 64, 48, 5,
+			settings);
+		OverlaySource source = { (const uint8*)memory.bits, memory.bytesPerRow,
+			space, 64, 48, BRect(0, 0, 63, 47) };
+
+		Target target(160, 120, grey);
+		BRect view(10, 8, 149, 103);
+		target.Fill(view, key);
+		target.Fill(BRect(20, 20, 29, 29), button);
+		ComposeOverlay(target.pixels.data(), 160 * 4, 160, 120, view, view,
+			source, key, B_OVERLAY_FILTER_HORIZONTAL | B_OVERLAY_FILTER_VERTICAL);
+
+		// Outside the view, and what the view drew itself, stay.
+		EXPECT_EQ(grey, target.At(5, 5));
+		EXPECT_EQ(grey, target.At(150, 60));
+		EXPECT_EQ(button, target.At(25, 25));
+		// The bars, scaled: each bar's middle has its colour.
+		for (int32 bar = 0; bar < 7; bar++) {
+			int32 x = 10 + (int32)((bar + 0.5f) * 140 / 7);
+			EXPECT_TRUE(near(target.At(x, 40), kBarColors[bar], 12))
+				<< "bar " << bar;
+		}
+		// The marker of frame 5, twice as large: white there, black beside.
+		uint32 left = MarkerLeft(64, 48, 5);
+		uint32 size = MarkerSize(64, 48);
+		int32 markerY = 8 + (int32)((36 + size / 2.0f) * 2);
+		int32 markerX = 10 + (int32)((left + size / 2.0f) * 140 / 64);
+		EXPECT_TRUE(near(target.At(markerX, markerY), Rgb{ 255, 255, 255 },
+			12));
+		EXPECT_TRUE(near(target.At(markerX + 20, markerY), Rgb{ 0, 0, 0 }, 12));
+		FreeOverlay(&memory);
+	}
+}
+
+
+TEST(OverlayCompose, UnfilteredScalingTakesTheNearestPixel)
+{
+	// A 2x2 picture over a 4x4 view: each quarter one source pixel.
+	uint8 bits[2 * 2 * 4] = {
+		10, 20, 30, 255,	40, 50, 60, 255,
+		70, 80, 90, 255,	100, 110, 120, 255 };
+	OverlaySource source = { bits, 8, B_RGB32, 2, 2, BRect(0, 0, 1, 1) };
+	const rgb_color key = OverlayKeyColor();
+	Target target(4, 4, key);
+	// The clip leaves out the last column.
+	ComposeOverlay(target.pixels.data(), 16, 4, 4, BRect(0, 0, 3, 3),
+		BRect(0, 0, 2, 3), source, key, 0);
+	EXPECT_EQ((rgb_color{ 30, 20, 10, 255 }), target.At(0, 0));
+	EXPECT_EQ((rgb_color{ 30, 20, 10, 255 }), target.At(1, 1));
+	EXPECT_EQ((rgb_color{ 60, 50, 40, 255 }), target.At(2, 0));
+	EXPECT_EQ((rgb_color{ 90, 80, 70, 255 }), target.At(0, 3));
+	EXPECT_EQ((rgb_color{ 120, 110, 100, 255 }), target.At(2, 2));
+	EXPECT_EQ(key, target.At(3, 2));
+}
