@@ -123,13 +123,6 @@ BView::KeyDown(const char* bytes, int32 numBytes)
 void
 BView::MessageReceived(BMessage* message)
 {
-	if (message->what == B_MOUSE_WHEEL_CHANGED) {
-		float dx = 0, dy = 0;
-		message->FindFloat("be:wheel_delta_x", &dx);
-		message->FindFloat("be:wheel_delta_y", &dy);
-		(void)dx;
-		(void)dy;
-	}
 	BHandler::MessageReceived(message);
 }
 

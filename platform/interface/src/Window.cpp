@@ -1139,6 +1139,16 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 		case B_ZOOM:
 			Zoom();
 			return;
+		case B_MOUSE_WHEEL_CHANGED:
+		{
+			// To the view under the pointer, else the focus.
+			BView* view = FindView(ConvertFromScreen(Display::Get()->Pointer()));
+			if (view == NULL)
+				view = fFocus;
+			BLooper::DispatchMessage(message, view != NULL ? (BHandler*)view
+				: (BHandler*)this);
+			return;
+		}
 		case B_MINIMIZE:
 		{
 			bool minimize = true;

@@ -244,6 +244,17 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 	shown.CloseInput();
 	int status = shown.Stop(10000);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+	// Keyboard locks are the server's: set exactly, read back by another
+	// program, without an application object.
+	for (const char* locks : {"0x28", "0x08", "0x10", "0x38", "0"}) {
+		Child setter;
+		ASSERT_TRUE(setter.Start({example, "--locks", locks},
+			{"DISPLAY=" + display, "VORNIX_HEADLESS="}, true));
+		EXPECT_EQ(setter.ReadLine(10000),
+			std::to_string(strtoul(locks, nullptr, 0))) << locks;
+		setter.Stop();
+	}
 	server.Terminate();
 	server.Stop();
 }

@@ -6,7 +6,11 @@
 //                                       renders off screen and writes the
 //                                       window's pixels (B, G, R, A rows) and
 //                                       then one byte a pixel for its shape.
+//   interface_window_example --locks <bits>
+//                                       sets the keyboard locks and prints
+//                                       the lock bits modifiers() then gives.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -135,6 +139,12 @@ Show()
 int
 main(int argc, char** argv)
 {
+	if (argc == 3 && strcmp(argv[1], "--locks") == 0) {
+		set_keyboard_locks((uint32)strtoul(argv[2], NULL, 0));
+		printf("%u\n", (unsigned)(modifiers()
+			& (B_CAPS_LOCK | B_SCROLL_LOCK | B_NUM_LOCK)));
+		return 0;
+	}
 	if (argc == 3 && strcmp(argv[1], "--headless") == 0)
 		return RenderHeadless(argv[2]);
 	return Show();
