@@ -2,13 +2,18 @@
 // window shapes, and the screen.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <string.h>
+
 #include <functional>
+#include <string>
 
 #include <Bitmap.h>
 #include <Picture.h>
 #include <Screen.h>
 #include <View.h>
 #include <Window.h>
+#include <TempRoot.h>
 #include <private/TestDisplay.h>
 
 using BPrivate::TestDisplay;
@@ -319,4 +324,65 @@ TEST(Screen, FrameColoursAndWorkspaces)
 		(uint32)(B_CAPS_LOCK | B_NUM_LOCK));
 	set_keyboard_locks(0);
 	EXPECT_EQ(modifiers() & (B_CAPS_LOCK | B_NUM_LOCK | B_SCROLL_LOCK), 0u);
+}
+
+
+TEST(OffscreenBitmap, ScaleOriginStateAndText)
+{
+	BBitmap bitmap(BRect(0, 0, 59, 29), B_RGB32, true);
+	BView* view = new BView(bitmap.Bounds(), "view", B_FOLLOW_NONE, 0);
+	bitmap.AddChild(view);
+	ASSERT_TRUE(bitmap.Lock());
+	view->SetHighColor(kWhite);
+	view->FillRect(view->Bounds());
+
+	// Scale and origin belong to the state; PopState restores them.
+	view->PushState();
+	view->SetOrigin(10, 5);
+	view->SetScale(2);
+	view->SetHighColor(kRed);
+	view->FillRect(BRect(0, 0, 1, 1));
+	view->PopState();
+	EXPECT_EQ(view->Scale(), 1);
+	EXPECT_EQ(view->Origin(), BPoint(0, 0));
+	EXPECT_EQ(view->HighColor(), kWhite);
+	EXPECT_TRUE(SameColor(BitmapPixel(&bitmap, 10, 5), kRed));
+	EXPECT_TRUE(SameColor(BitmapPixel(&bitmap, 13, 8), kRed));
+	EXPECT_TRUE(SameColor(BitmapPixel(&bitmap, 14, 8), kWhite));
+	EXPECT_TRUE(SameColor(BitmapPixel(&bitmap, 9, 5), kWhite));
+
+	// Text moves the pen by its width.
+	view->SetHighColor(kBlack);
+	view->SetLowColor(kWhite);
+	view->MovePenTo(20, 20);
+	view->DrawString("Hi");
+	EXPECT_FLOAT_EQ(view->PenLocation().x, 20 + view->StringWidth("Hi"));
+	EXPECT_EQ(view->PenLocation().y, 20);
+	int dark = 0;
+	for (int y = 10; y <= 20; y++)
+		for (int x = 20; x < 20 + (int)view->StringWidth("Hi"); x++)
+			dark += BitmapPixel(&bitmap, x, y).red < 128;
+	EXPECT_GT(dark, 5);
+
+	// A zero-length line paints one pixel; the pen follows lines.
+	view->StrokeLine(BPoint(50, 2), BPoint(50, 2));
+	EXPECT_TRUE(SameColor(BitmapPixel(&bitmap, 50, 2), kBlack));
+	EXPECT_TRUE(SameColor(BitmapPixel(&bitmap, 51, 2), kWhite));
+	EXPECT_EQ(view->PenLocation(), BPoint(50, 2));
+	bitmap.Unlock();
+
+	vxtest::TempRoot root;
+	std::string path = root.Path() + "/drawn.png";
+	ASSERT_EQ(TestDisplay::SaveBitmapPNG(&bitmap, path.c_str()), B_OK);
+	FILE* file = fopen(path.c_str(), "rb");
+	ASSERT_NE(file, nullptr);
+	unsigned char header[24];
+	ASSERT_EQ(fread(header, 1, sizeof(header), file), sizeof(header));
+	fclose(file);
+	EXPECT_EQ(memcmp(header, "\x89PNG\r\n\x1a\n", 8), 0);
+	// The size in the header.
+	EXPECT_EQ(header[19], 60);
+	EXPECT_EQ(header[23], 30);
+	EXPECT_NE(TestDisplay::SaveBitmapPNG(&bitmap, "/nonexistent/folder/x.png"),
+		B_OK);
 }
