@@ -1,0 +1,159 @@
+#include "MessageData.h"
+
+#include <string.h>
+
+namespace BPrivate {
+
+// Above this many fields names are looked up through a hash index.
+static const size_t kIndexThreshold = 8;
+
+
+void
+DeliveryInfo::CopyFrom(const DeliveryInfo& other)
+{
+	target = other.target;
+	delivered = other.delivered;
+	isReply = other.isReply;
+	sourceWaiting = other.sourceWaiting;
+	remoteSource = other.remoteSource;
+	hasReplyTo = other.hasReplyTo;
+	replyTo = other.replyTo;
+	connection = other.connection;
+	previous.reset(other.previous ? new BMessage(*other.previous) : NULL);
+	// A copy may answer, but only the delivered original owes an answer.
+	replyDuty = false;
+	replied = other.replied;
+}
+
+
+void
+DeliveryInfo::Clear()
+{
+	target = -1;
+	delivered = false;
+	isReply = false;
+	sourceWaiting = false;
+	remoteSource = false;
+	hasReplyTo = false;
+	replyTo = BMessenger();
+	connection.reset();
+	previous.reset();
+	replyDuty = false;
+	replied = false;
+}
+
+
+int32
+MessageData::IndexOf(const char* name) const
+{
+	if (name == NULL)
+		return -1;
+	if (indexed) {
+		auto found = index.find(name);
+		return found == index.end() ? -1 : found->second;
+	}
+	for (size_t i = 0; i < fields.size(); i++) {
+		if (fields[i].Name() == name)
+			return (int32)i;
+	}
+	return -1;
+}
+
+
+MessageField*
+MessageData::Find(const char* name)
+{
+	int32 i = IndexOf(name);
+	return i < 0 ? NULL : &fields[i];
+}
+
+
+const MessageField*
+MessageData::Find(const char* name) const
+{
+	int32 i = IndexOf(name);
+	return i < 0 ? NULL : &fields[i];
+}
+
+
+MessageField*
+MessageData::Add(const char* name, size_t length, type_code type,
+	bool fixedSize)
+{
+	fields.emplace_back(name, length, type, fixedSize);
+	if (indexed)
+		index.emplace(fields.back().Name(), (int32)fields.size() - 1);
+	else if (fields.size() > kIndexThreshold)
+		RebuildIndex();
+	return &fields.back();
+}
+
+
+void
+MessageData::Remove(int32 fieldIndex)
+{
+	fields.erase(fields.begin() + fieldIndex);
+	RebuildIndex();
+}
+
+
+void
+MessageData::RebuildIndex()
+{
+	index.clear();
+	indexed = fields.size() > kIndexThreshold;
+	if (!indexed)
+		return;
+	index.reserve(fields.size());
+	for (size_t i = 0; i < fields.size(); i++)
+		index.emplace(fields[i].Name(), (int32)i);
+}
+
+
+void
+MessageData::ClearFields()
+{
+	fields.clear();
+	index.clear();
+	indexed = false;
+	currentSpecifier = -1;
+}
+
+
+size_t
+KnownTypeSize(type_code type)
+{
+	switch (type) {
+		case B_BOOL_TYPE:
+		case B_INT8_TYPE:
+		case B_UINT8_TYPE:
+		case B_CHAR_TYPE:
+			return 1;
+		case B_INT16_TYPE:
+		case B_UINT16_TYPE:
+			return 2;
+		case B_INT32_TYPE:
+		case B_UINT32_TYPE:
+		case B_FLOAT_TYPE:
+		case B_RGB_COLOR_TYPE:
+			return 4;
+		case B_INT64_TYPE:
+		case B_UINT64_TYPE:
+		case B_DOUBLE_TYPE:
+		case B_OFF_T_TYPE:
+		case B_TIME_TYPE:
+		case B_SIZE_T_TYPE:
+		case B_SSIZE_T_TYPE:
+		case B_POINT_TYPE:
+			return 8;
+		case B_POINTER_TYPE:
+			return sizeof(void*);
+		case B_RECT_TYPE:
+		case B_MESSENGER_TYPE:
+			return 16;
+		default:
+			return 0;
+	}
+}
+
+}

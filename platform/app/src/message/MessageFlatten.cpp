@@ -1,0 +1,393 @@
+// The flattened form of a message, shared by every file and connection.
+//
+// All numbers are little-endian; there is no padding.
+//
+//   header (40 bytes)
+//     0  4  magic, the bytes 'V' 'X' 'M' '1'
+//     4  4  total size in bytes, header included
+//     8  4  what
+//    12  4  flags: bit 0 = the message was dropped; other bits are 0
+//    16  4  current specifier (int32; -1 when there is none)
+//    20  4  number of fields
+//    24  8  drop point (two floats, x then y)
+//    32  8  drop offset (two floats)
+//   fields, in the message's order
+//     0  4  type code
+//     4  4  flags: bit 0 = fixed size; other bits are 0
+//     8  4  number of values (at least 1)
+//    12  4  length of the name in bytes
+//    16  n  the name (any bytes but NUL, not terminated)
+//     then, for a fixed-size field: the size of one value (4 bytes) and the
+//     values one after another; otherwise each value as its size (4 bytes)
+//     and its bytes.
+//
+// Values of the kits' numeric types (bool, int8 ... int64, float, double,
+// point, rect, colour, pointer) are little-endian; 'CSTR' values end with
+// their NUL; 'MSGG' values are flattened messages; 'MSNG' values are four
+// int32 (team, looper token, handler token, flags); 'RREF' values are
+// described in MessageRefs.cpp. Values of other types are carried as they
+// were given.
+//
+// Reading never trusts the input: every size, count and offset is checked
+// against the bytes that are really there, values of known types must have
+// their size and form, names must be unique, nested messages are checked
+// the same way (to a limited depth), and the fields must end exactly at the
+// total size. Anything else is refused with B_BAD_VALUE.
+#include <Message.h>
+
+#include <ByteOrder.h>
+#include <DataIO.h>
+
+#include <string.h>
+
+#include <new>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "LittleEndian.h"
+#include "MessageData.h"
+#include "MessageFormat.h"
+
+using namespace BPrivate;
+
+static_assert(B_HOST_IS_LENDIAN,
+	"values are kept in host order and flattened as they are");
+
+namespace {
+
+const size_t kFieldHeaderSize = 16;
+const uint32 kDroppedFlag = 0x1;
+const uint32 kFixedSizeFlag = 0x1;
+const int kMaxNesting = 32;
+const size_t kReadChunk = 64 * 1024;
+
+
+class Reader {
+public:
+	Reader(const uint8* data, size_t size)
+		: fData(data), fSize(size), fPosition(0) {}
+
+	size_t Remaining() const { return fSize - fPosition; }
+
+	bool Take(size_t count, const uint8** bytes)
+	{
+		if (count > Remaining())
+			return false;
+		*bytes = fData + fPosition;
+		fPosition += count;
+		return true;
+	}
+
+	bool Read32(uint32* value)
+	{
+		const uint8* bytes;
+		if (!Take(4, &bytes))
+			return false;
+		*value = GetLE32(bytes);
+		return true;
+	}
+
+private:
+	const uint8*	fData;
+	size_t			fSize;
+	size_t			fPosition;
+};
+
+
+bool
+ValueIsValid(type_code type, const uint8* data, size_t size, int depth)
+{
+	if (size > 0 && data == NULL)
+		return false;
+	size_t known = KnownTypeSize(type);
+	if (known != 0)
+		return size == known;
+	switch (type) {
+		case B_STRING_TYPE:
+			return size > 0 && data[size - 1] == '\0';
+		case B_MESSAGE_TYPE:
+			return ParseFlattenedMessage(data, size, depth + 1, NULL, NULL)
+				== B_OK;
+		case B_REF_TYPE:
+			return IsValidFlatRef(data, size);
+		default:
+			return true;
+	}
+}
+
+}
+
+
+namespace BPrivate {
+
+bool
+IsValidValue(type_code type, const void* data, size_t size)
+{
+	return ValueIsValid(type, (const uint8*)data, size, 0);
+}
+
+
+// Checks a flattened message and, when "into" is given, fills it in.
+status_t
+ParseFlattenedMessage(const uint8* data, size_t size, int depth,
+	MessageData* into, uint32* what)
+{
+	if (depth > kMaxNesting)
+		return B_BAD_VALUE;
+	if (size < kFlatHeaderSize || memcmp(data, kFlatMagic, 4) != 0
+		|| GetLE32(data + 4) != size)
+		return B_BAD_VALUE;
+
+	uint32 flags = GetLE32(data + 12);
+	if ((flags & ~kDroppedFlag) != 0)
+		return B_BAD_VALUE;
+	int32 specifier = (int32)GetLE32(data + 16);
+	uint32 fieldCount = GetLE32(data + 20);
+	if (fieldCount > (size - kFlatHeaderSize) / kFieldHeaderSize)
+		return B_BAD_VALUE;
+
+	if (into != NULL) {
+		*what = GetLE32(data + 8);
+		into->currentSpecifier = specifier;
+		into->wasDropped = (flags & kDroppedFlag) != 0;
+		into->dropPoint.Set(GetLEFloat(data + 24), GetLEFloat(data + 28));
+		into->dropOffset.Set(GetLEFloat(data + 32), GetLEFloat(data + 36));
+		into->fields.reserve(fieldCount);
+	}
+
+	std::unordered_set<std::string_view> names;
+	Reader reader(data + kFlatHeaderSize, size - kFlatHeaderSize);
+	for (uint32 i = 0; i < fieldCount; i++) {
+		uint32 type, fieldFlags, count, nameLength;
+		const uint8* name;
+		if (!reader.Read32(&type) || !reader.Read32(&fieldFlags)
+			|| !reader.Read32(&count) || !reader.Read32(&nameLength)
+			|| !reader.Take(nameLength, &name))
+			return B_BAD_VALUE;
+		if ((fieldFlags & ~kFixedSizeFlag) != 0 || count == 0
+			|| memchr(name, '\0', nameLength) != NULL)
+			return B_BAD_VALUE;
+
+		std::string_view nameView((const char*)name, nameLength);
+		if (!names.insert(nameView).second)
+			return B_BAD_VALUE;
+
+		bool fixedSize = (fieldFlags & kFixedSizeFlag) != 0;
+		uint32 itemSize = 0;
+		if (fixedSize) {
+			if (!reader.Read32(&itemSize))
+				return B_BAD_VALUE;
+			if (itemSize == 0 ? count > size
+					: count > reader.Remaining() / itemSize)
+				return B_BAD_VALUE;
+		} else if (count > reader.Remaining() / 4)
+			return B_BAD_VALUE;
+
+		MessageField* field = NULL;
+		if (into != NULL) {
+			field = into->Add(std::string(nameView).c_str(), nameLength,
+				type, fixedSize);
+			field->Reserve(count, fixedSize ? (size_t)count * itemSize : 0);
+		}
+
+		for (uint32 j = 0; j < count; j++) {
+			uint32 valueSize = itemSize;
+			if (!fixedSize && !reader.Read32(&valueSize))
+				return B_BAD_VALUE;
+			const uint8* value;
+			if (!reader.Take(valueSize, &value)
+				|| !ValueIsValid(type, value, valueSize, depth))
+				return B_BAD_VALUE;
+			if (field != NULL) {
+				status_t status = field->AddItem(value, valueSize);
+				if (status != B_OK)
+					return status;
+			}
+		}
+	}
+	return reader.Remaining() == 0 ? B_OK : B_BAD_VALUE;
+}
+
+}
+
+
+ssize_t
+BMessage::FlattenedSize() const
+{
+	size_t size = kFlatHeaderSize;
+	for (const MessageField& field : fData->fields) {
+		size += kFieldHeaderSize + field.Name().size();
+		if (field.IsFixedSize())
+			size += 4 + field.DataSize();
+		else
+			size += 4 * (size_t)field.CountItems() + field.DataSize();
+	}
+	if (size > kMaxFlatMessageSize)
+		return B_NO_MEMORY;
+	return (ssize_t)size;
+}
+
+
+status_t
+BMessage::Flatten(char* buffer, ssize_t bufferSize) const
+{
+	ssize_t size = FlattenedSize();
+	if (size < 0)
+		return (status_t)size;
+	if (buffer == NULL || bufferSize < size)
+		return B_BAD_VALUE;
+
+	uint8* out = (uint8*)buffer;
+	memcpy(out, kFlatMagic, 4);
+	PutLE32(out + 4, (uint32)size);
+	PutLE32(out + 8, what);
+	PutLE32(out + 12, fData->wasDropped ? kDroppedFlag : 0);
+	PutLE32(out + 16, (uint32)fData->currentSpecifier);
+	PutLE32(out + 20, (uint32)fData->fields.size());
+	PutLEFloat(out + 24, fData->dropPoint.x);
+	PutLEFloat(out + 28, fData->dropPoint.y);
+	PutLEFloat(out + 32, fData->dropOffset.x);
+	PutLEFloat(out + 36, fData->dropOffset.y);
+	out += kFlatHeaderSize;
+
+	for (const MessageField& field : fData->fields) {
+		int32 count = field.CountItems();
+		PutLE32(out, field.Type());
+		PutLE32(out + 4, field.IsFixedSize() ? kFixedSizeFlag : 0);
+		PutLE32(out + 8, (uint32)count);
+		PutLE32(out + 12, (uint32)field.Name().size());
+		memcpy(out + 16, field.Name().data(), field.Name().size());
+		out += kFieldHeaderSize + field.Name().size();
+		if (field.IsFixedSize()) {
+			size_t itemSize = 0;
+			field.ItemAt(0, &itemSize);
+			PutLE32(out, (uint32)itemSize);
+			out += 4;
+		}
+		for (int32 i = 0; i < count; i++) {
+			size_t itemSize;
+			const void* item = field.ItemAt(i, &itemSize);
+			if (!field.IsFixedSize()) {
+				PutLE32(out, (uint32)itemSize);
+				out += 4;
+			}
+			memcpy(out, item, itemSize);
+			out += itemSize;
+		}
+	}
+	return B_OK;
+}
+
+
+status_t
+BMessage::Flatten(BDataIO* stream, ssize_t* size) const
+{
+	if (stream == NULL)
+		return B_BAD_VALUE;
+	ssize_t flatSize = FlattenedSize();
+	if (flatSize < 0)
+		return (status_t)flatSize;
+	std::vector<char> buffer;
+	try {
+		buffer.resize(flatSize);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	status_t status = Flatten(buffer.data(), flatSize);
+	if (status != B_OK)
+		return status;
+	ssize_t written = stream->Write(buffer.data(), flatSize);
+	if (written < 0)
+		return (status_t)written;
+	if (written != flatSize)
+		return B_IO_ERROR;
+	if (size != NULL)
+		*size = flatSize;
+	return B_OK;
+}
+
+
+status_t
+BMessage::Unflatten(const char* flatBuffer, ssize_t size)
+{
+	fData->ClearFields();
+	fData->wasDropped = false;
+	fData->delivery.Clear();
+	what = 0;
+	if (flatBuffer == NULL || size < 0)
+		return B_BAD_VALUE;
+
+	uint32 newWhat = 0;
+	status_t status;
+	try {
+		status = ParseFlattenedMessage((const uint8*)flatBuffer, size, 0,
+			fData, &newWhat);
+	} catch (const std::bad_alloc&) {
+		status = B_NO_MEMORY;
+	}
+	if (status != B_OK) {
+		fData->ClearFields();
+		fData->wasDropped = false;
+		fData->dropPoint = fData->dropOffset = BPoint();
+		return status;
+	}
+	what = newWhat;
+	return B_OK;
+}
+
+
+status_t
+BMessage::Unflatten(const char* flatBuffer)
+{
+	if (flatBuffer == NULL) {
+		MakeEmpty();
+		what = 0;
+		return B_BAD_VALUE;
+	}
+	// The caller vouches for the buffer; its own header gives the size.
+	return Unflatten(flatBuffer, GetLE32((const uint8*)flatBuffer + 4));
+}
+
+
+status_t
+BMessage::Unflatten(BDataIO* stream)
+{
+	MakeEmpty();
+	what = 0;
+	fData->wasDropped = false;
+	fData->delivery.Clear();
+	if (stream == NULL)
+		return B_BAD_VALUE;
+
+	// The header's size is only believed as far as bytes arrive: the buffer
+	// grows with what was actually read.
+	std::vector<char> buffer;
+	try {
+		buffer.resize(8);
+		ssize_t got = stream->Read(buffer.data(), 8);
+		if (got < 0)
+			return (status_t)got;
+		if (got != 8 || memcmp(buffer.data(), kFlatMagic, 4) != 0)
+			return B_BAD_VALUE;
+		uint32 size = GetLE32((const uint8*)buffer.data() + 4);
+		if (size < kFlatHeaderSize || size > kMaxFlatMessageSize)
+			return B_BAD_VALUE;
+		size_t have = 8;
+		while (have < size) {
+			size_t chunk = size - have;
+			if (chunk > kReadChunk)
+				chunk = kReadChunk;
+			buffer.resize(have + chunk);
+			got = stream->Read(buffer.data() + have, chunk);
+			if (got < 0)
+				return (status_t)got;
+			if (got == 0)
+				return B_BAD_VALUE;
+			have += got;
+		}
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return Unflatten(buffer.data(), buffer.size());
+}

@@ -1,0 +1,202 @@
+// How a message was delivered, and answering it.
+#include <Message.h>
+
+#include <Handler.h>
+#include <Messenger.h>
+
+#include <new>
+
+#include "Send.h"
+#include "Tokens.h"
+#include "../message/MessageData.h"
+
+using namespace BPrivate;
+
+// An answer owed by a message that dies unanswered is not worth blocking
+// its looper for long.
+static const bigtime_t kNoReplyTimeout = 1000000;
+
+
+BMessage::~BMessage()
+{
+	DeliveryInfo& delivery = fData->delivery;
+	if (delivery.replyDuty && delivery.sourceWaiting && !delivery.replied
+		&& delivery.hasReplyTo) {
+		delivery.replyDuty = false;
+		BMessage noReply(B_NO_REPLY);
+		_SendReply(&noReply, BMessenger(), kNoReplyTimeout);
+	}
+	delete fData;
+}
+
+
+bool
+BMessage::WasDelivered() const
+{
+	return fData->delivery.delivered;
+}
+
+
+bool
+BMessage::IsSourceWaiting() const
+{
+	const DeliveryInfo& delivery = fData->delivery;
+	return delivery.sourceWaiting && !delivery.replied;
+}
+
+
+bool
+BMessage::IsSourceRemote() const
+{
+	return fData->delivery.remoteSource;
+}
+
+
+bool
+BMessage::IsReply() const
+{
+	return fData->delivery.isReply;
+}
+
+
+BMessenger
+BMessage::ReturnAddress() const
+{
+	const DeliveryInfo& delivery = fData->delivery;
+	return delivery.hasReplyTo ? delivery.replyTo : BMessenger();
+}
+
+
+const BMessage*
+BMessage::Previous() const
+{
+	return fData->delivery.previous.get();
+}
+
+
+bool
+BMessage::WasDropped() const
+{
+	return fData->wasDropped;
+}
+
+
+BPoint
+BMessage::DropPoint(BPoint* offset) const
+{
+	if (offset != NULL)
+		*offset = fData->dropOffset;
+	return fData->dropPoint;
+}
+
+
+// #pragma mark - Replies
+
+
+status_t
+BMessage::SendReply(uint32 command, BHandler* replyTo)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyTo, B_INFINITE_TIMEOUT);
+}
+
+
+status_t
+BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
+{
+	BMessenger target;
+	if (replyTo != NULL)
+		target = BMessenger(replyTo);
+	return _SendReply(reply, target, timeout);
+}
+
+
+status_t
+BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout)
+{
+	return _SendReply(reply, replyTo, timeout);
+}
+
+
+status_t
+BMessage::SendReply(uint32 command, BMessage* replyToReply)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyToReply, B_INFINITE_TIMEOUT,
+		B_INFINITE_TIMEOUT);
+}
+
+
+// Builds the reply as it travels: marked as one, with this message as the
+// request it answers.
+static BMessage*
+MakeReply(const BMessage& request, const BMessage& reply,
+	const BMessenger& replyTo)
+{
+	const DeliveryInfo& requestDelivery = MessageAccess::Delivery(request);
+	BMessage* copy = PrepareCopy(reply, requestDelivery.replyTo, replyTo,
+		false);
+	BMessage* previous = new(std::nothrow) BMessage(request);
+	if (copy == NULL || previous == NULL) {
+		delete copy;
+		delete previous;
+		return NULL;
+	}
+	// The request's own history stays behind, and it owes nothing.
+	DeliveryInfo& previousDelivery = MessageAccess::Delivery(*previous);
+	previousDelivery.previous.reset();
+	previousDelivery.connection.reset();
+	DeliveryInfo& delivery = MessageAccess::Delivery(*copy);
+	delivery.isReply = true;
+	delivery.previous.reset(previous);
+	return copy;
+}
+
+
+status_t
+BMessage::_SendReply(BMessage* reply, const BMessenger& replyTo,
+	bigtime_t timeout)
+{
+	if (reply == NULL)
+		return B_BAD_VALUE;
+	DeliveryInfo& delivery = fData->delivery;
+	if (!delivery.hasReplyTo)
+		return B_BAD_REPLY;
+	// A waiting sender takes one answer; others may take many.
+	if (delivery.sourceWaiting && delivery.replied)
+		return B_DUPLICATE_REPLY;
+
+	BMessage* copy = MakeReply(*this, *reply, replyTo);
+	if (copy == NULL)
+		return B_NO_MEMORY;
+	status_t status = SendToTarget(delivery.replyTo, copy, timeout,
+		delivery.connection);
+	if (status == B_OK)
+		delivery.replied = true;
+	return status;
+}
+
+
+status_t
+BMessage::SendReply(BMessage* reply, BMessage* replyToReply,
+	bigtime_t sendTimeout, bigtime_t replyTimeout)
+{
+	if (reply == NULL || replyToReply == NULL)
+		return B_BAD_VALUE;
+	DeliveryInfo& delivery = fData->delivery;
+	if (!delivery.hasReplyTo)
+		return B_BAD_REPLY;
+	if (delivery.sourceWaiting && delivery.replied)
+		return B_DUPLICATE_REPLY;
+
+	BMessage* copy = MakeReply(*this, *reply, BMessenger());
+	if (copy == NULL)
+		return B_NO_MEMORY;
+	// Counted as answered once it is on its way.
+	delivery.replied = true;
+	status_t status = SendAndWait(delivery.replyTo, copy, replyToReply,
+		sendTimeout, replyTimeout, delivery.connection);
+	if (status != B_OK && status != B_TIMED_OUT && status != B_WOULD_BLOCK)
+		delivery.replied = false;
+	return status;
+}

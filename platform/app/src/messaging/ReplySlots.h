@@ -1,0 +1,48 @@
+// Where synchronous senders wait for their first reply. A slot takes one
+// reply; later ones, and replies after the sender gave up, are dropped.
+#ifndef _VX_REPLY_SLOTS_H
+#define _VX_REPLY_SLOTS_H
+
+#include <OS.h>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class BMessage;
+
+namespace BPrivate {
+
+class ReplySlots {
+public:
+	static	ReplySlots&			Default();
+
+	// A slot for a request to "team" (whose end means no reply comes).
+			int32				Open(team_id team);
+	// Waits for the reply and closes the slot: B_OK with the reply, or
+	// B_TIMED_OUT (B_WOULD_BLOCK for a zero timeout).
+			status_t			Wait(int32 token, bigtime_t timeout,
+									BMessage** reply);
+			void				Close(int32 token);
+
+	// Takes the reply over on B_OK; B_BAD_PORT_ID when nobody waits.
+			status_t			Deliver(int32 token, BMessage* reply);
+	// Every sender waiting on that team gets B_NO_REPLY.
+			void				FailTeam(team_id team);
+
+private:
+	struct Slot {
+		team_id					team;
+		std::unique_ptr<BMessage> reply;
+	};
+
+			std::mutex			fLock;
+			std::condition_variable fArrived;
+			int32				fNextToken = 1;
+			std::map<int32, Slot> fSlots;
+};
+
+}
+
+#endif

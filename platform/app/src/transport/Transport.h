@@ -1,0 +1,100 @@
+// Messages between programs, over Unix-domain sockets in the roster
+// folder. An application listens on its own socket; any program may
+// connect to one. A connection carries frames both ways, so replies reach
+// programs that do not listen. Only peers of this program's own user are
+// accepted (the kernel's peer credentials say who they are); a peer that
+// sends anything but well-formed frames is disconnected.
+#ifndef _VX_TRANSPORT_H
+#define _VX_TRANSPORT_H
+
+#include <OS.h>
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../OwnedFD.h"
+
+namespace BPrivate {
+
+class Connection {
+public:
+								Connection(int fd, team_id peer);
+								~Connection();
+
+			team_id				Peer() const { return fPeer; }
+			int					FD() const { return fFD.Get(); }
+			bool				IsOpen() const { return fOpen; }
+
+	// Sends a whole frame. A frame cut short by the timeout would leave the
+	// stream unreadable, so the connection is closed then.
+			status_t			Send(const uint8* data, size_t size,
+									bigtime_t timeout);
+	// Wakes the reader, which then ends.
+			void				Shutdown();
+
+			thread_id			fReader = -1;
+
+private:
+			OwnedFD				fFD;
+			team_id				fPeer;
+			std::mutex			fWriteLock;
+			std::atomic<bool>	fOpen;
+};
+
+// Whether the peer on a connected socket runs as this program's user;
+// its process id goes to *peer.
+bool PeerIsTrusted(int fd, team_id* peer);
+
+class Transport {
+public:
+	static	Transport&			Default();
+
+	// Listens on this program's socket (for its application).
+			status_t			Listen();
+	// Stops listening, removes the socket and closes every connection.
+			void				Shutdown();
+
+	// Sends a frame to a team: through "via" when it is open, else through
+	// a connection to the team (made when needed).
+			status_t			Send(team_id team,
+									const std::vector<uint8>& frame,
+									bigtime_t timeout,
+									const std::shared_ptr<Connection>& via);
+
+private:
+			std::shared_ptr<Connection> _ConnectionFor(team_id team,
+									status_t* status);
+			std::shared_ptr<Connection> _Connect(team_id team,
+									status_t* status);
+			status_t			_StartReader(
+									const std::shared_ptr<Connection>& connection);
+			void				_Closed(Connection* connection);
+			void				_Accept(int fd);
+			void				_Read(const std::shared_ptr<Connection>&
+									connection);
+			void				_Deliver(const std::shared_ptr<Connection>&
+									connection, const uint8* frame,
+									size_t size, bool* garbage);
+
+	static	int32				_ListenThread(void* data);
+	static	int32				_ReaderThread(void* data);
+
+private:
+			std::mutex			fLock;
+			std::map<team_id, std::shared_ptr<Connection>> fByTeam;
+			std::set<std::shared_ptr<Connection>> fConnections;
+			OwnedFD				fListener;
+			thread_id			fListenThread = -1;
+			std::string			fSocketPath;
+};
+
+}
+
+#endif
