@@ -139,7 +139,13 @@ public:
 									BParameterWeb** _web);
 
 	// Notices go to the messenger: all (B_MEDIA_WILDCARD) or one code,
-	// about every node or about one.
+	// about every node or about one. Their fields: "media_node_id" (int32,
+	// created and deleted nodes); "be:node" (the media_node, B_RAW_TYPE)
+	// with "be:parameter" (int32), "be:when" (int64) and "be:value" (raw)
+	// for parameter values; "output", "input", "format" (raw records) for a
+	// connection made, "source" and "destination" for one broken; "state"
+	// and "when" for transport. A node's errors (node_error codes) carry
+	// "be:node" and the fields of the node's report.
 			status_t			StartWatching(const BMessenger& target);
 			status_t			StartWatching(const BMessenger& target,
 									int32 notificationType);
