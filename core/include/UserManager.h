@@ -76,6 +76,13 @@ public:
 			// thread (its exit value: 0 done, -1 failed).
 			login_status_type	Login(const char* u, const char* p,
 									bool silent);
+			// A login without a password, for a user the login window
+			// remembers: accepted only when the user's password is
+			// remembered ("L_SAVE_PASS" true) or the user is the auto-login
+			// user ("L_AL_USER"); then as Login. Refused with
+			// P_LOGIN_UNKNOWN_USER for an empty or unknown name and with
+			// P_LOGIN_WRONG_PASSWORD otherwise.
+			login_status_type	LoginRemembered(const char* u, bool silent);
 			status_t			Logout();
 
 			void				SetCurrentUserSettings(bool printOnly);
@@ -90,6 +97,9 @@ private:
 			status_t			LoadData();
 			status_t			SaveData();
 			void				_WaitForHomeSwitch();
+			login_status_type	_BeginLogin(const char* u, bool silent);
+			void				_StartLogin(int32 index, const char* u,
+									login_status_type* result);
 
 	static	int32				LoginUser(void* manager);
 

@@ -168,6 +168,72 @@ LUserManager::Login(const char* u, const char* p, bool silent)
 	if (p == NULL)
 		p = "";
 
+	login_status_type result = _BeginLogin(u, silent);
+	if (lDataMsg == NULL)
+		return result;
+
+	int32 index = u[0] == '\0' ? -1 : FindUser(u);
+	if (index < 0) {
+		// An unknown name with a password typed counts as a wrong password.
+		result.error = p[0] == '\0'
+			? P_LOGIN_UNKNOWN_USER : P_LOGIN_WRONG_PASSWORD;
+		return result;
+	}
+
+	const char* stored = StringAt(lDataMsg, L_MUS_PASS_MD5, index);
+	if (!CheckPassword(p, stored)) {
+		result.error = P_LOGIN_WRONG_PASSWORD;
+		return result;
+	}
+
+	// A password an older writer kept as typed is replaced by its hash now
+	// that it is known to be right.
+	if (!IsPasswordHash(stored)) {
+		BString hash;
+		if (MakePasswordHash(p, &hash) == B_OK)
+			lDataMsg->ReplaceString(L_MUS_PASS_MD5, index, hash.String());
+	}
+
+	_StartLogin(index, u, &result);
+	return result;
+}
+
+
+login_status_type
+LUserManager::LoginRemembered(const char* u, bool silent)
+{
+	if (u == NULL)
+		u = "";
+
+	login_status_type result = _BeginLogin(u, silent);
+	if (lDataMsg == NULL)
+		return result;
+
+	int32 index = u[0] == '\0' ? -1 : FindUser(u);
+	if (index < 0) {
+		result.error = P_LOGIN_UNKNOWN_USER;
+		return result;
+	}
+
+	// No password comes with it: only the users the login window may log
+	// in without asking are let in.
+	const char* autoUser = NULL;
+	bool isAutoUser = lDataMsg->FindString(L_AL_USER, &autoUser) == B_OK
+		&& autoUser != NULL && strcmp(autoUser, u) == 0;
+	if (!BoolAt(lDataMsg, L_SAVE_PASS, index) && !isAutoUser) {
+		result.error = P_LOGIN_WRONG_PASSWORD;
+		return result;
+	}
+
+	_StartLogin(index, u, &result);
+	return result;
+}
+
+
+// What every login does before its check.
+login_status_type
+LUserManager::_BeginLogin(const char* u, bool silent)
+{
 	login_status_type result;
 	result.status = -1;
 	result.thread = -1;
@@ -184,30 +250,16 @@ LUserManager::Login(const char* u, const char* p, bool silent)
 	// Start from what is on disk, so that changes another program saved
 	// meanwhile are checked against and kept.
 	LoadData();
+	return result;
+}
 
-	int32 index = u[0] == '\0' ? -1 : FindUser(u);
-	if (index < 0) {
-		// An unknown name with a password typed counts as a wrong password.
-		result.error = p[0] == '\0'
-			? P_LOGIN_UNKNOWN_USER : P_LOGIN_WRONG_PASSWORD;
-		return result;
-	}
 
-	const char* stored = StringAt(lDataMsg, L_MUS_PASS_MD5, index);
-	if (!CheckPassword(p, stored)) {
-		result.error = P_LOGIN_WRONG_PASSWORD;
-		return result;
-	}
-
+// Records the accepted login of the user at index and starts the home
+// switch.
+void
+LUserManager::_StartLogin(int32 index, const char* u, login_status_type* result)
+{
 	log_this_user_in = u;
-
-	// A password an older writer kept as typed is replaced by its hash now
-	// that it is known to be right.
-	if (!IsPasswordHash(stored)) {
-		BString hash;
-		if (MakePasswordHash(p, &hash) == B_OK)
-			lDataMsg->ReplaceString(L_MUS_PASS_MD5, index, hash.String());
-	}
 
 	const char* lastLogin;
 	if (lDataMsg->FindString(L_LAST_LOGIN, index, &lastLogin) == B_OK) {
@@ -228,15 +280,14 @@ LUserManager::Login(const char* u, const char* p, bool silent)
 
 	thread_id thread = spawn_thread(LoginUser, "VORN:LOG_USER_IN", 20, this);
 	if (thread < 0) {
-		result.status = thread;
-		return result;
+		result->status = thread;
+		return;
 	}
 	fHomeSwitchThread = thread;
 	resume_thread(thread);
 
-	result.status = B_OK;
-	result.thread = thread;
-	return result;
+	result->status = B_OK;
+	result->thread = thread;
 }
 
 
