@@ -267,9 +267,10 @@ TEST(Looper, QuitFromItsOwnThreadEndsAfterTheMessage)
 {
 	std::atomic<bool> deleted(false);
 	RecordingLooper* looper = new RecordingLooper(&deleted);
-	thread_id thread = looper->Run();
+	// Posted before it runs: afterwards it may be gone any time.
 	looper->PostMessage('quit');
 	looper->PostMessage('late');
+	thread_id thread = looper->Run();
 	status_t result;
 	ASSERT_EQ(wait_for_thread(thread, &result), B_OK);
 	EXPECT_TRUE(deleted);

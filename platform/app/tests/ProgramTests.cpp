@@ -421,11 +421,9 @@ TEST_F(ProgramTest, PeerOfAnotherUserIsRefused)
 	// A well-formed frame for the application's looper, from a stranger.
 	BMessenger app("application/x-vnd.vornix-test-target");
 	BMessage message('strg');
-	BMessage* prepared = BPrivate::PrepareCopy(message, app, BMessenger(),
-		false);
 	std::vector<uint8> frame;
-	ASSERT_EQ(BPrivate::EncodeFrame(app, *prepared, frame), B_OK);
-	delete prepared;
+	ASSERT_EQ(BPrivate::EncodeFrame(app, message, BPrivate::Outgoing(), frame),
+		B_OK);
 
 	pid_t child = fork();
 	ASSERT_GE(child, 0);

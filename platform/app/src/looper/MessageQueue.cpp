@@ -43,8 +43,11 @@ BMessageQueue::AddMessage(BMessage* message)
 {
 	if (message == NULL)
 		return;
-	std::lock_guard<std::recursive_mutex> locker(fData->mutex);
-	fData->messages.push_back(message);
+	{
+		std::lock_guard<std::recursive_mutex> locker(fData->mutex);
+		fData->messages.push_back(message);
+	}
+	// Woken outside the lock, the looper does not wait for it at once.
 	fData->added.notify_one();
 }
 

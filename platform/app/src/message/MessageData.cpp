@@ -5,7 +5,7 @@
 namespace BPrivate {
 
 // Above this many fields names are looked up through a hash index.
-static const size_t kIndexThreshold = 8;
+static const size_t kIndexThreshold = 24;
 
 
 void

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "MessageField.h"
@@ -77,6 +78,11 @@ public:
 		{ return message.fData->delivery; }
 	static const DeliveryInfo& Delivery(const BMessage& message)
 		{ return message.fData->delivery; }
+	static void Swap(BMessage& a, BMessage& b)
+	{
+		std::swap(a.what, b.what);
+		std::swap(a.fData, b.fData);
+	}
 };
 
 // The fixed size of values of a type the kits know, or 0.

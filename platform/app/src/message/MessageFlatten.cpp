@@ -60,6 +60,7 @@ const size_t kFieldHeaderSize = 16;
 const uint32 kDroppedFlag = 0x1;
 const uint32 kFixedSizeFlag = 0x1;
 const int kMaxNesting = 32;
+const uint32 kSmallFieldCount = 24;
 const size_t kReadChunk = 64 * 1024;
 
 
@@ -157,6 +158,7 @@ ParseFlattenedMessage(const uint8* data, size_t size, int depth,
 	}
 
 	std::unordered_set<std::string_view> names;
+	std::string_view smallNames[kSmallFieldCount];
 	Reader reader(data + kFlatHeaderSize, size - kFlatHeaderSize);
 	for (uint32 i = 0; i < fieldCount; i++) {
 		uint32 type, fieldFlags, count, nameLength;
@@ -169,8 +171,15 @@ ParseFlattenedMessage(const uint8* data, size_t size, int depth,
 			|| memchr(name, '\0', nameLength) != NULL)
 			return B_BAD_VALUE;
 
+		// Names are unique: few are compared one by one, many through a set.
 		std::string_view nameView((const char*)name, nameLength);
-		if (!names.insert(nameView).second)
+		if (fieldCount <= kSmallFieldCount) {
+			for (uint32 k = 0; k < i; k++) {
+				if (smallNames[k] == nameView)
+					return B_BAD_VALUE;
+			}
+			smallNames[i] = nameView;
+		} else if (!names.insert(nameView).second)
 			return B_BAD_VALUE;
 
 		bool fixedSize = (fieldFlags & kFixedSizeFlag) != 0;

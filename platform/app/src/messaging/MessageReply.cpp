@@ -127,32 +127,6 @@ BMessage::SendReply(uint32 command, BMessage* replyToReply)
 }
 
 
-// Builds the reply as it travels: marked as one, with this message as the
-// request it answers.
-static BMessage*
-MakeReply(const BMessage& request, const BMessage& reply,
-	const BMessenger& replyTo)
-{
-	const DeliveryInfo& requestDelivery = MessageAccess::Delivery(request);
-	BMessage* copy = PrepareCopy(reply, requestDelivery.replyTo, replyTo,
-		false);
-	BMessage* previous = new(std::nothrow) BMessage(request);
-	if (copy == NULL || previous == NULL) {
-		delete copy;
-		delete previous;
-		return NULL;
-	}
-	// The request's own history stays behind, and it owes nothing.
-	DeliveryInfo& previousDelivery = MessageAccess::Delivery(*previous);
-	previousDelivery.previous.reset();
-	previousDelivery.connection.reset();
-	DeliveryInfo& delivery = MessageAccess::Delivery(*copy);
-	delivery.isReply = true;
-	delivery.previous.reset(previous);
-	return copy;
-}
-
-
 status_t
 BMessage::_SendReply(BMessage* reply, const BMessenger& replyTo,
 	bigtime_t timeout)
@@ -166,10 +140,11 @@ BMessage::_SendReply(BMessage* reply, const BMessenger& replyTo,
 	if (delivery.sourceWaiting && delivery.replied)
 		return B_DUPLICATE_REPLY;
 
-	BMessage* copy = MakeReply(*this, *reply, replyTo);
-	if (copy == NULL)
-		return B_NO_MEMORY;
-	status_t status = SendToTarget(delivery.replyTo, copy, timeout,
+	Outgoing how;
+	how.isReply = true;
+	how.replyTo = replyTo;
+	how.previous = this;
+	status_t status = SendToTarget(delivery.replyTo, *reply, how, timeout,
 		delivery.connection);
 	if (status == B_OK)
 		delivery.replied = true;
@@ -189,12 +164,12 @@ BMessage::SendReply(BMessage* reply, BMessage* replyToReply,
 	if (delivery.sourceWaiting && delivery.replied)
 		return B_DUPLICATE_REPLY;
 
-	BMessage* copy = MakeReply(*this, *reply, BMessenger());
-	if (copy == NULL)
-		return B_NO_MEMORY;
+	Outgoing how;
+	how.isReply = true;
+	how.previous = this;
 	// Counted as answered once it is on its way.
 	delivery.replied = true;
-	status_t status = SendAndWait(delivery.replyTo, copy, replyToReply,
+	status_t status = SendAndWait(delivery.replyTo, *reply, how, replyToReply,
 		sendTimeout, replyTimeout, delivery.connection);
 	if (status != B_OK && status != B_TIMED_OUT && status != B_WOULD_BLOCK)
 		delivery.replied = false;

@@ -208,12 +208,10 @@ BMessenger::SendMessage(BMessage* message, BMessenger replyTo,
 		return B_BAD_VALUE;
 	if (fTeam < 0)
 		return B_BAD_PORT_ID;
-	if (MessengerAccess::Team(replyTo) < 0)
-		replyTo = be_app_messenger;
-	BMessage* copy = PrepareCopy(*message, *this, replyTo, false);
-	if (copy == NULL)
-		return B_NO_MEMORY;
-	return SendToTarget(*this, copy, timeout);
+	Outgoing how;
+	how.replyTo = MessengerAccess::Team(replyTo) >= 0
+		? replyTo : be_app_messenger;
+	return SendToTarget(*this, *message, how, timeout);
 }
 
 
@@ -241,10 +239,8 @@ BMessenger::SendMessage(BMessage* message, BMessage* reply,
 		if (looper != NULL && looper->Thread() == find_thread(NULL))
 			return B_MESSAGE_TO_SELF;
 	}
-	BMessage* copy = PrepareCopy(*message, *this, BMessenger(), true);
-	if (copy == NULL)
-		return B_NO_MEMORY;
-	return SendAndWait(*this, copy, reply, deliveryTimeout, replyTimeout);
+	return SendAndWait(*this, *message, Outgoing(), reply, deliveryTimeout,
+		replyTimeout);
 }
 
 

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "../transport/Transport.h"
+
 namespace BPrivate {
 
 ReplySlots&
@@ -16,12 +18,28 @@ ReplySlots::Default()
 
 
 int32
-ReplySlots::Open(team_id team)
+ReplySlots::Open()
 {
 	std::lock_guard<std::mutex> locker(fLock);
 	int32 token = fNextToken++;
-	fSlots[token] = Slot{team, NULL};
+	fSlots[token] = Slot{NULL, NULL};
 	return token;
+}
+
+
+void
+ReplySlots::Bind(int32 token, Connection* connection)
+{
+	{
+		std::lock_guard<std::mutex> locker(fLock);
+		auto found = fSlots.find(token);
+		if (found == fSlots.end())
+			return;
+		found->second.connection = connection;
+	}
+	// It may have closed before it was known here.
+	if (!connection->IsOpen())
+		FailConnection(connection);
 }
 
 
@@ -63,23 +81,25 @@ ReplySlots::Close(int32 token)
 status_t
 ReplySlots::Deliver(int32 token, BMessage* reply)
 {
-	std::lock_guard<std::mutex> locker(fLock);
-	auto found = fSlots.find(token);
-	if (found == fSlots.end() || found->second.reply)
-		return B_BAD_PORT_ID;
-	found->second.reply.reset(reply);
+	{
+		std::lock_guard<std::mutex> locker(fLock);
+		auto found = fSlots.find(token);
+		if (found == fSlots.end() || found->second.reply)
+			return B_BAD_PORT_ID;
+		found->second.reply.reset(reply);
+	}
 	fArrived.notify_all();
 	return B_OK;
 }
 
 
 void
-ReplySlots::FailTeam(team_id team)
+ReplySlots::FailConnection(Connection* connection)
 {
 	std::lock_guard<std::mutex> locker(fLock);
 	bool any = false;
 	for (auto& entry : fSlots) {
-		if (entry.second.team == team && !entry.second.reply) {
+		if (entry.second.connection == connection && !entry.second.reply) {
 			entry.second.reply.reset(new(std::nothrow) BMessage(B_NO_REPLY));
 			any = true;
 		}

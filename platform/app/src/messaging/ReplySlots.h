@@ -14,12 +14,16 @@ class BMessage;
 
 namespace BPrivate {
 
+class Connection;
+
 class ReplySlots {
 public:
 	static	ReplySlots&			Default();
 
-	// A slot for a request to "team" (whose end means no reply comes).
-			int32				Open(team_id team);
+			int32				Open();
+	// The request went out on that connection: if it closes, no reply
+	// comes.
+			void				Bind(int32 token, Connection* connection);
 	// Waits for the reply and closes the slot: B_OK with the reply, or
 	// B_TIMED_OUT (B_WOULD_BLOCK for a zero timeout).
 			status_t			Wait(int32 token, bigtime_t timeout,
@@ -28,12 +32,13 @@ public:
 
 	// Takes the reply over on B_OK; B_BAD_PORT_ID when nobody waits.
 			status_t			Deliver(int32 token, BMessage* reply);
-	// Every sender waiting on that team gets B_NO_REPLY.
-			void				FailTeam(team_id team);
+	// Every sender waiting for an answer over that connection gets
+	// B_NO_REPLY.
+			void				FailConnection(Connection* connection);
 
 private:
 	struct Slot {
-		team_id					team;
+		Connection*				connection;
 		std::unique_ptr<BMessage> reply;
 	};
 

@@ -155,7 +155,9 @@ FindRegistration(const char* signature, team_id team,
 		*registration = entry;
 		return B_OK;
 	}
-	return team >= 0 ? B_BAD_TEAM_ID : B_BAD_VALUE;
+	if (team >= 0)
+		return B_BAD_TEAM_ID;
+	return B_BAD_VALUE;
 }
 
 

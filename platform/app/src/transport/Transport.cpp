@@ -58,7 +58,7 @@ Connection::Send(const uint8* data, size_t size, bigtime_t timeout)
 	size_t done = 0;
 	while (done < size) {
 		ssize_t sent = send(fFD.Get(), data + done, size - done,
-			MSG_NOSIGNAL);
+			MSG_NOSIGNAL | MSG_DONTWAIT);
 		if (sent > 0) {
 			done += sent;
 			continue;
@@ -218,12 +218,16 @@ Transport::Shutdown()
 
 status_t
 Transport::Send(team_id team, const std::vector<uint8>& frame,
-	bigtime_t timeout, const std::shared_ptr<Connection>& via)
+	bigtime_t timeout, const std::shared_ptr<Connection>& via,
+	std::shared_ptr<Connection>* used)
 {
 	if (via && via->IsOpen() && via->Peer() == team) {
 		status_t status = via->Send(frame.data(), frame.size(), timeout);
-		if (status != B_BAD_PORT_ID)
+		if (status != B_BAD_PORT_ID) {
+			if (used != NULL)
+				*used = via;
 			return status;
+		}
 	}
 
 	// A cached connection may have died unnoticed: one more try on a new
@@ -234,8 +238,11 @@ Transport::Send(team_id team, const std::vector<uint8>& frame,
 		if (!connection)
 			return status;
 		status = connection->Send(frame.data(), frame.size(), timeout);
-		if (status != B_BAD_PORT_ID)
+		if (status != B_BAD_PORT_ID) {
+			if (used != NULL)
+				*used = connection;
 			return status;
+		}
 		_Closed(connection.get());
 	}
 	return B_BAD_PORT_ID;
@@ -303,9 +310,6 @@ Transport::_Connect(team_id team, status_t* status)
 		*status = B_NOT_ALLOWED;
 		return NULL;
 	}
-	int flags = fcntl(fd.Get(), F_GETFL);
-	fcntl(fd.Get(), F_SETFL, flags | O_NONBLOCK);
-
 	std::shared_ptr<Connection> connection;
 	try {
 		connection = std::make_shared<Connection>(fd.Release(), team);
@@ -342,25 +346,22 @@ Transport::_Closed(Connection* connection)
 {
 	connection->Shutdown();
 	team_id team = connection->Peer();
-	bool otherOpen = false;
+	std::shared_ptr<Connection> keep;
 	{
 		std::lock_guard<std::mutex> locker(fLock);
 		auto found = fByTeam.find(team);
 		if (found != fByTeam.end() && found->second.get() == connection)
 			fByTeam.erase(found);
-		for (auto i = fConnections.begin(); i != fConnections.end(); ) {
-			if (i->get() == connection)
-				i = fConnections.erase(i);
-			else {
-				if ((*i)->Peer() == team && (*i)->IsOpen())
-					otherOpen = true;
-				i++;
+		for (auto i = fConnections.begin(); i != fConnections.end(); i++) {
+			if (i->get() == connection) {
+				keep = *i;
+				fConnections.erase(i);
+				break;
 			}
 		}
 	}
-	// Synchronous senders waiting on that team hear no more from it.
-	if (!otherOpen)
-		ReplySlots::Default().FailTeam(team);
+	// Synchronous senders waiting for an answer over it hear no more.
+	ReplySlots::Default().FailConnection(connection);
 }
 
 
@@ -374,7 +375,8 @@ Transport::_ListenThread(void* data)
 		listener = transport->fListener.Get();
 	}
 	while (true) {
-		int fd = accept4(listener, NULL, NULL, SOCK_CLOEXEC | SOCK_NONBLOCK);
+		// Reads block; sends do not (MSG_DONTWAIT).
+		int fd = accept4(listener, NULL, NULL, SOCK_CLOEXEC);
 		if (fd >= 0) {
 			transport->_Accept(fd);
 			continue;
@@ -452,11 +454,6 @@ Transport::_Read(const std::shared_ptr<Connection>& connection)
 		if (got < 0) {
 			if (errno == EINTR)
 				continue;
-			if (errno == EAGAIN) {
-				struct pollfd poller = {fd, POLLIN, 0};
-				poll(&poller, 1, -1);
-				continue;
-			}
 			break;
 		}
 		if (got == 0)

@@ -62,11 +62,12 @@ public:
 			void				Shutdown();
 
 	// Sends a frame to a team: through "via" when it is open, else through
-	// a connection to the team (made when needed).
+	// a connection to the team (made when needed). "used" tells which.
 			status_t			Send(team_id team,
 									const std::vector<uint8>& frame,
 									bigtime_t timeout,
-									const std::shared_ptr<Connection>& via);
+									const std::shared_ptr<Connection>& via,
+									std::shared_ptr<Connection>* used = NULL);
 
 private:
 			std::shared_ptr<Connection> _ConnectionFor(team_id team,

@@ -8,6 +8,7 @@
 
 #include "../message/LittleEndian.h"
 #include "../message/MessageData.h"
+#include "../messaging/Send.h"
 #include "../messaging/Tokens.h"
 
 namespace BPrivate {
@@ -27,20 +28,21 @@ enum {
 
 status_t
 EncodeFrame(const BMessenger& target, const BMessage& message,
-	std::vector<uint8>& frame)
+	const Outgoing& how, std::vector<uint8>& frame)
 {
-	const DeliveryInfo& delivery = MessageAccess::Delivery(message);
 	ssize_t messageSize = message.FlattenedSize();
 	if (messageSize < 0)
 		return (status_t)messageSize;
+	const BMessage* previous = MessengerAccess::IsReplySlot(target)
+		? NULL : how.previous;
 	ssize_t previousSize = 0;
-	if (delivery.previous) {
-		previousSize = delivery.previous->FlattenedSize();
+	if (previous != NULL) {
+		previousSize = previous->FlattenedSize();
 		if (previousSize < 0)
 			return (status_t)previousSize;
 	}
 	size_t total = kFrameHeaderSize + messageSize
-		+ (delivery.previous ? 4 + previousSize : 0);
+		+ (previous != NULL ? 4 + previousSize : 0);
 	if (total > kMaxFrameSize)
 		return B_NO_MEMORY;
 
@@ -50,24 +52,25 @@ EncodeFrame(const BMessenger& target, const BMessage& message,
 		return B_NO_MEMORY;
 	}
 	uint8* out = frame.data();
+	bool hasReplyTo = MessengerAccess::Team(how.replyTo) >= 0;
 	uint32 flags = 0;
-	if (delivery.isReply)
+	if (how.isReply)
 		flags |= kFrameReply;
-	if (delivery.sourceWaiting)
+	if (how.sourceWaiting)
 		flags |= kFrameSourceWaiting;
-	if (delivery.hasReplyTo)
+	if (hasReplyTo)
 		flags |= kFrameReplyAddress;
-	if (delivery.previous)
+	if (previous != NULL)
 		flags |= kFramePrevious;
 
 	PutLE32(out, (uint32)(total - 4));
 	PutLE32(out + 4, kFrameMessage);
 	PutLE32(out + 8, flags);
 	PutLE32(out + 12, (uint32)MessengerAccess::Looper(target));
-	PutLE32(out + 16, (uint32)delivery.target);
+	PutLE32(out + 16, (uint32)MessengerAccess::Handler(target));
 	PutLE32(out + 20, MessengerAccess::Flags(target));
 	PutLE32(out + 24, 0);
-	const BMessenger& reply = delivery.replyTo;
+	BMessenger reply = hasReplyTo ? how.replyTo : BMessenger();
 	PutLE32(out + 28, (uint32)MessengerAccess::Team(reply));
 	PutLE32(out + 32, (uint32)MessengerAccess::Looper(reply));
 	PutLE32(out + 36, (uint32)MessengerAccess::Handler(reply));
@@ -77,10 +80,10 @@ EncodeFrame(const BMessenger& target, const BMessage& message,
 		messageSize);
 	if (status != B_OK)
 		return status;
-	if (delivery.previous) {
+	if (previous != NULL) {
 		uint8* rest = out + kFrameHeaderSize + messageSize;
 		PutLE32(rest, (uint32)previousSize);
-		status = delivery.previous->Flatten((char*)rest + 4, previousSize);
+		status = previous->Flatten((char*)rest + 4, previousSize);
 	}
 	return status;
 }

@@ -28,9 +28,12 @@ namespace BPrivate {
 static const size_t kFrameHeaderSize = 48;
 static const size_t kMaxFrameSize = 0x40000000;
 
-// Builds the frame of a message that carries its delivery info.
+struct Outgoing;
+
+// Builds the frame of a message. Replies to a waiting sender go without
+// the request (the sender has it).
 status_t EncodeFrame(const BMessenger& target, const BMessage& message,
-	std::vector<uint8>& frame);
+	const Outgoing& how, std::vector<uint8>& frame);
 
 // Reads a whole frame (length word included). On success "message" holds
 // the message with its delivery info, and the target is filled in.
