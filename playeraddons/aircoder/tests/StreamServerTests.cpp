@@ -1,0 +1,282 @@
+// The stream server against real encoders and real HTTP and ICY clients on
+// the loopback interface.
+#include <Message.h>
+#include <OS.h>
+#include <TempRoot.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClientHandle.h"
+#include "EncoderWrapper.h"
+#include "ServerTestKit.h"
+
+using namespace airtest;
+
+namespace {
+
+const char* kMP3Encoder = "lame -b 320 -f - -";
+const char* kOggEncoder = "oggenc -Q -b 192 -";
+
+
+std::string
+StreamRequestText(const std::string& extra = "")
+{
+	return "GET / HTTP/1.0\r\nHost: 127.0.0.1\r\nUser-Agent: airtest/1.0\r\n"
+		+ extra + "\r\n";
+}
+
+
+bool
+Contains(const std::string& text, const std::string& part)
+{
+	return text.find(part) != std::string::npos;
+}
+
+
+class StreamServer : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!HaveProgram("lame") || !HaveProgram("oggenc"))
+			GTEST_SKIP() << "the encoders are not installed";
+	}
+
+	vxtest::TempRoot fRoot;
+};
+
+
+TEST_F(StreamServer, IcyListenersGetTitlesEveryMetadataInterval)
+{
+	RunningServer server(kMP3Encoder);
+	server.Start();
+	EncoderWrapper* wrapper = server.Wrapper();
+	wrapper->DoFileChange("First Song", "/boot/home/music/first.wav");
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients on port "
+		+ std::to_string(server.Port())));
+
+	Client client(server.Port());
+	client.Send(StreamRequestText("Icy-MetaData: 1\r\n"));
+	std::string header = client.ReadHeader();
+	EXPECT_EQ(0u, header.find("ICY 200 OK\r\n")) << header;
+	EXPECT_TRUE(Contains(header, "icy-name:Test Radio\r\n")) << header;
+	EXPECT_TRUE(Contains(header, "icy-genre:Test Genre\r\n")) << header;
+	EXPECT_TRUE(Contains(header, "icy-url:http://radio.test/\r\n")) << header;
+	EXPECT_TRUE(Contains(header, "icy-metaint:32000\r\n")) << header;
+	EXPECT_TRUE(Contains(header, "icy-br:")) << header;
+
+	// The first block carries the title, the next ones are empty until the
+	// song changes
+	IcyReading reading;
+	ASSERT_TRUE(ReadIcy(client, 3, reading));
+	EXPECT_EQ("StreamTitle='First Song';", reading.blocks[0]);
+	EXPECT_EQ("", reading.blocks[1]);
+	EXPECT_EQ("", reading.blocks[2]);
+
+	wrapper->DoFileChange("Second Song", "/boot/home/music/second.wav");
+	ASSERT_TRUE(ReadIcy(client, 2, reading));
+	EXPECT_EQ("StreamTitle='Second Song';", reading.blocks[3]);
+	EXPECT_EQ("", reading.blocks[4]);
+
+	// The stream bytes between the blocks are MP3 frames
+	ASSERT_GE(reading.stream.size(), 5u * 32000);
+	size_t sync = reading.stream.find('\xff');
+	ASSERT_NE(std::string::npos, sync);
+	EXPECT_EQ(0xe0, (uint8)reading.stream[sync + 1] & 0xe0);
+
+	EXPECT_TRUE(server.Window()->WaitForLog(
+		"Accepted connection from 127.0.0.1, client: airtest/1.0"));
+}
+
+
+TEST_F(StreamServer, ListenersWithoutMetadataGetThePlainStream)
+{
+	RunningServer server(kMP3Encoder);
+	server.Start();
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+
+	// "Icy-MetaData: 0" and none at all: no interval, no blocks
+	for (const char* extra : {"Icy-MetaData: 0\r\n", ""}) {
+		Client client(server.Port());
+		client.Send(StreamRequestText(extra));
+		std::string header = client.ReadHeader();
+		EXPECT_EQ(0u, header.find("ICY 200 OK\r\n")) << header;
+		EXPECT_FALSE(Contains(header, "icy-metaint")) << header;
+		std::string stream = client.ReadExactly(100000);
+		ASSERT_EQ(100000u, stream.size());
+		// No "StreamTitle" in the data
+		EXPECT_FALSE(Contains(stream, "StreamTitle"));
+	}
+}
+
+
+TEST_F(StreamServer, ARunningServerTakesManyListenersAtOnce)
+{
+	RunningServer server(kMP3Encoder, 20);
+	server.Start();
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+
+	std::vector<std::unique_ptr<Client>> clients;
+	for (int i = 0; i < 12; i++) {
+		clients.emplace_back(new Client(server.Port()));
+		clients.back()->Send(StreamRequestText("Icy-MetaData:1\r\n"));
+	}
+	for (auto& client : clients) {
+		std::string header = client->ReadHeader();
+		ASSERT_EQ(0u, header.find("ICY 200 OK\r\n")) << header;
+	}
+	// Every one gets whole intervals of stream with its blocks
+	for (auto& client : clients) {
+		IcyReading reading;
+		ASSERT_TRUE(ReadIcy(*client, 1, reading));
+		EXPECT_EQ(1u, reading.blocks.size());
+	}
+	EXPECT_EQ(12, server.Wrapper()->CountClients());
+}
+
+
+TEST_F(StreamServer, ClientsBeyondTheLimitGetTheServerFullPage)
+{
+	RunningServer server(kMP3Encoder, 2);
+	server.Start();
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+
+	Client first(server.Port());
+	first.Send(StreamRequestText());
+	Client second(server.Port());
+	second.Send(StreamRequestText());
+	ASSERT_EQ(0u, first.ReadHeader().find("ICY 200 OK"));
+	ASSERT_EQ(0u, second.ReadHeader().find("ICY 200 OK"));
+
+	Client third(server.Port());
+	std::string page = third.ReadAll();
+	EXPECT_EQ(0u, page.find("HTTP/1.0 500 500 Server Full\r\n")) << page;
+	EXPECT_TRUE(Contains(page, "Connection limit reached"));
+	EXPECT_TRUE(server.Window()->WaitForLog(
+		"Refused connection from 127.0.0.1: connection limit reached"));
+
+	// A place that comes free is given again
+	first.Close();
+	bigtime_t deadline = system_time() + 10000000;
+	while (server.Wrapper()->ConnectionCount() > 1 && system_time() < deadline)
+		snooze(20000);
+	Client fourth(server.Port());
+	fourth.Send(StreamRequestText());
+	EXPECT_EQ(0u, fourth.ReadHeader().find("ICY 200 OK"));
+}
+
+}	// namespace
+
+
+namespace {
+
+TEST_F(StreamServer, OggLateListenersGetTheHeaderPagesThenWholePages)
+{
+	RunningServer server(kOggEncoder);
+	server.Start();
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+	// Late: the stream has long passed its header pages
+	snooze(2000000);
+
+	Client client(server.Port());
+	client.Send(StreamRequestText("Icy-MetaData: 1\r\n"));
+	std::string header = client.ReadHeader();
+	EXPECT_EQ("HTTP/1.0 200 OK\r\n"
+		"Content-Type: application/ogg\r\n"
+		"ice-description: Aircoder stream-server plugin for Tunevar.\r\n"
+		"ice-name: Test Radio\r\n"
+		"ice-genre: Test Genre\r\n"
+		"Server: Tunevar Aircoder\r\n"
+		"ice-public:1\r\n\r\n", header);
+	EXPECT_TRUE(server.Wrapper()->IsOgg());
+
+	std::string stream = client.ReadExactly(60000);
+	ASSERT_EQ(60000u, stream.size());
+	std::string path = WriteTempFile(fRoot.Path(), "late.ogg", stream);
+
+	// Valid from its first byte: every page follows the one before
+	size_t offset = 0;
+	int pages = 0;
+	while (offset + 27 <= stream.size()) {
+		ASSERT_EQ("OggS", stream.substr(offset, 4)) << "page " << pages;
+		uint8 segments = stream[offset + 26];
+		if (offset + 27 + segments > stream.size())
+			break;
+		size_t body = 0;
+		for (int i = 0; i < segments; i++)
+			body += (uint8)stream[offset + 27 + i];
+		offset += 27 + segments + body;
+		pages++;
+	}
+	EXPECT_GT(pages, 5);
+	EXPECT_EQ(std::string("\x01vorbis", 7), stream.substr(28, 7));
+
+	if (HaveProgram("ffprobe")) {
+		std::string output;
+		EXPECT_EQ(0, RunProgram({"ffprobe", "-v", "error", "-show_entries",
+			"stream=codec_name,sample_rate,channels", "-of",
+			"default=noprint_wrappers=1", path}, &output));
+		EXPECT_TRUE(Contains(output, "codec_name=vorbis")) << output;
+		EXPECT_TRUE(Contains(output, "sample_rate=44100")) << output;
+		EXPECT_TRUE(Contains(output, "channels=2")) << output;
+	}
+	if (HaveProgram("oggdec")) {
+		std::string wav = fRoot.Path() + "/late.wav";
+		EXPECT_EQ(0, RunProgram({"oggdec", "-Q", "-o", wav, path}, NULL));
+		// Most of what came decodes
+		EXPECT_GT(ReadFile(wav).size(), 44u + 176400u);
+	}
+}
+
+
+TEST_F(StreamServer, HeaderOnlyAnswersRefusalsAndPlayers)
+{
+	RunningServer server(kMP3Encoder);
+	server.Start();
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+
+	{
+		Client client(server.Port());
+		client.Send("HEAD / HTTP/1.0\r\nUser-Agent: x\r\n\r\n");
+		EXPECT_EQ("HTTP/1.0 200 OK\r\nContent-type: audio/x-mpeg\r\n"
+			"Server: BeOS/Tunevar\r\n\r\n", client.ReadAll());
+	}
+	{
+		Client client(server.Port());
+		client.Send("GET / HTTP/1.0\r\nUser-Agent: Mozilla/4.0 (compatible; "
+			"MSIE 6.0; Windows NT 5.1)\r\n\r\n");
+		std::string page = client.ReadAll();
+		EXPECT_EQ(0u, page.find("HTTP/1.0 500 405 Not Allowed\r\n")) << page;
+		EXPECT_TRUE(Contains(page,
+			"Please use an mp3-player, not a web-browser"));
+	}
+	{
+		Client client(server.Port());
+		client.Send("GET / HTTP/1.0\r\nUser-Agent: "
+			"Windows-Media-Player/9.00.00.2980\r\n\r\n");
+		EXPECT_EQ("", client.ReadAll());
+	}
+	{
+		Client client(server.Port());
+		client.Send("GET / HTTP/1.0\r\nIcy-MetaData: 1\r\nUser-Agent: "
+			"NSPlayer/9.0.0.2980\r\n\r\n");
+		std::string header = client.ReadHeader();
+		EXPECT_EQ(0u, header.find("HTTP/1.0 200 OK\r\n"
+			"Content-Type: audio/mpeg\r\n")) << header;
+		EXPECT_FALSE(Contains(header, "icy-metaint"));
+		// The stream from its very first bytes, without blocks
+		std::string stream = client.ReadExactly(40000);
+		ASSERT_EQ(40000u, stream.size());
+		EXPECT_FALSE(Contains(stream, "StreamTitle"));
+	}
+	// A request that is no GET is not answered
+	{
+		Client client(server.Port());
+		client.Send("SOURCE / ICE/1.0\r\n\r\n");
+		EXPECT_EQ("", client.ReadAll());
+	}
+}
+}	// namespace
