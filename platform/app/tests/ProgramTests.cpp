@@ -454,3 +454,62 @@ TEST_F(ProgramTest, PeerOfAnotherUserIsRefused)
 	BMessage ignored;
 	EXPECT_FALSE(target.App()->WaitFor('strg', &ignored, 100000));
 }
+
+
+TEST_F(ProgramTest, InstalledProgramsAreFoundByTheSignatureTheyCarry)
+{
+	const char* signature = "application/x-vnd.vornix-test-installed";
+	std::string output;
+	ASSERT_EQ(apptest::RunTool({"installapp",
+		vxtest::BuildBinDir() + "/app_test_peer", "/boot/beos/preferences",
+		signature, "exclusive"}, &output), 0) << output;
+	EXPECT_EQ(output, std::string(signature)
+		+ "\t/boot/beos/preferences/app_test_peer\n");
+
+	// What the installation left: the attributes and the index line.
+	BNode node("/boot/beos/preferences/app_test_peer");
+	char text[B_MIME_TYPE_LENGTH] = {};
+	ASSERT_GT(node.ReadAttr("BEOS:APP_SIG", B_MIME_STRING_TYPE, 0, text,
+		sizeof(text) - 1), 0);
+	EXPECT_STREQ(text, signature);
+	int32 flags = -1;
+	ASSERT_EQ(node.ReadAttr("BEOS:APP_FLAGS", B_APP_FLAGS_TYPE, 0, &flags,
+		sizeof(flags)), (ssize_t)sizeof(flags));
+	EXPECT_EQ(flags, B_EXCLUSIVE_LAUNCH);
+	std::string index;
+	FILE* file = fopen(fRoot.HostPath("/boot/beos/etc/app_index").c_str(), "r");
+	ASSERT_NE(file, (FILE*)NULL);
+	char line[512];
+	while (fgets(line, sizeof(line), file) != NULL)
+		index += line;
+	fclose(file);
+	EXPECT_NE(index.find(std::string(signature)
+		+ "\t/boot/beos/preferences/app_test_peer\n"), std::string::npos);
+
+	// Case does not matter in signatures.
+	std::string path;
+	ASSERT_EQ(BPrivate::FindInstalledApplication(
+		"Application/X-Vnd.Vornix-Test-Installed", &path), B_OK);
+	EXPECT_EQ(path, "/boot/beos/preferences/app_test_peer");
+
+	// A stale index line is passed over; the program folders still find a
+	// copy that carries the signature.
+	std::string copy = fRoot.HostPath("/boot/beos/apps/peer-copy");
+	ASSERT_EQ(BPrivate::InstallApplication(
+		(vxtest::BuildBinDir() + "/app_test_peer").c_str(), "/boot/beos/apps",
+		"application/x-vnd.other", B_MULTIPLE_LAUNCH), B_OK);
+	ASSERT_EQ(rename(fRoot.HostPath("/boot/beos/apps/app_test_peer").c_str(),
+		copy.c_str()), 0);
+	BNode copyNode("/boot/beos/apps/peer-copy");
+	ASSERT_GT(copyNode.WriteAttr("BEOS:APP_SIG", B_MIME_STRING_TYPE, 0,
+		signature, strlen(signature) + 1), 0);
+	ASSERT_EQ(unlink(fRoot.HostPath("/boot/beos/preferences/app_test_peer")
+		.c_str()), 0);
+	ASSERT_EQ(BPrivate::FindInstalledApplication(signature, &path), B_OK);
+	EXPECT_EQ(path, "/boot/beos/apps/peer-copy");
+
+	setenv("VX_PEER_SIGNATURE", signature, 1);
+	team_id team = Launch(signature, {"x"});
+	ASSERT_GT(team, 0);
+	EXPECT_TRUE(BMessenger(signature).IsValid());
+}

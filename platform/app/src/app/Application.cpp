@@ -8,6 +8,7 @@
 #include <Roster.h>
 #include <private/AppInstall.h>
 #include <private/AppPrivate.h>
+#include <private/AppResources.h>
 #include <private/RootPath.h>
 
 #include <limits.h>
@@ -30,12 +31,6 @@
 #include "../transport/Transport.h"
 
 using namespace BPrivate;
-
-namespace BPrivate {
-// The program's resources (the resources part of the kit); weak, so that
-// the kit works without that part.
-BResources* ApplicationResources() __attribute__((weak));
-}
 
 BApplication* be_app = NULL;
 BMessenger be_app_messenger;
@@ -522,9 +517,8 @@ BApplication::GetAppInfo(app_info* info) const
 BResources*
 BApplication::AppResources()
 {
-	if (BPrivate::ApplicationResources == NULL)
-		return NULL;
-	return BPrivate::ApplicationResources();
+	BResources* resources = ApplicationResources();
+	return resources->InitCheck() == B_OK ? resources : NULL;
 }
 
 
