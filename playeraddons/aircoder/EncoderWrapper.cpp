@@ -169,10 +169,9 @@ void
 EncoderWrapper::TearDown()
 {
 	atomic_set(&fStop, 1);
-	if (fThrottle >= 0) {
-		delete_sem(fThrottle);
-		fThrottle = -1;
-	}
+	sem_id throttle = fThrottle.exchange(-1);
+	if (throttle >= 0)
+		delete_sem(throttle);
 
 	// No new connections: wake the listener from its wait
 	{

@@ -11,6 +11,7 @@
 #include <Rect.h>
 #include <String.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -171,7 +172,7 @@ private:
 			TunevarController*	fController;
 			vint32				fWindowClosed;
 			vint32				fConnectionCount;
-			sem_id				fThrottle;
+			std::atomic<sem_id>	fThrottle;
 
 			// The fields above that several threads read and write
 			// (strings, window, listener) are guarded by this lock.

@@ -41,8 +41,11 @@ class StreamServer : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		if (!HaveProgram("lame") || !HaveProgram("oggenc"))
-			GTEST_SKIP() << "the encoders are not installed";
+		for (const char* program : {"lame", "oggenc", "oggdec", "ffprobe",
+				"ffmpeg", "curl"}) {
+			ASSERT_TRUE(HaveProgram(program)) << program
+				<< " is missing: run scripts/install-deps";
+		}
 	}
 
 	vxtest::TempRoot fRoot;
@@ -89,6 +92,54 @@ TEST_F(StreamServer, IcyListenersGetTitlesEveryMetadataInterval)
 
 	EXPECT_TRUE(server.Window()->WaitForLog(
 		"Accepted connection from 127.0.0.1, client: airtest/1.0"));
+}
+
+
+TEST_F(StreamServer, RealPlayersReadAndDecodeTheStream)
+{
+	RunningServer server(kMP3Encoder);
+	server.Start();
+	server.Wrapper()->DoFileChange("Probe Song", "");
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+	std::string url = "http://127.0.0.1:" + std::to_string(server.Port())
+		+ "/";
+
+	// ffprobe asks for metadata as real players do
+	std::string output;
+	EXPECT_EQ(0, RunProgram({"ffprobe", "-v", "error", "-show_entries",
+		"format=format_name:format_tags:stream=codec_name,sample_rate", "-of",
+		"default=noprint_wrappers=1", url}, &output, 20000000));
+	EXPECT_TRUE(Contains(output, "format_name=mp3")) << output;
+	EXPECT_TRUE(Contains(output, "codec_name=mp3")) << output;
+	EXPECT_TRUE(Contains(output, "sample_rate=44100")) << output;
+	EXPECT_TRUE(Contains(output, "TAG:icy-name=Test Radio")) << output;
+	EXPECT_TRUE(server.Window()->WaitForLog("client: Lavf/"));
+
+	// ffmpeg decodes two seconds of it: the tone is there
+	std::string wav = fRoot.Path() + "/decoded.wav";
+	EXPECT_EQ(0, RunProgram({"ffmpeg", "-v", "error", "-i", url, "-t", "2",
+		"-ac", "1", "-f", "wav", wav}, NULL, 30000000));
+	std::string decoded = ReadFile(wav);
+	ASSERT_GT(decoded.size(), 44u + 2 * 44100);
+	int crossings = 0;
+	for (size_t i = 46; i + 1 < decoded.size(); i += 2) {
+		int16 previous = (int16)((uint8)decoded[i - 2]
+			| (uint8)decoded[i - 1] << 8);
+		int16 current = (int16)((uint8)decoded[i] | (uint8)decoded[i + 1] << 8);
+		if ((previous < 0) != (current < 0))
+			crossings++;
+	}
+	// 440 Hz: about 880 crossings a second, some more for the noise
+	double seconds = (decoded.size() - 44) / 2 / 44100.0;
+	EXPECT_GT(crossings / seconds, 800) << crossings;
+
+	// curl takes the ICY answer as HTTP and stores the plain stream
+	std::string stored = fRoot.Path() + "/stored.mp3";
+	RunProgram({"curl", "-s", "--http0.9", "-m", "2", "-o", stored, url},
+		NULL, 10000000);
+	std::string stream = ReadFile(stored);
+	EXPECT_GT(stream.size(), 40000u);
+	EXPECT_FALSE(Contains(stream, "StreamTitle"));
 }
 
 
@@ -214,21 +265,18 @@ TEST_F(StreamServer, OggLateListenersGetTheHeaderPagesThenWholePages)
 	EXPECT_GT(pages, 5);
 	EXPECT_EQ(std::string("\x01vorbis", 7), stream.substr(28, 7));
 
-	if (HaveProgram("ffprobe")) {
-		std::string output;
-		EXPECT_EQ(0, RunProgram({"ffprobe", "-v", "error", "-show_entries",
-			"stream=codec_name,sample_rate,channels", "-of",
-			"default=noprint_wrappers=1", path}, &output));
-		EXPECT_TRUE(Contains(output, "codec_name=vorbis")) << output;
-		EXPECT_TRUE(Contains(output, "sample_rate=44100")) << output;
-		EXPECT_TRUE(Contains(output, "channels=2")) << output;
-	}
-	if (HaveProgram("oggdec")) {
-		std::string wav = fRoot.Path() + "/late.wav";
-		EXPECT_EQ(0, RunProgram({"oggdec", "-Q", "-o", wav, path}, NULL));
-		// Most of what came decodes
-		EXPECT_GT(ReadFile(wav).size(), 44u + 176400u);
-	}
+	std::string output;
+	EXPECT_EQ(0, RunProgram({"ffprobe", "-v", "error", "-show_entries",
+		"stream=codec_name,sample_rate,channels", "-of",
+		"default=noprint_wrappers=1", path}, &output));
+	EXPECT_TRUE(Contains(output, "codec_name=vorbis")) << output;
+	EXPECT_TRUE(Contains(output, "sample_rate=44100")) << output;
+	EXPECT_TRUE(Contains(output, "channels=2")) << output;
+
+	std::string wav = fRoot.Path() + "/late.wav";
+	EXPECT_EQ(0, RunProgram({"oggdec", "-Q", "-o", wav, path}, NULL));
+	// What came decodes: more than a second of audio
+	EXPECT_GT(ReadFile(wav).size(), 44u + 176400u);
 }
 
 
