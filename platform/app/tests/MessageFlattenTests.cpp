@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <Path.h>
+#include <private/AppPrivate.h>
 
 #include <string.h>
 
@@ -282,4 +283,25 @@ TEST(MessageFlatten, StreamSizeClaimsAreNotTrusted)
 		0xff};
 	BMemoryIO large(tooLarge, sizeof(tooLarge));
 	EXPECT_EQ(message.Unflatten(&large), B_BAD_VALUE);
+}
+
+
+TEST(MessageFlatten, DropInformationTravelsWithTheMessage)
+{
+	BMessage message(B_SIMPLE_DATA);
+	EXPECT_FALSE(message.WasDropped());
+	BPrivate::SetDropped(&message, BPoint(120, 45.5f), BPoint(3, 4));
+	EXPECT_TRUE(message.WasDropped());
+	BPoint offset;
+	EXPECT_EQ(message.DropPoint(&offset), BPoint(120, 45.5f));
+	EXPECT_EQ(offset, BPoint(3, 4));
+
+	std::vector<char> flat = Flatten(message);
+	BMessage back;
+	ASSERT_EQ(back.Unflatten(flat.data(), flat.size()), B_OK);
+	EXPECT_TRUE(back.WasDropped());
+	EXPECT_EQ(back.DropPoint(&offset), BPoint(120, 45.5f));
+	EXPECT_EQ(offset, BPoint(3, 4));
+	BMessage copy(back);
+	EXPECT_TRUE(copy.WasDropped());
 }

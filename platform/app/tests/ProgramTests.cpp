@@ -513,3 +513,32 @@ TEST_F(ProgramTest, InstalledProgramsAreFoundByTheSignatureTheyCarry)
 	ASSERT_GT(team, 0);
 	EXPECT_TRUE(BMessenger(signature).IsValid());
 }
+
+
+// A root whose path is too long for a socket address still works.
+TEST_F(ProgramTest, LongRootPathsStillReachApplications)
+{
+	std::string longRoot = fRoot.Path();
+	while (longRoot.size() < 150)
+		longRoot += "/a-rather-long-folder-name";
+	// Made one level at a time.
+	for (size_t slash = longRoot.find('/', fRoot.Path().size() + 1);
+			slash != std::string::npos; slash = longRoot.find('/', slash + 1))
+		mkdir(longRoot.substr(0, slash).c_str(), 0700);
+	ASSERT_EQ(mkdir(longRoot.c_str(), 0700), 0);
+	setenv("VORNIX_ROOT", longRoot.c_str(), 1);
+
+	{
+		apptest::RunningApp target("application/x-vnd.vornix-test-target");
+		ASSERT_EQ(target.InitCheck(), B_OK);
+		// Another program reaches it through its socket.
+		std::string output;
+		EXPECT_EQ(apptest::RunTool({"sendmessage", "--replies", "0",
+			"application/x-vnd.vornix-test-target", "hiya"}, &output), 0)
+			<< output;
+		BMessage received;
+		EXPECT_TRUE(target.App()->WaitFor('hiya', &received));
+		EXPECT_TRUE(received.IsSourceRemote());
+	}
+	setenv("VORNIX_ROOT", fRoot.Path().c_str(), 1);
+}

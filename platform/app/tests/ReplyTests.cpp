@@ -45,6 +45,11 @@ public:
 			}
 			case 'twce':
 			{
+				// The sender named where the answers go.
+				EXPECT_TRUE(message->ReturnAddress().IsValid());
+				EXPECT_TRUE(message->ReturnAddress().IsTargetLocal());
+				EXPECT_FALSE(message->IsSourceWaiting());
+				EXPECT_FALSE(message->IsSourceRemote());
 				BMessage first('rep1');
 				EXPECT_EQ(message->SendReply(&first), B_OK);
 				_Later(DetachCurrentMessage(), 'rep2', 300000);
