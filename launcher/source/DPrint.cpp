@@ -1,0 +1,7 @@
+#include "Utilities.h"
+
+
+void
+DPrint(const char*, ...)
+{
+}
