@@ -59,7 +59,8 @@ receive_data(thread_id* sender, void* buffer, size_t bufferSize)
 	if (status == kThreadKilled)
 		ExitKilledThread(locker);
 
-	if (buffer != nullptr)
+	// A code sent without data leaves the buffer as it was.
+	if (buffer != nullptr && !self.data.empty())
 		memcpy(buffer, self.data.data(), std::min(bufferSize, self.data.size()));
 	if (sender != nullptr)
 		*sender = self.dataSender;

@@ -109,6 +109,22 @@ TEST(ThreadDataTest, ReceiverBlocksUntilDataArrives)
 }
 
 
+TEST(ThreadDataTest, CodeWithoutDataReachesAReceiverWithABuffer)
+{
+	static char buffer[5];
+	memset(buffer, 'x', sizeof(buffer));
+	thread_id receiver = spawn_thread([](void*) -> int32 {
+		return receive_data(nullptr, buffer, sizeof(buffer));
+	}, "receiver", B_NORMAL_PRIORITY, nullptr);
+	resume_thread(receiver);
+	ASSERT_EQ(send_data(receiver, 'TOXX', nullptr, 0), B_OK);
+	status_t code;
+	ASSERT_EQ(wait_for_thread(receiver, &code), B_OK);
+	EXPECT_EQ(code, (status_t)'TOXX');
+	EXPECT_EQ(std::string(buffer, sizeof(buffer)), "xxxxx");
+}
+
+
 TEST(ThreadDataTest, WaitingSenderLearnsTheReceiverEnded)
 {
 	static sem_id gate;
