@@ -73,8 +73,8 @@ TEST(ServerStatusTest, ConnectionsAndUnknownRequestsAreCounted)
 	EXPECT_EQ((uint32)B_QUIT_REQUESTED, reply.what);
 	ExpectCounters(server, 0, 2, 1, 1);
 
-	// Unknown codes are counted and otherwise ignored, those the
-	// application kit would take for its own included.
+	// Unknown codes, the gaps between the known ones and the neighbours of
+	// the panel codes among them, are counted and otherwise ignored.
 	for (uint32 what : { (uint32)'abcd', (uint32)3, (uint32)9,
 			(uint32)'CPL0', (uint32)'CPL6' }) {
 		EXPECT_EQ(B_OK, server.SendMessage(what));
