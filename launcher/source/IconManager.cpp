@@ -77,14 +77,19 @@ PIconManager::Icon(const char* name, bool isApplication, bool use32,
 	if (!isApplication || name == NULL)
 		return NULL;
 
+	// The boot volume first, then the others in the roster's order (the
+	// boot volume, asked already, is not walked twice).
 	BQuery query;
 	entry_ref ref;
 	BVolumeRoster roster;
+	BVolume boot;
+	bool hasBoot = roster.GetBootVolume(&boot) == B_OK;
+	bool found = hasBoot && FindApplication(query, boot, name, &ref);
 	BVolume volume;
-	bool found = roster.GetBootVolume(&volume) == B_OK
-		&& FindApplication(query, volume, name, &ref);
-	while (!found && roster.GetNextVolume(&volume) == B_OK)
-		found = FindApplication(query, volume, name, &ref);
+	while (!found && roster.GetNextVolume(&volume) == B_OK) {
+		if (!hasBoot || volume != boot)
+			found = FindApplication(query, volume, name, &ref);
+	}
 	if (!found)
 		return NULL;
 	return __priv__read__(&ref, use32, size, false);
