@@ -5,6 +5,7 @@
 #define _LIST_VIEW_H
 
 #include <Invoker.h>
+#include <Message.h>
 #include <ListItem.h>
 #include <View.h>
 

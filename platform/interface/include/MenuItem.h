@@ -6,6 +6,7 @@
 
 #include <Archivable.h>
 #include <Invoker.h>
+#include <Message.h>
 #include <Rect.h>
 
 class BMenu;

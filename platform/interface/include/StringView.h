@@ -11,7 +11,13 @@ public:
 									uint32 resizingMode
 										= B_FOLLOW_LEFT | B_FOLLOW_TOP,
 									uint32 flags = B_WILL_DRAW);
+	// From an archive made by Archive(): "_frame", "_name", "_text".
+								BStringView(BMessage* archive);
 	virtual						~BStringView();
+
+	static	BArchivable*		Instantiate(BMessage* archive);
+	virtual	status_t			Archive(BMessage* archive,
+									bool deep = true) const;
 
 	virtual	void				AttachedToWindow();
 	virtual	void				Draw(BRect updateRect);
