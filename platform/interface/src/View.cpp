@@ -21,6 +21,11 @@ using namespace BPrivate;
 
 namespace {
 
+// The view whose tree is running its AttachedToWindow hooks in this thread:
+// views those hooks add inside that tree get AttachedToWindow at once and
+// AllAttached with the rest of the tree, each once.
+thread_local BView* sAttachingRoot = NULL;
+
 BRect
 ApplyFollow(BRect rect, uint32 mode, float dw, float dh)
 {
@@ -153,8 +158,16 @@ BView::AddChild(BView* child, BView* before)
 	child->SetNextHandler(this);
 	if (fWindow != NULL) {
 		child->_Attach(fWindow);
+		bool nested = false;
+		for (BView* view = this; view != NULL && !nested; view = view->fParent)
+			nested = view == sAttachingRoot;
+		BView* previous = sAttachingRoot;
+		if (!nested)
+			sAttachingRoot = child;
 		child->_CallAttached();
-		child->_CallAllAttached();
+		sAttachingRoot = previous;
+		if (!nested)
+			child->_CallAllAttached();
 		child->_InvalidateFrame();
 	}
 }
@@ -270,9 +283,14 @@ BView::_Attach(BWindow* window)
 void
 BView::_CallAttached()
 {
+	// Children that the hook adds have had theirs from AddChild.
+	std::vector<BView*> present = fChildren;
 	AttachedToWindow();
-	for (BView* child : fChildren)
-		child->_CallAttached();
+	for (BView* child : present) {
+		if (std::find(fChildren.begin(), fChildren.end(), child)
+				!= fChildren.end())
+			child->_CallAttached();
+	}
 }
 
 

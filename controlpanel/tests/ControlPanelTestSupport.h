@@ -1,0 +1,84 @@
+// Running the control panel inside a test: its application in a thread of
+// its own (as main() runs it) in a root of the test's own, on the headless
+// display, with helpers to click, look at pixels and read its settings.
+#ifndef _CONTROL_PANEL_TEST_SUPPORT_H
+#define _CONTROL_PANEL_TEST_SUPPORT_H
+
+#include <Message.h>
+#include <View.h>
+#include <Window.h>
+#include <private/TestDisplay.h>
+
+#include <TempRoot.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class View;
+
+namespace cptest {
+
+using BPrivate::TestDisplay;
+
+// The control panel started with arguments (after the program's name),
+// with or without its pictures. The window is shown and drawn when the
+// constructor returns; the destructor closes it if it is still open.
+class ControlPanelRun {
+public:
+								ControlPanelRun(
+									const std::vector<std::string>& args,
+									bool withPictures = true);
+								~ControlPanelRun();
+
+			BWindow*			Window() const { return fWindow; }
+			::View*				MainView() const { return fView; }
+
+	// Closes the window as its close box does and waits until the
+	// application has ended.
+			void				Close();
+	// Waits until the window has handled everything and the redraw
+	// thread of the last switch has run.
+			void				Settle();
+
+	// The side-bar index of each panel that is not hidden.
+			std::vector<int32>	VisiblePanels();
+			int32				SelectedButton();
+			int32				CurrentPanel();
+			int32				RefreshThreadsStarted();
+
+	// A point of the main view on the screen.
+			BPoint				ScreenPoint(BPoint where);
+			BPoint				ButtonCenter(int32 index);
+			rgb_color			Pixel(BPoint where);
+
+private:
+			std::thread			fThread;
+			std::mutex			fLock;
+			std::condition_variable fReady;
+			bool				fStarted = false;
+			bool				fEnded = false;
+			BWindow*			fWindow = NULL;
+			::View*				fView = NULL;
+};
+
+// A view's centre on the screen (taken under the window's lock).
+BPoint ScreenCenter(BView* view);
+
+bool SameColor(rgb_color a, rgb_color b, int tolerance = 0);
+// Window pixels in a rectangle of the window that differ from a colour.
+int32 CountDifferent(BWindow* window, BRect rect, rgb_color color,
+	int tolerance = 0);
+
+// The settings file's message (empty when it cannot be read).
+BMessage ReadSettings();
+void WriteSettings(const BMessage& settings);
+
+// Where the tests write pictures for people to look at.
+std::string OutputPath(const char* name);
+
+}
+
+#endif
