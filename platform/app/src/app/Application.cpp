@@ -18,12 +18,15 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../looper/LooperAccess.h"
+#include "../looper/LooperList.h"
+#include "../looper/LooperLock.h"
 #include "../messaging/Tokens.h"
 #include "../roster/Launch.h"
 #include "../roster/Registrations.h"
@@ -341,7 +344,12 @@ BApplication::_QuitAllWindows(bool force)
 	}
 	for (auto& window : windows) {
 		BLooper* looper = window.second;
-		if (!looper->Lock())
+		// The window may have quit since the list was copied: take its lock
+		// through the looper list, which knows only live loopers, instead of
+		// calling into a possibly deleted object.
+		std::shared_ptr<BPrivate::LooperLock> lock
+			= BPrivate::LooperList::Default().LockFor(looper);
+		if (!lock || lock->Acquire(B_INFINITE_TIMEOUT) != B_OK)
 			continue;
 		if (!force && !looper->QuitRequested()) {
 			looper->Unlock();
