@@ -99,6 +99,8 @@ TunevarHost::TunevarHost()
 	fPlayer(-1),
 	fQuitting(false),
 	fOutputFailed(false),
+	fChannel("Tunevar"),
+	fChannelTried(false),
 	fSourceGeneration(0),
 	fSourcePlaylist(NULL),
 	fSongFrames(0)
@@ -150,6 +152,8 @@ TunevarHost::Stop()
 		wait_for_thread(fPlayer, &exitValue);
 		fPlayer = -1;
 	}
+	fChannel.Disconnect();
+	fChannelTried = false;
 	_CloseSource();
 	if (fSink != NULL) {
 		if (fSink->Finish() != B_OK)
@@ -539,6 +543,17 @@ TunevarHost::_PlayerLoop()
 		info.elapsed = (float)fSongFrames / TUNEVAR_SAMPLE_RATE;
 		_Filter(frames, count, info);
 		fSongFrames += count;
+
+		// The channel appears in the mixer with the player's first sound;
+		// without a media server the player plays all the same
+		if (!fChannelTried) {
+			fChannelTried = true;
+			fChannel.Connect();
+		}
+		// Muted in the mixer, the player is silent; the filters (a stream
+		// encoder among them) still had the audio
+		if (fChannel.IsMuted())
+			memset(frames, 0, sizeof(int16) * 2 * count);
 
 		if (fSink->Write(frames, count) != B_OK) {
 			// Nothing more can be played: stop as at the end of the list

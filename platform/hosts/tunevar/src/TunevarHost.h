@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AddOnLibrary.h"
+#include "MixerChannel.h"
 
 class AudioSink;
 class Resampler;
@@ -109,6 +110,10 @@ private:
 			std::atomic<bool>	fOutputFailed;
 			std::unique_ptr<AudioSink> fSink;
 			std::function<void()> fEndHook;
+			// The player's channel in the system mixer, connected when the
+			// player first plays and given back when it stops
+			MixerChannel		fChannel;
+			bool				fChannelTried;
 
 			// Player thread only
 			std::unique_ptr<SoundSource> fSource;
