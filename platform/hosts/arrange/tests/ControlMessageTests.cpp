@@ -185,6 +185,48 @@ TEST(ArrangeControls, PopupItemsSendTheirIndexToTheHandler)
 }
 
 
+TEST(ArrangeControls, PopupsOfLabelsAloneAndEmptyOnes)
+{
+	// Items without messages; one marked from code
+	MPopup* size = new MPopup("Display size:", "20x2", "20x4", "40x2", "40x4",
+		NULL);
+	size->SetActive(3, true);
+	EXPECT_EQ(4, size->Menu()->Menu()->CountItems());
+	EXPECT_EQ(3, size->ActiveIndex());
+	EXPECT_EQ(nullptr, size->Menu()->Menu()->ItemAt(0)->Message());
+	size->SetActive(3, false);
+	EXPECT_EQ(-1, size->ActiveIndex());
+
+	// Filled by its owner later; those items go to the window
+	MPopup* synth = new MPopup("Synth:", NULL);
+	EXPECT_EQ(0, synth->Menu()->Menu()->CountItems());
+	synth->Menu()->Menu()->AddItem(new BMenuItem("Patches.hsb",
+		new BMessage('synt')));
+	RecordingWindow* window = new RecordingWindow(BRect(100, 100, 101, 101));
+	window->AddChild(new VGroup(size, synth, NULL));
+	Shown shown(window);
+	ASSERT_TRUE(window->Lock());
+	// Labels beside each other line up only with DivideSame; both fit
+	EXPECT_GE(synth->Menu()->Divider(),
+		synth->Menu()->StringWidth("Synth:"));
+	window->Unlock();
+
+	BMenu* menu = synth->Menu()->Menu();
+	TestDisplay::Click(ScreenCenter(synth->Menu()->MenuBar()));
+	ASSERT_TRUE(WaitUntil([&] { return menu->Window() != NULL; }));
+	BWindow* menuWindow = menu->Window();
+	ASSERT_TRUE(menuWindow->Lock());
+	BRect frame = menu->ItemAt(0)->Frame();
+	BPoint where = menu->ConvertToScreen(BPoint(
+		floorf((frame.left + frame.right) / 2),
+		floorf((frame.top + frame.bottom) / 2)));
+	menuWindow->Unlock();
+	TestDisplay::Click(where);
+	ASSERT_TRUE(WaitUntil([&] { return window->Log().Count('synt') == 1; }));
+	EXPECT_EQ(0, Int32Of(window->Log().Last('synt'), "index"));
+}
+
+
 TEST(ArrangeControls, CheckBoxesCarryThemselvesAndTheirValue)
 {
 	HandlerWindow setup;

@@ -366,4 +366,40 @@ TEST(ArrangeLayout, AGroupInAPlatformWindowSizesItself)
 	window->Quit();
 }
 
+TEST(ArrangeLayout, FontsAndColoursReachTheViewsInside)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(100, 100, 101, 101));
+	MButton* restart = new MButton("Restart");
+	Space* space = new Space();
+	VGroup* column = new VGroup(restart, new HGroup(space,
+		new MCheckBox("Mute", '!chk'), NULL), NULL);
+	window->AddChild(column);
+	Shown shown(window);
+
+	ASSERT_TRUE(window->Lock());
+	BRect small = window->Bounds();
+	float smallButton = restart->Frame().Height();
+	BFont large(be_plain_font);
+	large.SetSize(24);
+	column->reloadfont(&large);
+	window->ReLayout();
+	BFont font;
+	restart->GetFont(&font);
+	EXPECT_EQ(24, font.Size());
+	EXPECT_GT(restart->Frame().Height(), smallButton + 8);
+	EXPECT_GT(window->Bounds().Width(), small.Width());
+
+	rgb_color red = make_color(200, 30, 30);
+	column->setcolor(red, true);
+	window->Unlock();
+	ASSERT_TRUE(TestDisplay::WaitForIdle());
+	BRect spaceRect = WindowRect(space);
+	ASSERT_GT(PixelWidth(spaceRect), 0);
+	EXPECT_EQ(PixelWidth(spaceRect) * PixelHeight(spaceRect),
+		CountColor(window, spaceRect, red));
+	ASSERT_TRUE(window->Lock());
+	EXPECT_TRUE(SameColor(red, restart->ViewColor()));
+	window->Unlock();
+}
+
 }	// namespace
