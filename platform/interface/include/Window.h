@@ -109,8 +109,8 @@ public:
 	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
 		BHandler* target);
 	void RemoveShortcut(uint32 key, uint32 modifiers);
-	// Enter in the window presses the default button. Defined with the
-	// controls, which know BButton; they keep the view through
+	// Enter in the window presses the default button (NULL: none). Defined
+	// with the controls, which know BButton; they keep the view through
 	// _SetDefaultButtonView().
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const;

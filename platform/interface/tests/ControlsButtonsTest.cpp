@@ -252,3 +252,65 @@ TEST(ControlsNavigation, TabMovesTheFocusOverEnabledControls)
 	EXPECT_EQ(window->Log().Count(kToggled), 2);
 	EXPECT_EQ(window->Log().Count(kPressed), 0);
 }
+
+
+TEST(ControlsButton, SetDefaultButtonMakesEnterPressIt)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 299, 149));
+	BButton* cancel = new BButton(BRect(10, 10, 110, 35), "cancel", "Cancel",
+		new BMessage(kOther));
+	BButton* ok = new BButton(BRect(130, 10, 230, 35), "ok", "OK",
+		new BMessage(kPressed));
+	window->AddChild(cancel);
+	window->AddChild(ok);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->DefaultButton(), (BButton*)NULL);
+	window->SetDefaultButton(ok);
+	EXPECT_EQ(window->DefaultButton(), ok);
+	EXPECT_TRUE(ok->IsDefault());
+	// It is drawn (and sized) as the default.
+	EXPECT_EQ(ok->Frame(), BRect(127, 7, 233, 38));
+	window->Unlock();
+	Shown shown(window);
+
+	TestDisplay::TypeKey("\n");
+	EXPECT_EQ(window->Log().Count(kPressed), 1);
+	EXPECT_EQ(window->Log().Count(kOther), 0);
+
+	// Another button takes the role over.
+	ASSERT_TRUE(window->Lock());
+	window->SetDefaultButton(cancel);
+	EXPECT_EQ(window->DefaultButton(), cancel);
+	EXPECT_FALSE(ok->IsDefault());
+	EXPECT_EQ(ok->Frame(), BRect(130, 10, 230, 35));
+	window->Unlock();
+	TestDisplay::TypeKey("\n");
+	EXPECT_EQ(window->Log().Count(kOther), 1);
+	EXPECT_EQ(window->Log().Count(kPressed), 1);
+
+	// NULL leaves the window without one: Enter presses nothing.
+	ASSERT_TRUE(window->Lock());
+	window->SetDefaultButton(NULL);
+	EXPECT_EQ(window->DefaultButton(), (BButton*)NULL);
+	EXPECT_FALSE(cancel->IsDefault());
+	EXPECT_EQ(cancel->Frame(), BRect(10, 10, 110, 35));
+	window->Unlock();
+	TestDisplay::TypeKey("\n");
+	EXPECT_EQ(window->Log().Count(kOther), 1);
+	EXPECT_EQ(window->Log().Count(kPressed), 1);
+
+	// A button of another window is not taken.
+	BWindow* other = new BWindow(BRect(300, 50, 399, 99), "other",
+		B_TITLED_WINDOW, 0);
+	BButton* foreign = new BButton(BRect(5, 5, 90, 30), "foreign", "Foreign",
+		new BMessage(kToggled));
+	other->AddChild(foreign);
+	ASSERT_TRUE(window->Lock());
+	window->SetDefaultButton(foreign);
+	EXPECT_EQ(window->DefaultButton(), (BButton*)NULL);
+	EXPECT_FALSE(foreign->IsDefault());
+	window->Unlock();
+	other->Lock();
+	other->Quit();
+}
+

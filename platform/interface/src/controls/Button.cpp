@@ -220,3 +220,28 @@ BButton::Invoke(BMessage* message)
 {
 	return BControl::Invoke(message);
 }
+
+
+// #pragma mark - the window's default button
+
+
+void
+BWindow::SetDefaultButton(BButton* button)
+{
+	if (button == NULL) {
+		if (BButton* current = DefaultButton())
+			current->MakeDefault(false);
+		return;
+	}
+	// A button of another window cannot be this one's default.
+	if (button->Window() != NULL && button->Window() != this)
+		return;
+	button->MakeDefault(true);
+}
+
+
+BButton*
+BWindow::DefaultButton() const
+{
+	return dynamic_cast<BButton*>(_DefaultButtonView());
+}
