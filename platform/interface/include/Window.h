@@ -160,6 +160,7 @@ private:
 	bool _HandleShortcut(BMessage* message);
 	void _SetFocus(BView* view);
 	void _NavigateFocus(BView* from, bool backward);
+	void _JumpFocusGroup(BView* from, bool backward);
 	void _ViewHidden(BView* view);
 	void _ViewRemoved(BView* view);
 	void _FrameChanged(BRect oldFrame);

@@ -434,32 +434,88 @@ BWindow::_SetFocus(BView* view)
 }
 
 
-void
-BWindow::_NavigateFocus(BView* from, bool backward)
+namespace {
+
+// The shown views under (not including) root with any of the flags, in
+// tree order.
+std::vector<BView*>
+ViewsFlagged(BView* root, uint32 flags)
 {
-	std::vector<BView*> navigable;
+	std::vector<BView*> found;
 	std::function<void(BView*)> collect = [&](BView* view) {
-		for (BView* child : view->fChildren) {
+		for (int32 i = 0; BView* child = view->ChildAt(i); i++) {
 			if (child->IsHidden())
 				continue;
-			if ((child->Flags() & (B_NAVIGABLE | B_NAVIGABLE_JUMP)) != 0)
-				navigable.push_back(child);
+			if ((child->Flags() & flags) != 0)
+				found.push_back(child);
 			collect(child);
 		}
 	};
-	collect(fTopView);
-	if (navigable.empty())
-		return;
-	auto it = std::find(navigable.begin(), navigable.end(), from);
-	size_t index;
-	if (it == navigable.end())
-		index = backward ? navigable.size() - 1 : 0;
-	else {
-		size_t at = it - navigable.begin();
-		index = backward ? (at + navigable.size() - 1) % navigable.size()
-			: (at + 1) % navigable.size();
+	collect(root);
+	return found;
+}
+
+
+// The view after (or before) "from" in the list, going round; the first
+// (or last) when "from" is not in it.
+BView*
+NextInList(const std::vector<BView*>& list, BView* from, bool backward)
+{
+	if (list.empty())
+		return NULL;
+	auto it = std::find(list.begin(), list.end(), from);
+	if (it == list.end())
+		return backward ? list.back() : list.front();
+	size_t at = it - list.begin();
+	return list[backward ? (at + list.size() - 1) % list.size()
+		: (at + 1) % list.size()];
+}
+
+}
+
+
+void
+BWindow::_NavigateFocus(BView* from, bool backward)
+{
+	// Tab goes from navigable view to navigable view; groups are for
+	// _JumpFocusGroup().
+	BView* next = NextInList(ViewsFlagged(fTopView, B_NAVIGABLE), from,
+		backward);
+	if (next != NULL)
+		next->MakeFocus(true);
+}
+
+
+void
+BWindow::_JumpFocusGroup(BView* from, bool backward)
+{
+	std::vector<BView*> groups = ViewsFlagged(fTopView, B_NAVIGABLE_JUMP);
+	// The group the focus is in: its nearest enclosing group.
+	BView* current = from;
+	while (current != NULL && current != fTopView
+		&& std::find(groups.begin(), groups.end(), current) == groups.end()) {
+		current = current->fParent;
 	}
-	navigable[index]->MakeFocus(true);
+	if (current == fTopView)
+		current = NULL;
+	// The next group with a navigable view (itself or inside) takes the
+	// focus on its first one.
+	BView* group = current;
+	for (size_t tried = 0; tried < groups.size(); tried++) {
+		group = NextInList(groups, group, backward);
+		if (group == current)
+			break;
+		BView* target = (group->Flags() & B_NAVIGABLE) != 0 ? group : NULL;
+		if (target == NULL) {
+			std::vector<BView*> inside = ViewsFlagged(group, B_NAVIGABLE);
+			if (!inside.empty())
+				target = inside.front();
+		}
+		if (target != NULL) {
+			target->MakeFocus(true);
+			return;
+		}
+	}
 }
 
 
@@ -1274,6 +1330,13 @@ BWindow::_HandleKey(BMessage* message)
 			return;
 		if (length == 0)
 			return;
+		int32 modifiers = 0;
+		message->FindInt32("modifiers", &modifiers);
+		// Control+Tab jumps between groups, whatever the focus does with Tab.
+		if (bytes[0] == B_TAB && (modifiers & B_CONTROL_KEY) != 0) {
+			_JumpFocusGroup(fFocus, (modifiers & B_SHIFT_KEY) != 0);
+			return;
+		}
 		if (fFocus != NULL) {
 			fFocus->KeyDown(bytes, length);
 			return;
@@ -1282,11 +1345,8 @@ BWindow::_HandleKey(BMessage* message)
 			fDefaultButton->KeyDown(bytes, length);
 			return;
 		}
-		if (bytes[0] == B_TAB) {
-			int32 modifiers = 0;
-			message->FindInt32("modifiers", &modifiers);
+		if (bytes[0] == B_TAB)
 			_NavigateFocus(NULL, (modifiers & B_SHIFT_KEY) != 0);
-		}
 		return;
 	}
 	if (fFocus != NULL && length > 0)

@@ -314,3 +314,66 @@ TEST(ControlsButton, SetDefaultButtonMakesEnterPressIt)
 	other->Quit();
 }
 
+
+TEST(ControlsNavigation, TabVisitsNavigableViewsAndControlTabJumpsGroups)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 349, 249));
+	// Two boxes with the platform's default flags (navigation groups)
+	// around a control each; a plain button outside them.
+	BBox* first = new BBox(BRect(10, 10, 140, 90), "first");
+	BBox* second = new BBox(BRect(150, 10, 280, 90), "second");
+	EXPECT_NE(first->Flags() & B_NAVIGABLE_JUMP, 0u);
+	EXPECT_EQ(first->Flags() & B_NAVIGABLE, 0u);
+	BCheckBox* one = new BCheckBox(BRect(10, 20, 120, 35), "one", "One",
+		new BMessage(kToggled));
+	BCheckBox* two = new BCheckBox(BRect(10, 45, 120, 60), "two", "Two",
+		new BMessage(kToggled));
+	BCheckBox* three = new BCheckBox(BRect(10, 20, 120, 35), "three", "Three",
+		new BMessage(kToggled));
+	BButton* outside = new BButton(BRect(10, 120, 110, 145), "outside", "Go",
+		new BMessage(kPressed));
+	first->AddChild(one);
+	first->AddChild(two);
+	second->AddChild(three);
+	window->AddChild(first);
+	window->AddChild(second);
+	window->AddChild(outside);
+	Shown shown(window);
+
+	auto focus = [window]() {
+		EXPECT_TRUE(window->Lock());
+		BView* view = window->CurrentFocus();
+		window->Unlock();
+		return view;
+	};
+	// Tab never stops on a box.
+	const BView* tabOrder[] = {one, two, three, outside, one};
+	for (const BView* expected : tabOrder) {
+		TestDisplay::TypeKey("\t");
+		EXPECT_EQ(focus(), expected) << expected->Name();
+	}
+
+	// Control+Tab goes to the first control of the next group, round
+	// again, and back with Shift.
+	struct Jump {
+		uint32 modifiers;
+		const BView* expected;
+	};
+	const Jump jumps[] = {
+		{B_CONTROL_KEY, three},
+		{B_CONTROL_KEY, one},
+		{B_CONTROL_KEY | B_SHIFT_KEY, three},
+		{B_CONTROL_KEY | B_SHIFT_KEY, one},
+	};
+	for (const Jump& jump : jumps) {
+		TestDisplay::TypeKey("\t", jump.modifiers);
+		EXPECT_EQ(focus(), jump.expected) << jump.expected->Name();
+	}
+	// From inside a group, not only from its first view.
+	TestDisplay::TypeKey("\t");
+	EXPECT_EQ(focus(), two);
+	TestDisplay::TypeKey("\t", B_CONTROL_KEY);
+	EXPECT_EQ(focus(), three);
+	// Neither key pressed a control.
+	EXPECT_EQ(window->Log().Count(kToggled), 0);
+}
