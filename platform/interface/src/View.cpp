@@ -14,6 +14,7 @@
 #include <Window.h>
 
 #include "display/Display.h"
+#include "scroll/ScrollBarsFollow.h"
 #include "window/ViewState.h"
 #include "window/WindowBuffer.h"
 
@@ -491,6 +492,8 @@ BView::ScrollTo(float x, float y)
 		return;
 	fScroll.Set(x, y);
 	Invalidate();
+	// Whoever scrolled the view, its scroll bars show where it is now.
+	ScrollBarsFollow(this);
 }
 
 

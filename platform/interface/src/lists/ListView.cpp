@@ -319,7 +319,6 @@ void
 BListView::ScrollTo(float x, float y)
 {
 	BView::ScrollTo(x, y);
-	ScrollBarsFollow(this);
 }
 
 

@@ -160,7 +160,6 @@ void
 BTextView::ScrollTo(float x, float y)
 {
 	BView::ScrollTo(x, y);
-	ScrollBarsFollow(this);
 }
 
 
