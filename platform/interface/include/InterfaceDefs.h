@@ -281,6 +281,15 @@ void set_keyboard_locks(uint32 modifiers);
 // The pointer on the screen and the buttons held.
 status_t get_mouse(BPoint* where, uint32* buttons);
 
+// The desktop's interface settings: merges the fields of "changes" into the
+// stored settings (the message "be:settings" of
+// "/boot/home/config/settings/UI_settings"; other fields stay) and rewrites
+// the file. A stored file that is no message is left alone and the call
+// fails.
+class BMessage;
+status_t update_ui_settings(const BMessage& changes, uint32 flags,
+	BMessage* reserved = NULL);
+
 // Workspaces.
 int32 count_workspaces();
 void set_workspace_count(int32 count);

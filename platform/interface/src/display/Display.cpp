@@ -9,6 +9,7 @@
 #include <Window.h>
 #include <private/AppPrivate.h>
 
+#include "SharedKeyboard.h"
 #include "window/WindowBuffer.h"
 
 namespace BPrivate {
@@ -380,6 +381,10 @@ uint32
 Display::Modifiers()
 {
 	std::lock_guard<std::recursive_mutex> guard(fLock);
+	// Another program may have set the machine's locks since.
+	uint32 shared;
+	if (IsHeadless() && ReadSharedKeyboardLocks(&shared))
+		fLocks = shared;
 	return fModifiers | fLocks;
 }
 
@@ -389,6 +394,8 @@ Display::SetKeyboardLocks(uint32 locks)
 {
 	std::lock_guard<std::recursive_mutex> guard(fLock);
 	fLocks = locks & (B_CAPS_LOCK | B_SCROLL_LOCK | B_NUM_LOCK);
+	if (IsHeadless())
+		WriteSharedKeyboardLocks(fLocks);
 }
 
 
@@ -643,16 +650,14 @@ Display::Windows()
 }
 
 
-std::vector<BWindow*>
-Display::PostToShown(BMessage* message)
+void
+Display::ForEachShown(const std::function<void(BWindow*)>& call)
 {
 	std::lock_guard<std::recursive_mutex> guard(fLock);
-	std::vector<BWindow*> windows;
 	for (DisplayWindow* window : fWindows) {
-		if (window->shown && window->window->PostMessage(message) == B_OK)
-			windows.push_back(window->window);
+		if (window->shown)
+			call(window->window);
 	}
-	return windows;
 }
 
 

@@ -1,0 +1,72 @@
+// The headless keyboard's lock keys are the machine's: what one program
+// sets, another program of the same root reads.
+#include <InterfaceDefs.h>
+#include <TempRoot.h>
+#include <private/TestDisplay.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const uint32 kLocks = B_CAPS_LOCK | B_SCROLL_LOCK | B_NUM_LOCK;
+
+
+// Sets the locks in a process of its own, as another program would.
+void
+SetLocksElsewhere(uint32 locks)
+{
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		set_keyboard_locks(locks);
+		_exit(0);
+	}
+	int status;
+	ASSERT_EQ(child, waitpid(child, &status, 0));
+	ASSERT_TRUE(WIFEXITED(status));
+}
+
+}	// namespace
+
+
+TEST(KeyboardLocks, OtherProgramsSeeTheLocksSet)
+{
+	BPrivate::TestDisplay::UseHeadless();
+	vxtest::TempRoot root;
+
+	// A root where nobody set them has them all off.
+	EXPECT_EQ(0u, modifiers() & kLocks);
+
+	const uint32 cases[] = { B_NUM_LOCK, B_CAPS_LOCK | B_SCROLL_LOCK, kLocks,
+		0 };
+	for (uint32 locks : cases) {
+		SetLocksElsewhere(locks);
+		EXPECT_EQ(locks, modifiers() & kLocks);
+	}
+
+	// Exactly the given lock bits; nothing else is taken.
+	set_keyboard_locks(0xffffffff);
+	EXPECT_EQ(kLocks, modifiers());
+	key_info info;
+	ASSERT_EQ(B_OK, get_key_info(&info));
+	EXPECT_EQ(kLocks, info.modifiers);
+}
+
+
+TEST(KeyboardLocks, EachRootHasItsOwnKeyboard)
+{
+	BPrivate::TestDisplay::UseHeadless();
+	{
+		vxtest::TempRoot first;
+		set_keyboard_locks(B_NUM_LOCK);
+		{
+			vxtest::TempRoot second;
+			SetLocksElsewhere(B_CAPS_LOCK);
+			EXPECT_EQ(B_CAPS_LOCK, modifiers() & kLocks);
+		}
+		EXPECT_EQ(B_NUM_LOCK, modifiers() & kLocks);
+	}
+}
