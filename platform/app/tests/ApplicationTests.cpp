@@ -108,6 +108,10 @@ TEST(Application, HooksPulsesAndRefsWhileRunning)
 	std::thread driver([&] {
 		BMessenger messenger(kSignature);
 		EXPECT_TRUE(messenger.IsValid());
+		// Messages from other programs may arrive before Run() has posted
+		// ReadyToRun; the order checked below starts once the loop runs.
+		while (app->Events().empty())
+			snooze(1000);
 		messenger.SendMessage(B_ABOUT_REQUESTED);
 		BMessage refs(B_REFS_RECEIVED);
 		refs.AddRef("refs", &ref);

@@ -188,6 +188,10 @@ TEST_P(SourceToConsumer, DeliversNumberedFramesOnTimeUntilStopped)
 	}
 
 	ASSERT_EQ(B_OK, media->StopNode(source, 0, true));
+	// Buffers sent before the stop may still be on their way to the
+	// consumer (it handles each at its performance time); after those,
+	// nothing more may come.
+	snooze(latency + 20000);
 	consumer->ClearFrames();
 	snooze(60000);
 	EXPECT_TRUE(consumer->Frames().empty());
