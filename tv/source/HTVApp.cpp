@@ -293,9 +293,10 @@ HTVApp::CreateControlPanel(const media_node& node)
 		B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
 		B_ASYNCHRONOUS_CONTROLS | B_NOT_ZOOMABLE | B_NOT_RESIZABLE,
 		B_CURRENT_WORKSPACE);
-	window->AddChild(view);
+	// Sized first: the view follows the window's sides.
 	BRect bounds = view->Bounds();
 	window->ResizeTo(bounds.Width(), bounds.Height());
+	window->AddChild(view);
 	window->AddCommonFilter(new BMessageFilter(B_QUIT_REQUESTED,
 		B_QUIT_REQUESTED_filter));
 	return window;
