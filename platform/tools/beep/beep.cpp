@@ -90,12 +90,13 @@ main(int argc, char** argv)
 		// without one.
 	}
 
-	sound_handle handle = play_sound(&ref, true, false, false);
+	sound_handle handle = play_sound(&ref, true, false, true);
 	if (handle < 0) {
 		fprintf(stderr, "%s: cannot play %s: %s\n", argv[0], path.Path(),
 			strerror(handle));
 		return 1;
 	}
 	NoteEvent(event, path.Path());
+	wait_for_sound(handle);
 	return 0;
 }

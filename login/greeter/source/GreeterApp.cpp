@@ -1,0 +1,97 @@
+#include "GreeterApp.h"
+
+#include "BootWin.h"
+#include "GreeterDefs.h"
+#include "LoginView.h"
+
+#include <ServerProtocol.h>
+
+#include <AppDefs.h>
+#include <Roster.h>
+
+#include "ScreenShot.h"
+
+#include <stdio.h>
+#include <string.h>
+
+
+GreeterApp::GreeterApp()
+	:
+	BApplication(P_GREETER_SIGNATURE),
+	fWindow(NULL),
+	fWatching(false)
+{
+}
+
+
+GreeterApp::~GreeterApp()
+{
+}
+
+
+void
+GreeterApp::SaveScreenTo(const char* path)
+{
+	fScreenPath = path;
+}
+
+
+void
+GreeterApp::ReadyToRun()
+{
+	fWindow = new PBootWin();
+	if (fScreenPath.Length() > 0 && fWindow->Lock()) {
+		fWindow->LoginView()->Scroller().SetFirstShownMessage(
+			be_app_messenger, P_FIRST_NOTE_SHOWN);
+		fWindow->Unlock();
+	}
+	fWindowMessenger = BMessenger(fWindow);
+	fWindow->Show();
+	fWatching = be_roster->StartWatching(be_app_messenger,
+		B_REQUEST_LAUNCHED) == B_OK;
+}
+
+
+void
+GreeterApp::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case P_SERVER_CONNECTED:
+		case P_SERVER_LOGIN:
+		case P_SERVER_USER_INFO:
+		case B_SOME_APP_LAUNCHED:
+			// Posted, not called: the window may be closing, and its own
+			// thread keeps the order of what it is sent.
+			fWindowMessenger.SendMessage(message);
+			break;
+		case P_FIRST_NOTE_SHOWN:
+			_SaveScreen();
+			break;
+		default:
+			break;
+	}
+}
+
+
+bool
+GreeterApp::QuitRequested()
+{
+	if (fWatching)
+		be_roster->StopWatching(be_app_messenger);
+	fWatching = false;
+	return true;
+}
+
+
+void
+GreeterApp::_SaveScreen()
+{
+	status_t status = save_screen_png(fScreenPath.String());
+	if (status == B_OK)
+		printf("The login screen is in %s\n", fScreenPath.String());
+	else {
+		printf("Cannot save the login screen to %s: %s\n",
+			fScreenPath.String(), strerror(status));
+	}
+	fflush(stdout);
+}
