@@ -6,6 +6,9 @@
 #include <PasswordHash.h>
 #include <UserManager.h>
 
+#include <String.h>
+#include <private/RemoteTestDisplay.h>
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -15,7 +18,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <vector>
 
 using namespace mustest;
 
@@ -23,6 +28,32 @@ extern char** environ;
 
 
 namespace {
+
+// Programs started meanwhile show their windows headless.
+class HeadlessPrograms {
+public:
+	HeadlessPrograms()
+	{
+		const char* previous = getenv("VORNIX_HEADLESS");
+		fHadPrevious = previous != NULL;
+		if (fHadPrevious)
+			fPrevious = previous;
+		setenv("VORNIX_HEADLESS", "1", 1);
+	}
+
+	~HeadlessPrograms()
+	{
+		if (fHadPrevious)
+			setenv("VORNIX_HEADLESS", fPrevious.c_str(), 1);
+		else
+			unsetenv("VORNIX_HEADLESS");
+	}
+
+private:
+	std::string	fPrevious;
+	bool		fHadPrevious;
+};
+
 
 status_t
 WaitForSwitch(thread_id thread)
@@ -138,7 +169,21 @@ TEST_F(LoginTest, LoginRecordsTheDateAndTheCurrentUser)
 	fRoot.AddUserFolder("anna");
 	fRoot.AddUserFolder("bert");
 
+	// The real alert, shown headless and answered here.
+	std::filesystem::copy_file(vxtest::BuildBinDir() + "/alert",
+		fRoot.Host("/boot/beos/bin/alert"),
+		std::filesystem::copy_options::overwrite_existing);
+	HeadlessPrograms headless;
+	BPrivate::RemoteTestDisplay display;
+	ASSERT_EQ(B_OK, display.InitCheck());
+
 	LUserManager manager;
+	// A test that fails before answering does not leave the switch waiting
+	// (ended before the manager, which waits for the switch).
+	team_id alert = -1;
+	std::unique_ptr<team_id, void (*)(team_id*)> alertGuard(&alert,
+		[](team_id* team) { if (*team >= 0) kill_thread(*team); });
+
 	time_t before = time(NULL);
 	login_status_type result = manager.Login("bert", "pw2", true);
 	time_t after = time(NULL);
@@ -160,13 +205,28 @@ TEST_F(LoginTest, LoginRecordsTheDateAndTheCurrentUser)
 	EXPECT_EQ(StoredString(database, L_LAST_LOGIN, 1),
 		manager.UserInfo("bert").last_login);
 
-	// The first login knows nobody before it: the alert tells so and the
-	// boot script still runs; no folder moves.
-	EXPECT_EQ(0, WaitForSwitch(result.thread));
-	EXPECT_EQ("1", fRoot.Recorded("alert.count").substr(0, 1));
+	// The first login knows nobody before it: the alert tells so, the
+	// switch waits until it is dismissed and the boot script still runs;
+	// no folder moves.
+	ASSERT_TRUE(display.WaitForTeams(1, 10000000));
+	alert = display.Teams()[0];
+	ASSERT_TRUE(display.WaitForAlert(alert, 10000000));
+	BString text;
+	std::vector<BString> labels;
+	ASSERT_EQ(B_OK, display.GetAlert(alert, 0, NULL, &text, &labels));
 	EXPECT_EQ("\t\tVornix Multi User\n\nERROR\n\nA problem occured during "
 		"login, no user is currently set as logged in!",
-		fRoot.Recorded("alert.text"));
+		std::string(text.String()));
+	ASSERT_EQ(1u, labels.size());
+	EXPECT_STREQ("OK", labels[0].String());
+	snooze(100000);
+	EXPECT_TRUE(fRoot.Recorded("musboot.args").empty());
+	ASSERT_EQ(B_OK, display.PressAlert(alert, "OK"));
+	EXPECT_EQ(0, WaitForSwitch(result.thread));
+	status_t alertStatus = B_ERROR;
+	EXPECT_EQ(B_OK, wait_for_thread(alert, &alertStatus));
+	EXPECT_EQ(0, alertStatus);
+	alert = -1;
 	EXPECT_EQ("done\n", fRoot.Recorded("musboot.done"));
 	EXPECT_EQ("0\n", fRoot.Recorded("musboot.args"));
 	EXPECT_TRUE(std::filesystem::exists(

@@ -1,0 +1,98 @@
+#include "FolderWindow.h"
+
+#include <Directory.h>
+#include <ListItem.h>
+#include <ListView.h>
+#include <ScrollBar.h>
+#include <ScrollView.h>
+#include <String.h>
+
+#include <string.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <string>
+
+#include "TrackerConstants.h"
+
+
+static status_t
+ReadNames(const entry_ref& folder, std::vector<std::string>* names)
+{
+	BDirectory directory(&folder);
+	status_t status = directory.InitCheck();
+	if (status != B_OK)
+		return status;
+	entry_ref ref;
+	while ((status = directory.GetNextRef(&ref)) == B_OK)
+		names->push_back(ref.name);
+	if (status != B_ENTRY_NOT_FOUND)
+		return status;
+	// By name as a person reads it, ties in a fixed order.
+	std::sort(names->begin(), names->end(),
+		[](const std::string& a, const std::string& b) {
+			int order = strcasecmp(a.c_str(), b.c_str());
+			return order != 0 ? order < 0 : a < b;
+		});
+	return B_OK;
+}
+
+
+FolderWindow::FolderWindow(BRect frame, const entry_ref& folder)
+	:
+	BWindow(frame, folder.name != NULL ? folder.name : "", B_TITLED_WINDOW,
+		0),
+	fList(NULL)
+{
+	BRect listFrame = Bounds();
+	listFrame.right -= B_V_SCROLL_BAR_WIDTH;
+	fList = new BListView(listFrame, "entries", B_SINGLE_SELECTION_LIST,
+		B_FOLLOW_ALL);
+	AddChild(new BScrollView("scroller", fList, B_FOLLOW_ALL, 0, false,
+		true, B_NO_BORDER));
+
+	std::vector<std::string> names;
+	fStatus = ReadNames(folder, &names);
+	for (const std::string& name : names) {
+		BListItem* item = new BStringItem(name.c_str());
+		fItems.push_back(item);
+		fList->AddItem(item);
+	}
+}
+
+
+FolderWindow::~FolderWindow()
+{
+	// The list does not own its items.
+	if (fList != NULL)
+		fList->MakeEmpty();
+	for (BListItem* item : fItems)
+		delete item;
+}
+
+
+status_t
+FolderWindow::InitCheck() const
+{
+	return fStatus;
+}
+
+
+int32
+FolderWindow::CountEntries() const
+{
+	return (int32)fItems.size();
+}
+
+
+void
+FolderWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kActivateFolder:
+			Activate(true);
+			break;
+		default:
+			BWindow::MessageReceived(message);
+	}
+}
