@@ -1,0 +1,394 @@
+// imagemount: the question, the answers, and the command lines it runs,
+// seen by recording mkdir and mount placed in the root's command folder
+// (they pass each call on to the platform's own tools). The application
+// runs in this test, whose alerts the test answers; the program itself is
+// started once to see that it waits for images.
+#include "ImageMounter.h"
+#include "IsoApp.h"
+
+#include <Directory.h>
+#include <Entry.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Roster.h>
+#include <TempRoot.h>
+#include <private/TestAlerts.h>
+#include <private/TestDisplay.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+using BPrivate::TestAlerts;
+
+namespace {
+
+const char* const kQuestionTitle = "\t\tBeFS Volume Image Mounter\n";
+
+
+std::string
+ReadHost(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::ostringstream content;
+	content << in.rdbuf();
+	return content.str();
+}
+
+
+bool
+IsFolder(const std::string& hostPath)
+{
+	struct stat info;
+	return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+
+class ImageMountTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		BPrivate::TestDisplay::UseHeadless();
+		setenv("VORNIX_HEADLESS", "1", 1);
+	}
+
+	void SetUp() override
+	{
+		fLog = fRoot.HostPath("/boot/var/tools.log");
+		InstallRecorder("mkdir");
+		InstallRecorder("mount");
+		// An alert nobody answers must not hold a test up for long.
+		TestAlerts::SetUnansweredTimeout(10000000);
+		TestAlerts::ClearAnswers();
+	}
+
+	void TearDown() override
+	{
+		StopApplication();
+	}
+
+	// A tool that notes its arguments, each in brackets, and then runs the
+	// platform's own tool of that name with them.
+	void InstallRecorder(const char* name)
+	{
+		std::string path = fRoot.HostPath(std::string("/boot/beos/bin/") + name);
+		std::ofstream script(path);
+		script << "#!/bin/sh\n"
+			<< "{ printf '%s' '" << name << "'; for a in \"$@\"; do "
+				"printf ' [%s]' \"$a\"; done; printf '\\n'; } >> '" << fLog
+			<< "'\n"
+			<< "exec '" << vxtest::BuildBinDir() << "/" << name << "' \"$@\"\n";
+		script.close();
+		ASSERT_EQ(0, chmod(path.c_str(), 0755));
+	}
+
+	std::vector<std::string> ToolLines()
+	{
+		std::vector<std::string> lines;
+		std::istringstream in(ReadHost(fLog));
+		std::string line;
+		while (std::getline(in, line))
+			lines.push_back(line);
+		return lines;
+	}
+
+	void MakeImage(const char* path)
+	{
+		std::ofstream(fRoot.HostPath(path)) << "not really a file system";
+	}
+
+	static entry_ref RefFor(const char* path)
+	{
+		entry_ref ref;
+		EXPECT_EQ(B_OK, get_ref_for_path(path, &ref)) << path;
+		return ref;
+	}
+
+	// The application in a thread of its own, as main() runs it; its
+	// standard output is collected until it ends.
+	void StartApplication()
+	{
+		fflush(stdout);
+		testing::internal::CaptureStdout();
+		fCapturing = true;
+		fStarted = false;
+		fThread = std::thread([this] {
+			isoApp application;
+			fApplication = &application;
+			fStarted = true;
+			application.Run();
+			fApplication = NULL;
+		});
+		while (!fStarted)
+			snooze(1000);
+	}
+
+	void Open(const std::vector<entry_ref>& refs)
+	{
+		BMessage message(B_REFS_RECEIVED);
+		for (const entry_ref& ref : refs)
+			message.AddRef("refs", &ref);
+		ASSERT_EQ(B_OK, BMessenger(fApplication).SendMessage(&message));
+	}
+
+	// Asks the application to quit after what it was sent, and gives what
+	// it printed.
+	std::string StopApplication()
+	{
+		if (fThread.joinable()) {
+			BMessenger(fApplication).SendMessage(B_QUIT_REQUESTED);
+			fThread.join();
+		}
+		if (!fCapturing)
+			return fOutput;
+		fflush(stdout);
+		fOutput = testing::internal::GetCapturedStdout();
+		fCapturing = false;
+		return fOutput;
+	}
+
+	// Waits for the next alert and checks what it shows.
+	void ExpectAlert(const std::string& text,
+		const std::vector<std::string>& labels)
+	{
+		// The alert answered before may not have closed yet.
+		bigtime_t deadline = system_time() + 5000000;
+		while (!(TestAlerts::CountOpen() == 1
+				&& text == TestAlerts::Text().String())
+			&& system_time() < deadline) {
+			snooze(2000);
+		}
+		ASSERT_EQ(1, TestAlerts::CountOpen());
+		EXPECT_STREQ("", TestAlerts::Title().String());
+		EXPECT_EQ(text, TestAlerts::Text().String());
+		ASSERT_EQ((int32)labels.size(), TestAlerts::CountButtons());
+		for (size_t i = 0; i < labels.size(); i++)
+			EXPECT_EQ(labels[i], TestAlerts::ButtonLabel(i).String());
+	}
+
+	// What the application printed after the message dump.
+	static std::string AfterDump(const std::string& output)
+	{
+		size_t start = output.find(kQuestionTitle);
+		return start == std::string::npos ? output : output.substr(start);
+	}
+
+	vxtest::TempRoot fRoot;
+	std::string fLog;
+	std::thread fThread;
+	std::atomic<bool> fStarted{false};
+	std::atomic<isoApp*> fApplication{NULL};
+	bool fCapturing = false;
+	std::string fOutput;
+};
+
+}	// namespace
+
+
+TEST_F(ImageMountTest, AsksOnceAndMountsEachImageInTurn)
+{
+	MakeImage("/boot/home/a.iso");
+	MakeImage("/boot/home/b.img");
+	StartApplication();
+	Open({ RefFor("/boot/home/a.iso"), RefFor("/boot/home/b.img") });
+
+	ExpectAlert("\t\tBeFS Volume Image Mounter\na.iso\nb.img\n",
+		{ "Mount!", "Never Mind" });
+	EXPECT_TRUE(ToolLines().empty()) << "nothing runs before the answer";
+	ASSERT_EQ(B_OK, TestAlerts::Press("Mount!"));
+	ExpectAlert("Now mounting!", { "Cool" });
+	EXPECT_TRUE(ToolLines().empty());
+	ASSERT_EQ(B_OK, TestAlerts::Press("Cool"));
+
+	std::string output = StopApplication();
+	// The stand-in mount cannot mount these; the next image is handled
+	// all the same.
+	EXPECT_EQ((std::vector<std::string>{
+		"mkdir [/a.iso]",
+		"mount [/boot/home/a.iso] [/a.iso]",
+		"mkdir [/b.img]",
+		"mount [/boot/home/b.img] [/b.img]" }), ToolLines());
+	EXPECT_TRUE(IsFolder(fRoot.Path() + "/a.iso"));
+	EXPECT_TRUE(IsFolder(fRoot.Path() + "/b.img"));
+	EXPECT_EQ("\t\tBeFS Volume Image Mounter\na.iso\nb.img\n"
+		"mkdir \"/a.iso\"\n"
+		"mount \"/boot/home/a.iso\" \"/a.iso\"\n"
+		"mkdir \"/b.img\"\n"
+		"mount \"/boot/home/b.img\" \"/b.img\"\n", AfterDump(output));
+	// The message itself is printed first.
+	EXPECT_NE(0u, output.find(kQuestionTitle));
+}
+
+
+TEST_F(ImageMountTest, NeverMindQuitsWithoutMounting)
+{
+	MakeImage("/boot/home/a.iso");
+	StartApplication();
+	Open({ RefFor("/boot/home/a.iso") });
+	ExpectAlert("\t\tBeFS Volume Image Mounter\na.iso\n",
+		{ "Mount!", "Never Mind" });
+	ASSERT_EQ(B_OK, TestAlerts::Press("Never Mind"));
+
+	// It ends by itself.
+	fThread.join();
+	std::string output = StopApplication();
+	EXPECT_EQ("\t\tBeFS Volume Image Mounter\na.iso\n", AfterDump(output));
+	EXPECT_TRUE(ToolLines().empty());
+	EXPECT_FALSE(IsFolder(fRoot.Path() + "/a.iso"));
+	EXPECT_EQ(1, TestAlerts::CountShown());
+}
+
+
+TEST_F(ImageMountTest, AnUnansweredQuestionMountsNothingAndKeepsRunning)
+{
+	MakeImage("/boot/home/a.iso");
+	MakeImage("/boot/home/later.iso");
+	TestAlerts::SetUnansweredTimeout(100000);
+	StartApplication();
+	Open({ RefFor("/boot/home/a.iso") });
+	bigtime_t deadline = system_time() + 5000000;
+	while (!(TestAlerts::CountShown() == 1 && TestAlerts::CountOpen() == 0)
+		&& system_time() < deadline) {
+		snooze(2000);
+	}
+	ASSERT_EQ(1, TestAlerts::CountShown());
+	ASSERT_EQ(0, TestAlerts::CountOpen());
+	// Closed unanswered; images opened later are asked about again.
+	TestAlerts::SetUnansweredTimeout(10000000);
+	TestAlerts::QueueAnswer("Mount!");
+	TestAlerts::QueueAnswer("Cool");
+	Open({ RefFor("/boot/home/later.iso") });
+
+	StopApplication();
+	EXPECT_EQ((std::vector<std::string>{
+		"mkdir [/later.iso]",
+		"mount [/boot/home/later.iso] [/later.iso]" }), ToolLines());
+	EXPECT_FALSE(IsFolder(fRoot.Path() + "/a.iso"));
+	EXPECT_EQ(3, TestAlerts::CountShown());
+}
+
+
+TEST_F(ImageMountTest, NamesReachTheToolsUnchanged)
+{
+	const char* const name = "my \"disk\" 100%s %d.iso";
+	std::string path = std::string("/boot/home/") + name;
+	MakeImage(path.c_str());
+	TestAlerts::QueueAnswer("Mount!");
+	TestAlerts::QueueAnswer("Cool");
+	StartApplication();
+	Open({ RefFor(path.c_str()) });
+	std::string output = StopApplication();
+
+	std::string folder = std::string("/") + name;
+	EXPECT_EQ((std::vector<std::string>{
+		"mkdir [" + folder + "]",
+		"mount [" + path + "] [" + folder + "]" }), ToolLines());
+	EXPECT_EQ(std::string(kQuestionTitle) + name + "\n"
+		+ "mkdir \"" + folder + "\"\n"
+		+ "mount \"" + path + "\" \"" + folder + "\"\n", AfterDump(output));
+	EXPECT_TRUE(IsFolder(fRoot.Path() + folder));
+}
+
+
+TEST_F(ImageMountTest, NothingIsMountedOverFoldersInUse)
+{
+	// Images named like the boot volume or one of the root's aliases, a
+	// name leading out of the top folder, an image gone before the answer,
+	// and an empty folder left from an earlier mount, which is used again.
+	ASSERT_EQ(0, mkdir(fRoot.HostPath("/boot/home/images").c_str(), 0755));
+	MakeImage("/boot/home/images/boot");
+	MakeImage("/boot/home/images/tmp");
+	MakeImage("/boot/home/images/gone.iso");
+	MakeImage("/boot/home/images/again.iso");
+	ASSERT_EQ(0, mkdir((fRoot.Path() + "/again.iso").c_str(), 0755));
+	entry_ref dots = RefFor("/boot/home/images/boot");
+	dots.set_name("..");
+	entry_ref gone = RefFor("/boot/home/images/gone.iso");
+
+	TestAlerts::QueueAnswer("Mount!");
+	TestAlerts::QueueAnswer("Cool");
+	StartApplication();
+	Open({ RefFor("/boot/home/images/boot"), RefFor("/boot/home/images/tmp"),
+		dots, gone, RefFor("/boot/home/images/again.iso") });
+	ASSERT_EQ(0, unlink(fRoot.HostPath("/boot/home/images/gone.iso").c_str()));
+	std::string output = StopApplication();
+
+	EXPECT_EQ((std::vector<std::string>{
+		"mkdir [/boot]",
+		"mkdir [/tmp]",
+		"mkdir [/gone.iso]",
+		"mkdir [/again.iso]",
+		"mount [/boot/home/images/again.iso] [/again.iso]" }), ToolLines());
+	EXPECT_EQ("\t\tBeFS Volume Image Mounter\nboot\ntmp\n..\ngone.iso\n"
+		"again.iso\n"
+		"mkdir \"/boot\"\n"
+		"Not mounting \"boot\": \"/boot\" is not an empty folder of its own\n"
+		"mkdir \"/tmp\"\n"
+		"Not mounting \"tmp\": \"/tmp\" is not an empty folder of its own\n"
+		"Not mounting \"..\": not a file name of its own\n"
+		"mkdir \"/gone.iso\"\n"
+		"Not mounting \"gone.iso\": the image cannot be found\n"
+		"mkdir \"/again.iso\"\n"
+		"mount \"/boot/home/images/again.iso\" \"/again.iso\"\n",
+		AfterDump(output));
+}
+
+
+TEST_F(ImageMountTest, WithoutImagesTheProgramWaitsUntilAskedToQuit)
+{
+	std::string program = vxtest::BuildBinDir() + "/imagemount";
+	std::string outputPath = fRoot.HostPath("/boot/var/imagemount.out");
+	char* argv[] = { program.data(), NULL };
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
+		O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	pid_t pid;
+	ASSERT_EQ(0, posix_spawn(&pid, program.c_str(), &actions, NULL, argv,
+		environ));
+	posix_spawn_file_actions_destroy(&actions);
+
+	bool running = false;
+	for (int i = 0; i < 500 && !running; i++) {
+		running = be_roster->IsRunning(kImageMountSignature);
+		if (!running)
+			snooze(10000);
+	}
+	EXPECT_TRUE(running);
+	// Still there a while later, having shown nothing.
+	snooze(200000);
+	int status;
+	EXPECT_EQ(0, waitpid(pid, &status, WNOHANG));
+
+	EXPECT_EQ(B_OK, BMessenger(kImageMountSignature).SendMessage(
+		B_QUIT_REQUESTED));
+	pid_t ended = -1;
+	for (int i = 0; i < 500 && ended != pid; i++) {
+		ended = waitpid(pid, &status, WNOHANG);
+		if (ended != pid)
+			snooze(10000);
+	}
+	if (ended != pid) {
+		kill(pid, SIGKILL);
+		waitpid(pid, &status, 0);
+		FAIL() << "imagemount did not quit";
+	}
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status));
+	EXPECT_EQ("", ReadHost(outputPath));
+	EXPECT_TRUE(ToolLines().empty());
+}
