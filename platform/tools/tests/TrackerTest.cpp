@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,8 @@
 #include "ProgramSupport.h"
 
 using BPrivate::RemoteTestDisplay;
+
+extern char** environ;
 
 namespace {
 
@@ -54,6 +58,25 @@ ColorText(rgb_color color)
 {
 	return std::to_string(color.red) + "," + std::to_string(color.green)
 		+ "," + std::to_string(color.blue);
+}
+
+
+// Runs an outside tool, each argument apart; its exit status.
+int
+RunTool(const std::vector<std::string>& arguments)
+{
+	std::vector<char*> argv;
+	std::vector<std::string> copies = arguments;
+	for (std::string& argument : copies)
+		argv.push_back(argument.data());
+	argv.push_back(NULL);
+	pid_t pid;
+	if (posix_spawnp(&pid, argv[0], NULL, NULL, argv.data(), environ) != 0)
+		return -1;
+	int status;
+	if (waitpid(pid, &status, 0) != pid)
+		return -1;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 
@@ -218,6 +241,16 @@ TEST_F(TrackerTest, RedrawsTheBackgroundWhenAsked)
 				<< where.x << "," << where.y;
 		}
 	}
+
+	// A picture without transparency (B_RGB32) is drawn as it is.
+	std::string opaque = fRoot.HostPath("/boot/home/opaque.png");
+	ASSERT_EQ(0, RunTool({ "convert", "-size", "64x48",
+		"xc:rgb(220,20,30)", "PNG24:" + opaque }));
+	WriteSettings(Settings("/boot/home/opaque.png", 1));
+	EXPECT_EQ("background\tTbgr\tworkspace=0" + colorField
+		+ "\timage=/boot/home/opaque.png\tmode=1", RedrawBackground());
+	EXPECT_TRUE(SameColor(kRed, Pixel(center)));
+	EXPECT_TRUE(SameColor(fDesktopColor, Pixel(BPoint(479, 384))));
 
 	// Without the setting, the colour alone.
 	BNode(kDesktop).RemoveAttr("be:bgndimginfo");

@@ -48,8 +48,9 @@ DesktopView::Draw(BRect updateRect)
 void
 DesktopView::_DrawPicture()
 {
-	// Transparent parts of the picture show the colour.
-	SetDrawingMode(B_OP_ALPHA);
+	// Transparent parts of a picture with transparency show the colour.
+	SetDrawingMode(fPicture->ColorSpace() == B_RGBA32 ? B_OP_ALPHA
+		: B_OP_COPY);
 	BRect bounds = Bounds();
 	BRect picture = fPicture->Bounds();
 	float width = picture.Width() + 1;

@@ -53,6 +53,7 @@ TrackerApp::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case kRedrawBackground:
+			_ShowDesktop();
 			fDesktop.SendMessage(kRedrawBackground);
 			break;
 		default:
