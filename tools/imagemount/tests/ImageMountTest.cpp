@@ -1,8 +1,8 @@
 // imagemount: the question, the answers, and the command lines it runs,
 // seen by recording mkdir and mount placed in the root's command folder
-// (they pass each call on to the platform's own tools). The application
-// runs in this test, whose alerts the test answers; the program itself is
-// started once to see that it waits for images.
+// (they pass each call on to the platform's own tools). The application runs
+// in this test for the finer cases; the program itself is answered through
+// the test link of its headless display.
 #include "ImageMounter.h"
 #include "IsoApp.h"
 
@@ -12,6 +12,7 @@
 #include <Messenger.h>
 #include <Roster.h>
 #include <TempRoot.h>
+#include <private/RemoteTestDisplay.h>
 #include <private/TestAlerts.h>
 #include <private/TestDisplay.h>
 
@@ -348,47 +349,181 @@ TEST_F(ImageMountTest, NothingIsMountedOverFoldersInUse)
 }
 
 
+// The program itself, its output in a file of the root; ended at the end
+// of the scope if it is still there.
+class ImageMountProgram {
+public:
+	explicit ImageMountProgram(const std::string& outputPath)
+		:
+		fPid(-1),
+		fStatus(-1)
+	{
+		std::string program = vxtest::BuildBinDir() + "/imagemount";
+		char* argv[] = { program.data(), NULL };
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
+			O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (posix_spawn(&fPid, program.c_str(), &actions, NULL, argv,
+				environ) != 0)
+			fPid = -1;
+		posix_spawn_file_actions_destroy(&actions);
+	}
+
+	~ImageMountProgram()
+	{
+		if (fPid > 0 && !WaitForEnd(0)) {
+			kill(fPid, SIGKILL);
+			waitpid(fPid, NULL, 0);
+		}
+	}
+
+	team_id Team() const { return fPid; }
+
+	bool WaitUntilRunning()
+	{
+		for (int i = 0; i < 500; i++) {
+			if (be_roster->IsRunning(kImageMountSignature))
+				return true;
+			snooze(10000);
+		}
+		return false;
+	}
+
+	// True once it ended (its exit status kept).
+	bool WaitForEnd(bigtime_t timeout)
+	{
+		if (fPid <= 0)
+			return true;
+		bigtime_t deadline = system_time() + timeout;
+		do {
+			int status;
+			if (waitpid(fPid, &status, WNOHANG) == fPid) {
+				fStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+				fPid = -1;
+				return true;
+			}
+			snooze(5000);
+		} while (system_time() < deadline);
+		return false;
+	}
+
+	int ExitStatus() const { return fStatus; }
+
+private:
+	pid_t	fPid;
+	int		fStatus;
+};
+
+
+// Waits until the program shows one alert with that text.
+bool
+WaitForAlertText(BPrivate::RemoteTestDisplay& display, team_id team,
+	const char* expected, std::vector<BString>* labels)
+{
+	bigtime_t deadline = system_time() + 10000000;
+	while (system_time() < deadline) {
+		BString title, text;
+		if (display.CountAlerts(team) == 1
+			&& display.GetAlert(team, 0, &title, &text, labels) == B_OK
+			&& text == expected && title == "")
+			return true;
+		snooze(5000);
+	}
+	return false;
+}
+
+
+TEST_F(ImageMountTest, TheProgramMountsWhatItIsSent)
+{
+	BPrivate::RemoteTestDisplay display;
+	ASSERT_EQ(B_OK, display.InitCheck());
+	MakeImage("/boot/home/a.iso");
+	MakeImage("/boot/home/b.img");
+	std::string outputPath = fRoot.HostPath("/boot/var/imagemount.out");
+	ImageMountProgram program(outputPath);
+	ASSERT_GT(program.Team(), 0);
+	ASSERT_TRUE(program.WaitUntilRunning());
+
+	BMessage refs(B_REFS_RECEIVED);
+	entry_ref a = RefFor("/boot/home/a.iso");
+	entry_ref b = RefFor("/boot/home/b.img");
+	refs.AddRef("refs", &a);
+	refs.AddRef("refs", &b);
+	ASSERT_EQ(B_OK, BMessenger(kImageMountSignature).SendMessage(&refs));
+
+	std::vector<BString> labels;
+	ASSERT_TRUE(WaitForAlertText(display, program.Team(),
+		"\t\tBeFS Volume Image Mounter\na.iso\nb.img\n", &labels));
+	ASSERT_EQ(2u, labels.size());
+	EXPECT_STREQ("Mount!", labels[0].String());
+	EXPECT_STREQ("Never Mind", labels[1].String());
+	ASSERT_EQ(B_OK, display.PressAlert(program.Team(), "Mount!"));
+	ASSERT_TRUE(WaitForAlertText(display, program.Team(), "Now mounting!",
+		&labels));
+	ASSERT_EQ(1u, labels.size());
+	EXPECT_STREQ("Cool", labels[0].String());
+	ASSERT_EQ(B_OK, display.PressAlert(program.Team(), "Cool"));
+
+	// It keeps running after mounting, until asked to quit.
+	bigtime_t deadline = system_time() + 10000000;
+	while (ToolLines().size() < 4 && system_time() < deadline)
+		snooze(5000);
+	EXPECT_FALSE(program.WaitForEnd(100000));
+	EXPECT_EQ(B_OK, BMessenger(kImageMountSignature).SendMessage(
+		B_QUIT_REQUESTED));
+	ASSERT_TRUE(program.WaitForEnd(10000000));
+	EXPECT_EQ(0, program.ExitStatus());
+
+	EXPECT_EQ((std::vector<std::string>{
+		"mkdir [/a.iso]",
+		"mount [/boot/home/a.iso] [/a.iso]",
+		"mkdir [/b.img]",
+		"mount [/boot/home/b.img] [/b.img]" }), ToolLines());
+	EXPECT_EQ("\t\tBeFS Volume Image Mounter\na.iso\nb.img\n"
+		"mkdir \"/a.iso\"\n"
+		"mount \"/boot/home/a.iso\" \"/a.iso\"\n"
+		"mkdir \"/b.img\"\n"
+		"mount \"/boot/home/b.img\" \"/b.img\"\n",
+		AfterDump(ReadHost(outputPath)));
+}
+
+
+TEST_F(ImageMountTest, TheProgramQuitsOnNeverMind)
+{
+	BPrivate::RemoteTestDisplay display;
+	ASSERT_EQ(B_OK, display.InitCheck());
+	MakeImage("/boot/home/a.iso");
+	ImageMountProgram program(fRoot.HostPath("/boot/var/imagemount.out"));
+	ASSERT_TRUE(program.WaitUntilRunning());
+
+	BMessage refs(B_REFS_RECEIVED);
+	entry_ref a = RefFor("/boot/home/a.iso");
+	refs.AddRef("refs", &a);
+	ASSERT_EQ(B_OK, BMessenger(kImageMountSignature).SendMessage(&refs));
+	ASSERT_TRUE(WaitForAlertText(display, program.Team(),
+		"\t\tBeFS Volume Image Mounter\na.iso\n", NULL));
+	ASSERT_EQ(B_OK, display.PressAlert(program.Team(), "Never Mind"));
+	ASSERT_TRUE(program.WaitForEnd(10000000));
+	EXPECT_EQ(0, program.ExitStatus());
+	EXPECT_TRUE(ToolLines().empty());
+	EXPECT_FALSE(IsFolder(fRoot.Path() + "/a.iso"));
+}
+
+
 TEST_F(ImageMountTest, WithoutImagesTheProgramWaitsUntilAskedToQuit)
 {
-	std::string program = vxtest::BuildBinDir() + "/imagemount";
 	std::string outputPath = fRoot.HostPath("/boot/var/imagemount.out");
-	char* argv[] = { program.data(), NULL };
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
-		O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	pid_t pid;
-	ASSERT_EQ(0, posix_spawn(&pid, program.c_str(), &actions, NULL, argv,
-		environ));
-	posix_spawn_file_actions_destroy(&actions);
-
-	bool running = false;
-	for (int i = 0; i < 500 && !running; i++) {
-		running = be_roster->IsRunning(kImageMountSignature);
-		if (!running)
-			snooze(10000);
-	}
-	EXPECT_TRUE(running);
+	ImageMountProgram program(outputPath);
+	ASSERT_GT(program.Team(), 0);
+	EXPECT_TRUE(program.WaitUntilRunning());
 	// Still there a while later, having shown nothing.
-	snooze(200000);
-	int status;
-	EXPECT_EQ(0, waitpid(pid, &status, WNOHANG));
+	EXPECT_FALSE(program.WaitForEnd(200000));
 
 	EXPECT_EQ(B_OK, BMessenger(kImageMountSignature).SendMessage(
 		B_QUIT_REQUESTED));
-	pid_t ended = -1;
-	for (int i = 0; i < 500 && ended != pid; i++) {
-		ended = waitpid(pid, &status, WNOHANG);
-		if (ended != pid)
-			snooze(10000);
-	}
-	if (ended != pid) {
-		kill(pid, SIGKILL);
-		waitpid(pid, &status, 0);
-		FAIL() << "imagemount did not quit";
-	}
-	ASSERT_TRUE(WIFEXITED(status));
-	EXPECT_EQ(0, WEXITSTATUS(status));
+	ASSERT_TRUE(program.WaitForEnd(10000000));
+	EXPECT_EQ(0, program.ExitStatus());
 	EXPECT_EQ("", ReadHost(outputPath));
 	EXPECT_TRUE(ToolLines().empty());
 }
