@@ -40,8 +40,11 @@ BMessenger be_app_messenger;
 
 namespace {
 
-std::mutex sWindowsLock;
-std::vector<std::pair<BWindow*, BLooper*>> sWindows;
+// Kept past the end of the program: window threads still closing then
+// unregister their windows.
+std::mutex& sWindowsLock = *new std::mutex;
+std::vector<std::pair<BWindow*, BLooper*>>& sWindows
+	= *new std::vector<std::pair<BWindow*, BLooper*>>;
 
 void (*sObscureCursorHook)() = NULL;
 
