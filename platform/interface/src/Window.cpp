@@ -14,6 +14,7 @@
 #include <private/AppPrivate.h>
 
 #include "display/Display.h"
+#include "display/IdleChecks.h"
 #include "window/PictureData.h"
 #include "window/WindowBuffer.h"
 
@@ -24,7 +25,6 @@ namespace {
 // Private messages of the window to itself.
 enum {
 	kMsgUpdate = '_UPD',
-	kMsgTestSync = '_TSY',
 	kMsgHooksMoved = '_WMH',
 	kMsgHooksResized = '_WRH'
 };
@@ -1132,12 +1132,12 @@ BWindow::DispatchMessage(BMessage* message, BHandler* target)
 			else
 				fUpdatePending = false;
 			return;
-		case kMsgTestSync:
+		case kMsgIdleCheck:
 		{
 			UpdateIfNeeded();
-			int32 sem;
-			if (message->FindInt32("sem", &sem) == B_OK)
-				release_sem(sem);
+			int64 token;
+			if (message->FindInt64("token", &token) == B_OK)
+				IdleChecks::Get().Answer(this, token);
 			return;
 		}
 		case B_WINDOW_ACTIVATED:

@@ -10,10 +10,12 @@
 #include <Alert.h>
 #include <Button.h>
 #include <Invoker.h>
+#include <MessageQueue.h>
 #include <TextView.h>
 #include <private/TestAlerts.h>
 
 #include "ControlsTestSupport.h"
+#include "display/IdleChecks.h"
 
 using namespace ctltest;
 using BPrivate::TestAlerts;
@@ -224,6 +226,47 @@ TEST(ControlsAlert, GoFromAWindowThreadKeepsItsLockAndDraws)
 	EXPECT_EQ(window->fAnswer, 1);
 	ASSERT_EQ(window->LockWithTimeout(1000000), B_OK);
 	window->Unlock();
+}
+
+
+TEST(ControlsAlert, WaitForIdleAnswersForAWindowWaitingInGo)
+{
+	const uint32 kMark = 'mark';
+	AskingWindow* window = new AskingWindow;
+	Shown shown(window);
+	ClickView(window->fButton);
+	ASSERT_TRUE(TestAlerts::WaitForAlert());
+
+	// The waiting loop answers the test display, promptly and every time;
+	// the window's blocked queue is not filled with questions.
+	auto questionsQueued = [window]() {
+		BMessageQueue* queue = window->MessageQueue();
+		EXPECT_TRUE(queue->Lock());
+		int32 count = 0;
+		for (int32 i = 0; BMessage* message = queue->FindMessage(i); i++)
+			count += message->what == BPrivate::kMsgIdleCheck ? 1 : 0;
+		queue->Unlock();
+		return count;
+	};
+	int32 queued = questionsQueued();
+	for (int i = 0; i < 5; i++) {
+		bigtime_t start = system_time();
+		EXPECT_TRUE(TestDisplay::WaitForIdle(2000000));
+		EXPECT_LT(system_time() - start, 500000);
+	}
+	EXPECT_EQ(questionsQueued(), queued);
+
+	// What reaches the window meanwhile waits for the alert, which keys
+	// answer through the same waits.
+	window->PostMessage(kMark);
+	TestDisplay::TypeKey("\n");
+	bigtime_t deadline = system_time() + 2000000;
+	while (window->fAnswer != 1 && system_time() < deadline)
+		snooze(2000);
+	EXPECT_EQ(window->fAnswer, 1);
+	EXPECT_TRUE(TestDisplay::WaitForIdle());
+	EXPECT_EQ(window->Log().Count(kMark), 1);
+	EXPECT_EQ(TestAlerts::CountOpen(), 0);
 }
 
 

@@ -5,6 +5,7 @@
 #ifndef _VX_DISPLAY_H
 #define _VX_DISPLAY_H
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,8 +91,9 @@ public:
 
 	// Windows front to back on the current workspace, shown ones only.
 	std::vector<BWindow*> Windows();
-	// Posts a copy of the message to every shown window; returns them.
-	std::vector<BWindow*> PostToShown(BMessage* message);
+	// Calls the function for every shown window, with the display locked
+	// (no window goes away meanwhile).
+	void ForEachShown(const std::function<void(BWindow*)>& call);
 	bool HasWindow(BWindow* window);
 	// The screen as a person would see it: desktop colour and windows.
 	std::vector<uint8> ComposeScreen(int32* width, int32* height);

@@ -8,6 +8,7 @@
 #include <Window.h>
 
 #include "display/Display.h"
+#include "display/IdleChecks.h"
 #include "display/PngWriter.h"
 #include "window/WindowBuffer.h"
 
@@ -119,32 +120,11 @@ TestDisplay::DropMessage(BMessage* message, BPoint where)
 bool
 TestDisplay::WaitForIdle(bigtime_t timeout)
 {
-	Display* display = Display::Get();
 	bigtime_t deadline = system_time() + timeout;
 	// Twice: drawing caused by the first round is done by the second.
 	for (int round = 0; round < 2; round++) {
-		sem_id sem = create_sem(0, "test display sync");
-		BMessage sync('_TSY');
-		sync.AddInt32("sem", sem);
-		std::vector<BWindow*> windows = display->PostToShown(&sync);
-		size_t done = 0;
-		while (done < windows.size()) {
-			if (acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, 10000) == B_OK) {
-				done++;
-				continue;
-			}
-			// A window that quit meanwhile will not answer.
-			size_t gone = 0;
-			for (BWindow* window : windows)
-				gone += display->HasWindow(window) ? 0 : 1;
-			if (done + gone >= windows.size())
-				break;
-			if (system_time() > deadline) {
-				delete_sem(sem);
-				return false;
-			}
-		}
-		delete_sem(sem);
+		if (!IdleChecks::Get().Round(deadline))
+			return false;
 	}
 	return true;
 }

@@ -1,8 +1,8 @@
 #include "modal/ModalWait.h"
 
-#include <Message.h>
-#include <MessageQueue.h>
 #include <Window.h>
+
+#include "display/IdleChecks.h"
 
 namespace BPrivate {
 
@@ -10,31 +10,6 @@ namespace {
 
 // How often a waiting window looks after its drawing.
 const bigtime_t kWindowCheckInterval = 20000;
-
-// The test display's question whether the window is idle: a window that
-// waits in a modal loop is, for everything queued behind the loop.
-const uint32 kTestDisplaySync = '_TSY';
-
-
-void
-AnswerIdleChecks(BWindow* window)
-{
-	BMessageQueue* queue = window->MessageQueue();
-	if (queue == NULL)
-		return;
-	while (true) {
-		if (!queue->Lock())
-			return;
-		BMessage* check = queue->FindMessage(kTestDisplaySync);
-		if (check != NULL)
-			queue->RemoveMessage(check);
-		queue->Unlock();
-		if (check == NULL)
-			return;
-		window->DispatchMessage(check, window);
-		delete check;
-	}
-}
 
 }
 
@@ -50,9 +25,14 @@ ModalWait(sem_id sem, bigtime_t timeout)
 		return acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, timeout);
 	}
 
+	// The test display asks this loop, not the blocked queue, whether the
+	// window is idle.
+	ModalWaitMark mark(window);
 	bigtime_t deadline = timeout == B_INFINITE_TIMEOUT ? B_INFINITE_TIMEOUT
 		: system_time() + timeout;
 	while (true) {
+		window->UpdateIfNeeded();
+		IdleChecks::Get().ModalWaitIdle(window);
 		bigtime_t wait = kWindowCheckInterval;
 		if (deadline != B_INFINITE_TIMEOUT) {
 			bigtime_t left = deadline - system_time();
@@ -64,8 +44,6 @@ ModalWait(sem_id sem, bigtime_t timeout)
 		status_t status = acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, wait);
 		if (status != B_TIMED_OUT && status != B_INTERRUPTED)
 			return status;
-		window->UpdateIfNeeded();
-		AnswerIdleChecks(window);
 	}
 }
 
