@@ -86,6 +86,8 @@ EncoderWrapper::EncoderWrapper(entry_ref pluginFile,
 	fConnectionCount(0),
 	fThrottle(-1),
 	fLock("aircoder fields"),
+	fAudioLock("aircoder audio"),
+	fDestroying(false),
 	fMakeWindow(makeWindow),
 	fLeaving(20),
 	fAcceptorLock("aircoder acceptors"),
@@ -100,7 +102,12 @@ EncoderWrapper::EncoderWrapper(entry_ref pluginFile,
 
 EncoderWrapper::~EncoderWrapper()
 {
-	TearDown();
+	{
+		// A Restart under way finishes first; none starts after
+		BAutolock audio(fAudioLock);
+		fDestroying = true;
+		TearDown();
+	}
 
 	ServerWindow* window;
 	{
@@ -128,6 +135,9 @@ EncoderWrapper::~EncoderWrapper()
 void
 EncoderWrapper::Setup()
 {
+	BAutolock audio(fAudioLock);
+	if (fDestroying)
+		return;
 	fThrottle = create_sem(kMaxAcceptors, "AIR-throttler");
 
 	bool makeWindow;
@@ -168,6 +178,7 @@ EncoderWrapper::Setup()
 void
 EncoderWrapper::TearDown()
 {
+	BAutolock audio(fAudioLock);
 	atomic_set(&fStop, 1);
 	sem_id throttle = fThrottle.exchange(-1);
 	if (throttle >= 0)
@@ -242,6 +253,7 @@ EncoderWrapper::_QueueWavHeader()
 void
 EncoderWrapper::EnqueueData(int16* buffer, int32 frames)
 {
+	BAutolock audio(fAudioLock);
 	if (fStop || fEncoder == NULL || frames <= 0)
 		return;
 	if (fNeedWavHeader) {
@@ -299,6 +311,7 @@ EncoderWrapper::EnqueueData(int16* buffer, int32 frames)
 void
 EncoderWrapper::enqueuedata(const char* data, int32 length)
 {
+	BAutolock audio(fAudioLock);
 	if (fEncoder == NULL)
 		return;
 	if (fEncoder->HasRoomFor(length)) {
@@ -329,6 +342,9 @@ EncoderWrapper::DoFileChange(const char* name, const char* /*path*/)
 void
 EncoderWrapper::SetConfig(BMessage* settings)
 {
+	BAutolock audio(fAudioLock);
+	if (fDestroying)
+		return;
 	TearDown();
 
 	int32 value;

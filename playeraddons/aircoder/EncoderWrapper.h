@@ -177,6 +177,12 @@ private:
 			// The fields above that several threads read and write
 			// (strings, window, listener) are guarded by this lock.
 			BLocker				fLock;
+			// Held while the encoder is used or replaced: the player's
+			// thread feeds it while the window's Restart may set the server
+			// up anew
+			BLocker				fAudioLock;
+			// Set by the destruction: no more set-ups
+			bool				fDestroying;
 			server_window_maker	fMakeWindow;
 			// Clients out of the list, waiting for the window
 			BList				fLeaving;

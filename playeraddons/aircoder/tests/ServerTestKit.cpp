@@ -147,19 +147,20 @@ RecordingWindow::WaitForLog(const std::string& part, bigtime_t timeout,
 
 
 RunningServer::RunningServer(const std::string& command, int32 limit,
-	double speed, bool allowDownloads)
+	double speed, bool allowDownloads, server_window_maker makeWindow)
 	:
 	command(command),
 	limit(limit),
 	allowDownloads(allowDownloads),
 	fPort(FreePort()),
 	fSpeed(speed),
+	fMakeWindow(makeWindow),
 	fWrapper(NULL),
 	fWindow(NULL),
 	fFeeding(false)
 {
 	entry_ref ref;
-	fWrapper = new EncoderWrapper(ref, NULL, RecordingWindow::Make);
+	fWrapper = new EncoderWrapper(ref, NULL, makeWindow);
 }
 
 
@@ -190,7 +191,8 @@ RunningServer::Start()
 	BMessage settings;
 	Settings(settings);
 	fWrapper->SetConfig(&settings);
-	fWindow = RecordingWindow::sLast;
+	if (fMakeWindow == RecordingWindow::Make)
+		fWindow = RecordingWindow::sLast;
 	fFeeding = true;
 	fFeeder = std::thread([this] { _Feed(); });
 }

@@ -59,7 +59,9 @@ class RunningServer {
 public:
 								RunningServer(const std::string& command,
 									int32 limit = 10, double speed = 1.0,
-									bool allowDownloads = false);
+									bool allowDownloads = false,
+									server_window_maker makeWindow
+										= RecordingWindow::Make);
 								~RunningServer();
 
 			void				Settings(BMessage& settings) const;
@@ -69,6 +71,7 @@ public:
 			void				Destroy();
 
 			EncoderWrapper*		Wrapper() { return fWrapper; }
+			// The recording window; NULL with a window of another kind
 			RecordingWindow*	Window() { return fWindow; }
 			unsigned short		Port() const { return fPort; }
 
@@ -84,6 +87,7 @@ private:
 
 			unsigned short		fPort;
 			double				fSpeed;
+			server_window_maker	fMakeWindow;
 			EncoderWrapper*		fWrapper;
 			RecordingWindow*	fWindow;
 			std::thread			fFeeder;
