@@ -16,7 +16,7 @@ static const char* const kSignature = "application/x-vnd.wenk-cli-ksnake";
 static const char* const kSettingsField = "be:settings";
 static const char* const kSnakeField = "be:MenKSnake";
 
-// What the desktop is asked to do with the change: store it and apply it.
+// The flags the desktop is given with a change of its interface settings.
 static const uint32 kUpdateFlags = 3;
 
 

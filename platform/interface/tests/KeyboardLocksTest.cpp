@@ -6,27 +6,42 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+
+extern char** environ;
 
 namespace {
 
 const uint32 kLocks = B_CAPS_LOCK | B_SCROLL_LOCK | B_NUM_LOCK;
 
 
-// Sets the locks in a process of its own, as another program would.
+// Sets the locks from another program of the root (the example program's
+// lock mode, on its headless display).
 void
 SetLocksElsewhere(uint32 locks)
 {
-	pid_t child = fork();
-	ASSERT_GE(child, 0);
-	if (child == 0) {
-		set_keyboard_locks(locks);
-		_exit(0);
-	}
+	setenv("VORNIX_HEADLESS", "1", 1);
+	std::string program = vxtest::BuildBinDir() + "/interface_window_example";
+	std::string value = std::to_string(locks);
+	char* argv[] = { program.data(), (char*)"--locks", value.data(), NULL };
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	pid_t child;
+	int spawned = posix_spawn(&child, program.c_str(), &actions, NULL, argv,
+		environ);
+	posix_spawn_file_actions_destroy(&actions);
+	ASSERT_EQ(0, spawned);
 	int status;
 	ASSERT_EQ(child, waitpid(child, &status, 0));
 	ASSERT_TRUE(WIFEXITED(status));
+	ASSERT_EQ(0, WEXITSTATUS(status));
 }
 
 }	// namespace
