@@ -1,0 +1,82 @@
+// Names, type codes and layout of the attributes an icon is stored in.
+#ifndef _PICTOR_ICON_ATTRIBUTES_H
+#define _PICTOR_ICON_ATTRIBUTES_H
+
+#include <String.h>
+#include <SupportDefs.h>
+
+class BNode;
+
+namespace BPrivate {
+
+const type_code kIndexType = 'iICO';
+const type_code kPackedType = 'zICO';
+const type_code kRawType = 'nICO';
+const type_code kMiniIconType = 'MICN';
+const type_code kLargeIconType = 'ICON';
+
+const char kIndexMagic[4] = { 'I', 'D', 'X', 'Z' };
+
+// An index lists at most six records of at most 3 + 255 bytes; anything
+// larger is not an index and is not read into memory.
+const off_t kMaxIndexSize = 4 + 6 * (3 + 255) + 4096;
+
+// The largest picture a stored record may claim (4 MiB of pixels); the
+// size comes from outside data and decides an allocation.
+const uint32 kMaxStoredIconSize = 1024;
+
+// zlib cannot shrink data by more than about 1032:1, so a packed
+// attribute of n bytes never unpacks to more than this.
+inline uint64
+MaxUnpackedSize(uint64 packedSize)
+{
+	return packedSize * 1032 + 64;
+}
+
+// P + ":" + kind + ":" + N
+BString AttributeName(const char* prefix, const char* kind, const char* name);
+// P + ":" + letter + "32:" + N for a 32-bit picture of that size.
+BString BitmapAttributeName(const char* prefix, uint32 size, const char* name);
+
+inline void
+WriteUInt32LE(uint8* buffer, uint32 value)
+{
+	buffer[0] = value & 0xff;
+	buffer[1] = (value >> 8) & 0xff;
+	buffer[2] = (value >> 16) & 0xff;
+	buffer[3] = (value >> 24) & 0xff;
+}
+
+
+inline uint32
+ReadUInt32LE(const uint8* buffer)
+{
+	return (uint32)buffer[0] | ((uint32)buffer[1] << 8)
+		| ((uint32)buffer[2] << 16) | ((uint32)buffer[3] << 24);
+}
+
+// The result rule of every attribute write: all bytes B_OK, fewer B_ERROR,
+// a negative count passed on.
+status_t WriteAttribute(BNode& node, const char* name, type_code type,
+	const void* data, size_t length);
+
+// Reads a whole attribute into a new[] buffer of its size (limit: the
+// largest size accepted). B_IO_ERROR for a short read.
+status_t ReadWholeAttribute(const BNode& node, const char* name,
+	off_t limit, uint8** _data, size_t* _length);
+
+// Writes the data zlib-packed (a four-byte length header, then the stream)
+// when packing is asked for and does not make it longer, else raw. Clears
+// packed when it stores the data raw.
+status_t WritePackedOrRaw(BNode& node, const char* name, const uint8* data,
+	size_t length, bool& packed);
+
+// Unpacks a packed attribute that must hold exactly expected bytes (or, with
+// expected 0, any length up to what the packed size allows) into a new[]
+// buffer.
+status_t Unpack(const uint8* packed, size_t packedLength, size_t expected,
+	uint8** _data, size_t* _length);
+
+}	// namespace BPrivate
+
+#endif
