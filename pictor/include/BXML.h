@@ -1,0 +1,75 @@
+// A small XML element tree: names, attributes and the parent/child
+// structure of a document, read from a stream.
+#ifndef _PICTOR_BXML_H
+#define _PICTOR_BXML_H
+
+#include <List.h>
+#include <String.h>
+
+#include <map>
+
+class BPositionIO;
+
+namespace B {
+namespace XML {
+
+class Element {
+public:
+	typedef std::map<BString, BString> AttributeMap;
+
+								Element();
+								Element(const char* name);
+								// Records the parent; the caller adds the
+								// element to it with AddChild().
+								Element(Element* parent, const char* name);
+	virtual						~Element();
+
+								Element(const Element&) = delete;
+			Element&			operator=(const Element&) = delete;
+
+			// Appends the document element of the stream, with its
+			// subtree, as the last child. Text, comments and processing
+			// instructions are not kept.
+			status_t			SetContent(BPositionIO& stream);
+			// Not supported.
+			status_t			Export(BPositionIO& stream) const;
+
+			// Deletes every child and attribute; name and parent stay.
+			void				Clear();
+
+			const char*			TagName() const;
+
+			bool				HasAttribute(const char* name) const;
+			// NULL when absent; valid until the attribute changes.
+			const char*			Attribute(const char* name) const;
+			AttributeMap		AttributeList() const;
+			void				AddAttribute(const char* name,
+									const char* value);
+
+			// Takes the child; does not set its parent.
+			void				AddChild(Element* child);
+			// A walk over the children: FirstChild, then NextChild until
+			// NULL. One walk per element at a time.
+			Element*			FirstChild() const;
+			Element*			NextChild() const;
+			Element*			ChildWithName(const char* name) const;
+
+			Element*			Parent() const;
+			bool				IsRoot() const;
+
+			void				PrintToStream() const;
+
+private:
+			void				_Print(int32 depth) const;
+
+			BString				fName;
+			BList				fChildren;
+			Element*			fParent;
+			AttributeMap		fAttributes;
+	mutable	int32				fCursor;
+};
+
+}	// namespace XML
+}	// namespace B
+
+#endif

@@ -1,0 +1,215 @@
+#include <BXML.h>
+
+#include "xml/DocumentWorker.h"
+
+#include <DataIO.h>
+
+#include <stdio.h>
+
+
+namespace B {
+namespace XML {
+
+// The stream is read in pieces of this size; the document is never held
+// whole as text.
+static const size_t kReadSize = 512;
+
+
+Element::Element()
+	:
+	fParent(NULL),
+	fCursor(0)
+{
+}
+
+
+Element::Element(const char* name)
+	:
+	fName(name),
+	fParent(NULL),
+	fCursor(0)
+{
+}
+
+
+Element::Element(Element* parent, const char* name)
+	:
+	fName(name),
+	fParent(parent),
+	fCursor(0)
+{
+}
+
+
+Element::~Element()
+{
+	Clear();
+}
+
+
+status_t
+Element::SetContent(BPositionIO& stream)
+{
+	XML_Parser parser = XML_ParserCreate(NULL);
+	if (parser == NULL)
+		return B_ERROR;
+
+	status_t status = B_OK;
+	{
+		Private::DocumentWorker worker(this, parser);
+		XML_SetUserData(parser, &worker);
+		XML_SetElementHandler(parser, Private::DocumentWorker::startElement,
+			Private::DocumentWorker::endElement);
+		if (!worker.PushElementStack(this))
+			status = B_ERROR;
+
+		char buffer[kReadSize];
+		while (status == B_OK) {
+			ssize_t bytesRead = stream.Read(buffer, sizeof(buffer));
+			if (bytesRead < 0) {
+				status = B_ERROR;
+				break;
+			}
+			bool final = (size_t)bytesRead < sizeof(buffer);
+			if (XML_Parse(parser, buffer, (int)bytesRead, final)
+					!= XML_STATUS_OK || worker.Failed()) {
+				status = B_ERROR;
+				break;
+			}
+			if (final)
+				break;
+		}
+		// The worker frees what is left of its stack, this element's entry
+		// included.
+	}
+	XML_ParserFree(parser);
+	return status;
+}
+
+
+status_t
+Element::Export(BPositionIO&) const
+{
+	return B_ERROR;
+}
+
+
+void
+Element::Clear()
+{
+	for (int32 i = 0; i < fChildren.CountItems(); i++)
+		delete (Element*)fChildren.ItemAt(i);
+	fChildren.MakeEmpty();
+	fAttributes.clear();
+}
+
+
+const char*
+Element::TagName() const
+{
+	return fName.String();
+}
+
+
+bool
+Element::HasAttribute(const char* name) const
+{
+	return fAttributes.find(BString(name)) != fAttributes.end();
+}
+
+
+const char*
+Element::Attribute(const char* name) const
+{
+	AttributeMap::const_iterator found = fAttributes.find(BString(name));
+	if (found == fAttributes.end())
+		return NULL;
+	return found->second.String();
+}
+
+
+Element::AttributeMap
+Element::AttributeList() const
+{
+	return fAttributes;
+}
+
+
+void
+Element::AddAttribute(const char* name, const char* value)
+{
+	fAttributes[BString(name)] = value;
+}
+
+
+void
+Element::AddChild(Element* child)
+{
+	fChildren.AddItem(child);
+}
+
+
+Element*
+Element::FirstChild() const
+{
+	fCursor = 0;
+	return (Element*)fChildren.ItemAt(0);
+}
+
+
+Element*
+Element::NextChild() const
+{
+	// Stays past the end until the next FirstChild().
+	if (fCursor < fChildren.CountItems())
+		fCursor++;
+	return (Element*)fChildren.ItemAt(fCursor);
+}
+
+
+Element*
+Element::ChildWithName(const char* name) const
+{
+	BString wanted(name);
+	for (int32 i = 0; i < fChildren.CountItems(); i++) {
+		Element* child = (Element*)fChildren.ItemAt(i);
+		if (wanted == child->TagName())
+			return child;
+	}
+	return NULL;
+}
+
+
+Element*
+Element::Parent() const
+{
+	return fParent;
+}
+
+
+bool
+Element::IsRoot() const
+{
+	return fParent == NULL;
+}
+
+
+void
+Element::PrintToStream() const
+{
+	_Print(0);
+}
+
+
+void
+Element::_Print(int32 depth) const
+{
+	for (int32 i = 0; i < depth; i++)
+		printf("\t");
+	printf("%s\n", TagName());
+	for (Element* child = FirstChild(); child != NULL; child = NextChild())
+		child->_Print(depth + 1);
+}
+
+}	// namespace XML
+}	// namespace B
