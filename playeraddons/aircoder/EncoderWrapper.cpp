@@ -253,7 +253,14 @@ EncoderWrapper::_QueueWavHeader()
 void
 EncoderWrapper::EnqueueData(int16* buffer, int32 frames)
 {
-	BAutolock audio(fAudioLock);
+	// The player's thread never waits: while a Restart sets the server up
+	// anew, its audio is dropped as a stopped server drops it
+	if (fAudioLock.LockWithTimeout(0) != B_OK)
+		return;
+	struct Unlocker {
+		BLocker& lock;
+		~Unlocker() { lock.Unlock(); }
+	} unlocker{fAudioLock};
 	if (fStop || fEncoder == NULL || frames <= 0)
 		return;
 	if (fNeedWavHeader) {

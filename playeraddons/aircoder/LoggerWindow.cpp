@@ -7,6 +7,7 @@
 #include <MenuField.h>
 #include <MenuItem.h>
 #include <MessageRunner.h>
+#include <ListView.h>
 #include <Messenger.h>
 #include <ScrollView.h>
 #include <TextView.h>
@@ -82,6 +83,9 @@ LoggerWindow::~LoggerWindow()
 	// From here on the server hands its clients to nobody
 	fOwner->WindowDeleted();
 	delete fPing;
+	// Rows whose clients were not given back before the end
+	while (BListItem* row = fClients->RemoveItem((int32)0))
+		delete row;
 }
 
 
