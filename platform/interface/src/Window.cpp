@@ -166,8 +166,6 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 
 BWindow::~BWindow()
 {
-	if (!fOffscreen)
-		UnregisterWindow(this);
 	_StopPulsing();
 	if (fDisplayWindow != NULL) {
 		Display::Get()->RemoveWindow(fDisplayWindow);
@@ -181,6 +179,11 @@ BWindow::~BWindow()
 	}
 	fTopView->_Detach();
 	delete fTopView;
+	// Only now does the application stop counting the window: a program
+	// that ends with its last window must not end before the window's views
+	// have heard that they leave (they save settings there).
+	if (!fOffscreen)
+		UnregisterWindow(this);
 	free(fTitle);
 }
 
