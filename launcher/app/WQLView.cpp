@@ -136,12 +136,13 @@ PWQLView::AttachedToWindow()
 	fDrawHost = new BWindow(kDrawHostFrame, "6h", B_UNTYPED_WINDOW, 0,
 		B_CURRENT_WORKSPACE);
 	fDrawHost->Show();
+	fDrawHostMessenger = BMessenger(NULL, fDrawHost);
 	rename_thread(fDrawHost->Thread(), "External Draw Host");
 	rename_thread(Window()->Thread(), "Launcher");
 
 	fCutter = new BView(fDrawHost->Bounds(), "VX:QK: cutter-view",
 		B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
-	if (fDrawHost->Lock()) {
+	if (_LockDrawHost()) {
 		fDrawHost->SetFeel(B_FLOATING_APP_WINDOW_FEEL);
 		fDrawHost->AddChild(fCutter);
 		fDrawHost->Unlock();
@@ -178,9 +179,10 @@ PWQLView::DetachedFromWindow()
 	fToolTips.reset();
 	fSettings->CloseWindow();
 
-	if (fDrawHost != NULL && fDrawHost->Lock())
+	if (_LockDrawHost())
 		fDrawHost->Quit();
 	fDrawHost = NULL;
+	fDrawHostMessenger = BMessenger();
 	fCutter = NULL;
 }
 
@@ -460,7 +462,21 @@ PWQLView::Resize()
 		height = count * (side + 5) + 31;
 	}
 	Window()->ResizeTo(width, height);
-	if (fDrawHost != NULL && fDrawHost->Lock()) {
+	_ResizeDrawHost(width, height);
+}
+
+
+bool
+PWQLView::_LockDrawHost()
+{
+	return fDrawHost != NULL && fDrawHostMessenger.LockTarget();
+}
+
+
+void
+PWQLView::_ResizeDrawHost(float width, float height)
+{
+	if (_LockDrawHost()) {
 		fDrawHost->ResizeTo(width, height);
 		fDrawHost->Unlock();
 	}
@@ -491,10 +507,7 @@ PWQLView::PositionOnScreen()
 	}
 	Window()->MoveTo(left, top);
 	Window()->ResizeTo(w, h);
-	if (fDrawHost != NULL && fDrawHost->Lock()) {
-		fDrawHost->ResizeTo(w, h);
-		fDrawHost->Unlock();
-	}
+	_ResizeDrawHost(w, h);
 	fHidden = false;
 }
 
@@ -556,8 +569,13 @@ PWQLView::ShapeWindow()
 		used = count + 1;
 	}
 
-	BPicture* picture = fTheme->GeneratePicture(fCutter, fBackground,
-		rects.data(), used, 5, 5);
+	// The pictures are recorded in the draw host, held meanwhile.
+	BPicture* picture = NULL;
+	if (_LockDrawHost()) {
+		picture = fTheme->GeneratePicture(fCutter, fBackground, rects.data(),
+			used, 5, 5);
+		fDrawHost->Unlock();
+	}
 	if (picture != NULL)
 		Window()->ClipWindowToPicture(picture, BPoint(0, 0), 0);
 	delete picture;

@@ -14,6 +14,7 @@
 #include "WorkerThread.h"
 
 #include <Entry.h>
+#include <Messenger.h>
 #include <View.h>
 
 #include <memory>
@@ -117,11 +118,16 @@ private:
 			void				_RemoveItems();
 			void				_DiscardRemovedItems();
 			uint32				_CountPlacedItems() const;
+	// The draw host may be quit by the application (when it quits every
+	// window) before the bar: it is reached only through its messenger.
+			bool				_LockDrawHost();
+			void				_ResizeDrawHost(float width, float height);
 
 			uint32				fOrientation;
 			uint32				fPosition;
 			std::shared_ptr<WQLSettings> fSettings;
 			BWindow*			fDrawHost;
+			BMessenger			fDrawHostMessenger;
 			BView*				fCutter;
 			bool				fHidden;
 			bigtime_t			fHideDelay;

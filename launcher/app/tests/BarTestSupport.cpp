@@ -398,6 +398,9 @@ BarTest::SetUp()
 	MakeLink("/boot/home/config/QuickLaunch/Documents", "/boot/home/Documents");
 	MakeLink("/boot/home/config/QuickLaunch/Latest report",
 		"/boot/home/Report.txt");
+	// The bar stays where the tests point at it; the tests of its motion
+	// switch auto-hide on.
+	WriteSettings(64, kBottom, false);
 }
 
 

@@ -90,7 +90,7 @@ private:
 
 // A root with a launcher folder of four links: the recorder (an
 // application), a text document, a folder and a link named otherwise than
-// its target.
+// its target; the bar on the bottom edge, with auto-hide off.
 class BarTest : public ::testing::Test {
 protected:
 			void				SetUp() override;

@@ -30,6 +30,7 @@ Position(LauncherRun& launcher)
 
 TEST_F(BarTest, IdleBarSlidesAwayAndBackWhenTouched)
 {
+	WriteSettings(64, kBottom, true);
 	fLauncher.Start();
 	BRect docked = fLauncher.WindowFrame();
 	ASSERT_FLOAT_EQ(kScreen.bottom, docked.bottom);

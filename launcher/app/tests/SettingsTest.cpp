@@ -246,6 +246,8 @@ CloseSettings(LauncherRun& launcher, SetWin* window)
 
 TEST_F(BarTest, SettingsWindowEditsTheSettings)
 {
+	// The defaults.
+	BEntry(kWQLSettingsPath).Remove();
 	fLauncher.Start();
 	SetWin* window = OpenSettings(fLauncher);
 	ASSERT_NE(nullptr, window);
