@@ -3,11 +3,17 @@
 #ifndef _BITMAP_H
 #define _BITMAP_H
 
+#include <memory>
+
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
 class BView;
 class BWindow;
+
+namespace BPrivate {
+class OverlayBuffer;
+}
 
 enum {
 	B_BITMAP_CLEAR_TO_WHITE = 0x00000001,
@@ -57,7 +63,8 @@ public:
 		int32 offset, color_space space);
 	status_t ImportBits(const BBitmap* source);
 
-	// Overlay bitmaps: the stand-in has no overlay channel.
+	// Overlay bitmaps (B_BITMAP_WILL_OVERLAY): their memory is the overlay
+	// engine's; B_ERROR for the others.
 	status_t LockBits(uint32* state = NULL);
 	void UnlockBits();
 
@@ -74,6 +81,9 @@ public:
 
 	// Private: the window that holds the bitmap's views (NULL without).
 	BWindow* _Window() const { return fWindow; }
+	// Private: an overlay bitmap's memory (NULL for the others).
+	std::shared_ptr<BPrivate::OverlayBuffer> _Overlay() const
+		{ return fOverlay; }
 
 private:
 	void _Init(BRect bounds, uint32 flags, color_space space,
@@ -89,6 +99,7 @@ private:
 	uint32 fFlags;
 	status_t fInitStatus;
 	BWindow* fWindow;
+	std::shared_ptr<BPrivate::OverlayBuffer> fOverlay;
 };
 
 #endif

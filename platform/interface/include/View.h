@@ -26,6 +26,7 @@ class BWindow;
 struct escapement_delta;
 
 namespace BPrivate {
+class OverlayBuffer;
 class ViewAccess;
 struct ViewState;
 class PictureRecorder;
@@ -253,6 +254,19 @@ public:
 		uint32 options = B_TILE_BITMAP);
 	void ClearViewBitmap();
 
+	// Overlays: an overlay bitmap (B_BITMAP_WILL_OVERLAY) shows, scaled
+	// from source onto destination, wherever the view shows the key colour
+	// the call fills in. The short form shows all of the bitmap over the
+	// view's bounds. The caller keeps the bitmap.
+	status_t SetViewOverlay(const BBitmap* overlay, BRect source,
+		BRect destination, rgb_color* colorKey,
+		uint32 followFlags = B_FOLLOW_TOP | B_FOLLOW_LEFT,
+		uint32 options = 0);
+	status_t SetViewOverlay(const BBitmap* overlay, rgb_color* colorKey,
+		uint32 followFlags = B_FOLLOW_TOP | B_FOLLOW_LEFT,
+		uint32 options = 0);
+	void ClearViewOverlay();
+
 	// Pictures
 	void BeginPicture(BPicture* picture);
 	void AppendToPicture(BPicture* picture);
@@ -280,6 +294,8 @@ private:
 	void _Resized(float dw, float dh);
 	void _InvalidateFrame();
 	void _DrawBackground();
+	// Where the overlay shows, in window coordinates: false without one.
+	bool _OverlayPlacement(BRect* destination, BRegion* clip) const;
 
 	BRect fFrame;
 	BPoint fScroll;
@@ -303,6 +319,16 @@ private:
 		uint32 options = 0;
 		BRect boundsWhenSet;
 	} fViewBitmap;
+
+	struct ViewOverlay {
+		std::shared_ptr<BPrivate::OverlayBuffer> buffer;
+		BRect source;		// in the bitmap's pixels
+		BRect destination;	// from the frame's left-top
+		uint32 follow = 0;
+		uint32 options = 0;
+		BRect boundsWhenSet;
+		rgb_color key = {0, 0, 0, 255};
+	} fOverlay;
 
 	struct LineArrayEntry {
 		BPoint start;

@@ -163,6 +163,10 @@ private:
 	void _JumpFocusGroup(BView* from, bool backward);
 	void _ViewHidden(BView* view);
 	void _ViewRemoved(BView* view);
+	// A view's overlay was set or cleared; the display learns where
+	// overlays show.
+	void _OverlaysChanged(BView* view);
+	void _PublishOverlays();
 	void _FrameChanged(BRect oldFrame);
 	void _StartPulsing();
 	void _StopPulsing();
@@ -203,6 +207,7 @@ private:
 	BRegion fCurrentUpdate;
 	float fMinWidth, fMaxWidth, fMinHeight, fMaxHeight;
 	std::vector<Shortcut> fShortcuts;
+	std::vector<BView*> fOverlayViews;
 	std::unique_ptr<BPrivate::WindowBuffer> fBuffer;
 	BPrivate::DisplayWindow* fDisplayWindow;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/PixelFormats.h"
+#include "overlay/OverlayBuffer.h"
 
 using namespace BPrivate;
 
@@ -64,8 +65,17 @@ BBitmap::_Init(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow)
 		return;
 	}
 	if ((flags & B_BITMAP_WILL_OVERLAY) == B_BITMAP_WILL_OVERLAY) {
-		// No overlay channel exists here.
-		fInitStatus = B_UNSUPPORTED;
+		// The overlay engine's memory, where a producer writes its frames.
+		fInitStatus = OverlayBuffer::Allocate(space,
+			(uint32)bounds.IntegerWidth() + 1, (uint32)bounds.IntegerHeight() + 1,
+			bytesPerRow, (flags & B_BITMAP_CLEAR_TO_WHITE) != 0, &fOverlay);
+		if (fInitStatus != B_OK) {
+			fOverlay.reset();
+			return;
+		}
+		fBits = fOverlay->Bits();
+		fBytesPerRow = fOverlay->BytesPerRow();
+		fBitsLength = fOverlay->Length();
 		return;
 	}
 	int64 width = bounds.IntegerWidth() + 1;
@@ -118,7 +128,9 @@ BBitmap::_Init(BRect bounds, uint32 flags, color_space space, int32 bytesPerRow)
 BBitmap::~BBitmap()
 {
 	_DeleteViews();
-	free(fBits);
+	// Overlay memory goes back to the engine with its last user.
+	if (fOverlay == nullptr)
+		free(fBits);
 }
 
 
@@ -257,8 +269,8 @@ BBitmap::ImportBits(const BBitmap* source)
 status_t
 BBitmap::LockBits(uint32*)
 {
-	// Only overlay bitmaps are locked, and none can be made here.
-	return B_ERROR;
+	// Only overlay bitmaps are locked; their memory never moves here.
+	return fOverlay != nullptr ? B_OK : B_ERROR;
 }
 
 

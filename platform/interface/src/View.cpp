@@ -276,6 +276,8 @@ BView::_Attach(BWindow* window)
 	fWindow = window;
 	window->AddHandler(this);
 	SetNextHandler(fParent);
+	if (fOverlay.buffer != nullptr)
+		window->_OverlaysChanged(this);
 	for (BView* child : fChildren)
 		child->_Attach(window);
 }

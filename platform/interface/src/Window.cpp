@@ -212,8 +212,10 @@ BWindow::QuitRequested()
 void
 BWindow::Quit()
 {
-	if (fDisplayWindow != NULL)
+	if (fDisplayWindow != NULL) {
 		Display::Get()->SetShown(fDisplayWindow, false, false);
+		Display::Get()->SetMinimized(fDisplayWindow, false);
+	}
 	if ((fFlags & B_QUIT_ON_WINDOW_CLOSE) != 0)
 		PostQuitToApplication();
 	_StopPulsing();
@@ -253,8 +255,10 @@ BWindow::Minimize(bool minimize)
 	if (fMinimized == minimize || fDisplayWindow == NULL)
 		return;
 	fMinimized = minimize;
-	if (fShowLevel <= 0)
+	if (fShowLevel <= 0) {
 		Display::Get()->SetShown(fDisplayWindow, !minimize, !minimize);
+		Display::Get()->SetMinimized(fDisplayWindow, minimize);
+	}
 }
 
 
@@ -288,6 +292,8 @@ BWindow::Show()
 	if (fShowLevel > 0 && --fShowLevel == 0 && fDisplayWindow != NULL) {
 		if (!fMinimized)
 			Display::Get()->SetShown(fDisplayWindow, true, true);
+		else
+			Display::Get()->SetMinimized(fDisplayWindow, true);
 		_Invalidate(BRegion(Bounds()));
 	}
 	if (!fRunCalled && !fOffscreen) {
@@ -305,8 +311,10 @@ void
 BWindow::Hide()
 {
 	bool locked = Lock();
-	if (fShowLevel++ == 0 && fDisplayWindow != NULL)
+	if (fShowLevel++ == 0 && fDisplayWindow != NULL) {
 		Display::Get()->SetShown(fDisplayWindow, false, false);
+		Display::Get()->SetMinimized(fDisplayWindow, false);
+	}
 	if (locked)
 		Unlock();
 }
@@ -525,6 +533,11 @@ BWindow::_JumpFocusGroup(BView* from, bool backward)
 void
 BWindow::_ViewRemoved(BView* view)
 {
+	auto overlay = std::find(fOverlayViews.begin(), fOverlayViews.end(), view);
+	if (overlay != fOverlayViews.end()) {
+		fOverlayViews.erase(overlay);
+		_PublishOverlays();
+	}
 	if (fFocus == view)
 		fFocus = NULL;
 	if (fDefaultButton == view)
@@ -541,6 +554,42 @@ BWindow::_ViewHidden(BView* view)
 {
 	if (fMouseTracking == view)
 		fMouseTracking = NULL;
+}
+
+
+void
+BWindow::_OverlaysChanged(BView* view)
+{
+	auto found = std::find(fOverlayViews.begin(), fOverlayViews.end(), view);
+	bool has = view->fOverlay.buffer != nullptr;
+	if (has && found == fOverlayViews.end())
+		fOverlayViews.push_back(view);
+	else if (!has && found != fOverlayViews.end())
+		fOverlayViews.erase(found);
+	_PublishOverlays();
+}
+
+
+void
+BWindow::_PublishOverlays()
+{
+	if (fDisplayWindow == NULL)
+		return;
+	std::vector<DisplayOverlay> overlays;
+	for (BView* view : fOverlayViews) {
+		// A hidden or minimized window's part is the display's.
+		if (view->IsHidden(fTopView))
+			continue;
+		DisplayOverlay overlay;
+		if (!view->_OverlayPlacement(&overlay.destination, &overlay.clip))
+			continue;
+		overlay.buffer = view->fOverlay.buffer;
+		overlay.source = view->fOverlay.source;
+		overlay.key = view->fOverlay.key;
+		overlay.options = view->fOverlay.options;
+		overlays.push_back(std::move(overlay));
+	}
+	Display::Get()->SetOverlays(fDisplayWindow, std::move(overlays));
 }
 
 
@@ -1052,6 +1101,10 @@ void
 BWindow::_UpdateNow()
 {
 	fUpdatePending = false;
+	// Views may have moved, grown or hidden: their overlays follow, also
+	// while the window is minimized.
+	if (!fOverlayViews.empty())
+		_PublishOverlays();
 	if (fShowLevel > 0 || fMinimized)
 		return;
 	BRegion update = fPendingUpdate;

@@ -8,6 +8,7 @@
 #include <OS.h>
 #include <Window.h>
 #include <private/AppPrivate.h>
+#include <private/OverlayHooks.h>
 
 #include "SharedKeyboard.h"
 #include "window/WindowBuffer.h"
@@ -70,6 +71,14 @@ Display::UseHeadless(int32 width, int32 height, int32 workspaces)
 	sDisplay->fWorkspaceCount = std::clamp(workspaces, 1, 32);
 	if (sDisplay->fCurrentWorkspace >= sDisplay->fWorkspaceCount)
 		sDisplay->fCurrentWorkspace = 0;
+}
+
+
+Display*
+Display::IfMade()
+{
+	std::lock_guard<std::mutex> guard(sDisplayLock);
+	return sDisplay;
 }
 
 
@@ -268,6 +277,82 @@ Display::Flush(DisplayWindow* window)
 {
 	std::lock_guard<std::recursive_mutex> guard(fLock);
 	_Flushed(window);
+}
+
+
+void
+Display::SetOverlays(DisplayWindow* window,
+	std::vector<DisplayOverlay> overlays)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (window->overlays.empty() && overlays.empty())
+		return;
+	window->overlays = std::move(overlays);
+	_OverlaysChanged();
+}
+
+
+void
+Display::SetMinimized(DisplayWindow* window, bool minimized)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (window->minimized == minimized)
+		return;
+	window->minimized = minimized;
+	if (!window->overlays.empty())
+		_OverlaysChanged();
+}
+
+
+void
+Display::OverlayChanged(area_id area)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	for (DisplayWindow* window : fWindows) {
+		if (!_ShowsOverlays(window))
+			continue;
+		for (const DisplayOverlay& overlay : window->overlays) {
+			if (overlay.buffer->Area() == area) {
+				_OverlayFrame(area);
+				return;
+			}
+		}
+	}
+}
+
+
+bool
+Display::_ShowsOverlays(const DisplayWindow* window) const
+{
+	return !window->overlays.empty() && (window->shown || window->minimized)
+		&& _OnCurrentWorkspace(window);
+}
+
+
+void
+Display::_ComposeOverlays(uint8* target, int32 bytesPerRow, int32 width,
+	int32 height, BPoint origin)
+{
+	const OverlayHooks* hooks = overlay_hooks();
+	if (hooks == NULL || hooks->compose == NULL)
+		return;
+	// Front to back: a pixel an overlay took no longer has the key colour.
+	for (DisplayWindow* window : _Ordered()) {
+		if (!_ShowsOverlays(window))
+			continue;
+		BPoint offset = window->frame.LeftTop() - origin;
+		for (const DisplayOverlay& overlay : window->overlays) {
+			const OverlayBuffer& buffer = *overlay.buffer;
+			BRect destination = overlay.destination.OffsetByCopy(offset);
+			for (int32 i = 0; i < overlay.clip.CountRects(); i++) {
+				hooks->compose(target, bytesPerRow, width, height, destination,
+					overlay.clip.RectAt(i).OffsetByCopy(offset), buffer.Bits(),
+					buffer.BytesPerRow(), buffer.Space(), buffer.Width(),
+					buffer.Height(), overlay.source, overlay.key,
+					overlay.options);
+			}
+		}
+	}
 }
 
 
@@ -715,6 +800,8 @@ Display::ComposeScreen(int32* width, int32* height)
 			}
 		}
 	}
+	// Overlays show on the screen, not in the windows' buffers.
+	_ComposeOverlays(pixels.data(), fWidth * 4, fWidth, fHeight, BPoint(0, 0));
 	return pixels;
 }
 

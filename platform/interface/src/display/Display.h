@@ -13,12 +13,25 @@
 
 #include <InterfaceDefs.h>
 #include <Message.h>
+#include <Region.h>
+
+#include "overlay/OverlayBuffer.h"
 
 class BWindow;
 
 namespace BPrivate {
 
 class WindowBuffer;
+
+// An overlay a view of the window shows.
+struct DisplayOverlay {
+	std::shared_ptr<OverlayBuffer> buffer;
+	BRect source;			// in the bitmap's pixels
+	BRect destination;		// window coordinates
+	BRegion clip;			// window coordinates
+	rgb_color key;
+	uint32 options = 0;
+};
 
 struct DisplayWindow {
 	BWindow* window = nullptr;
@@ -32,6 +45,9 @@ struct DisplayWindow {
 	std::string title;
 	uint64 raise = 0;
 	void* native = nullptr;
+	// Minimized windows are not shown, but their overlays are.
+	bool minimized = false;
+	std::vector<DisplayOverlay> overlays;
 };
 
 class Display {
@@ -42,6 +58,8 @@ public:
 	// Makes the program's display headless with this screen (before any
 	// window exists; later calls only change the size and workspaces).
 	static void UseHeadless(int32 width, int32 height, int32 workspaces);
+	// The display, if one has been made.
+	static Display* IfMade();
 
 	Display(int32 width, int32 height, int32 workspaces);
 	virtual ~Display();
@@ -65,6 +83,12 @@ public:
 	void ShapeChanged(DisplayWindow* window);
 	// The window's buffer has new pixels.
 	void Flush(DisplayWindow* window);
+	// The window's overlays, replacing what it had.
+	void SetOverlays(DisplayWindow* window,
+		std::vector<DisplayOverlay> overlays);
+	void SetMinimized(DisplayWindow* window, bool minimized);
+	// A new frame is in an overlay's memory.
+	void OverlayChanged(area_id area);
 
 	// Screen and workspaces.
 	BRect Frame();
@@ -111,6 +135,16 @@ protected:
 	virtual void _Activated(DisplayWindow*) {}
 	virtual void _WorkspaceChanged() {}
 	virtual void _TitleChanged(DisplayWindow*) {}
+	// Overlays came, went, moved (all) or have a new frame (area).
+	virtual void _OverlaysChanged() {}
+	virtual void _OverlayFrame(area_id) {}
+
+	// Whether the window's overlays are on the screen.
+	bool _ShowsOverlays(const DisplayWindow* window) const;
+	// Paints the overlays over a part of the screen image (32-bit B, G, R,
+	// A) whose first pixel is the screen point origin.
+	void _ComposeOverlays(uint8* target, int32 bytesPerRow, int32 width,
+		int32 height, BPoint origin);
 
 	// Sends an input message to a window; fLock held.
 	void _Post(DisplayWindow* window, BMessage* message);

@@ -3,6 +3,7 @@
 // server become the platform's messages.
 #include "display/Display.h"
 
+#include <math.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
@@ -117,6 +118,8 @@ protected:
 	void _Activated(DisplayWindow* window) override;
 	void _WorkspaceChanged() override;
 	void _TitleChanged(DisplayWindow* window) override;
+	void _OverlaysChanged() override;
+	void _OverlayFrame(area_id area) override;
 
 private:
 	static int32 _EventThread(void* data);
@@ -127,6 +130,8 @@ private:
 	void _Create(DisplayWindow* window);
 	void _Paint(DisplayWindow* window, bool all);
 	void _ApplyShape(DisplayWindow* window);
+	void _RepaintOverlays(bool desktopToo);
+	void _PaintDesktopOverlays();
 	void _Wake();
 
 	::Display* fDisplay;
@@ -136,6 +141,10 @@ private:
 	thread_id fThread;
 	bool fQuitting;
 	std::set<DisplayWindow*> fDirty;
+	// Windows to paint whole, for the overlays over them; the desktop too.
+	std::set<DisplayWindow*> fOverlaid;
+	bool fDesktopOverlaid;
+	bool fDesktopCleared;
 	Cursor fBlankCursor;
 	bool fCursorHidden;
 };
@@ -181,6 +190,8 @@ X11Display::X11Display(::Display* display)
 	fScreen(DefaultScreen(display)),
 	fThread(-1),
 	fQuitting(false),
+	fDesktopOverlaid(false),
+	fDesktopCleared(false),
 	fCursorHidden(false)
 {
 	fWakePipe[0] = fWakePipe[1] = -1;
@@ -267,9 +278,16 @@ X11Display::_EventLoop()
 				XNextEvent(fDisplay, &event);
 				_HandleEvent(event);
 			}
-			for (DisplayWindow* window : fDirty)
-				_Paint(window, false);
+			for (DisplayWindow* window : fDirty) {
+				if (fOverlaid.count(window) == 0)
+					_Paint(window, false);
+			}
 			fDirty.clear();
+			for (DisplayWindow* window : fOverlaid)
+				_Paint(window, true);
+			fOverlaid.clear();
+			if (fDesktopOverlaid)
+				_PaintDesktopOverlays();
 			XFlush(fDisplay);
 		}
 		struct pollfd fds[2] = {{connection, POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
@@ -366,6 +384,12 @@ void
 X11Display::_Removed(DisplayWindow* window)
 {
 	fDirty.erase(window);
+	fOverlaid.erase(window);
+	if (_ShowsOverlays(window)) {
+		// Its overlays leave the screen with it.
+		window->overlays.clear();
+		_RepaintOverlays(true);
+	}
 	NativeWindow* native = (NativeWindow*)window->native;
 	if (native == NULL)
 		return;
@@ -520,6 +544,9 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 			target[x * 4 + 3] = 0;
 		}
 	}
+	// The overlays show through the key colour, as on the screen.
+	_ComposeOverlays((uint8*)data, width * 4, width, height,
+		window->frame.LeftTop() + BPoint(r.left, r.top));
 	XImage* image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, width,
 		height, 32, width * 4);
 	if (image == NULL) {
@@ -531,6 +558,107 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 	XPutImage(fDisplay, native->window, gc, image, 0, 0, r.left, r.top, width,
 		height);
 	XDestroyImage(image);
+}
+
+
+void
+X11Display::_OverlaysChanged()
+{
+	_RepaintOverlays(true);
+}
+
+
+void
+X11Display::_OverlayFrame(area_id)
+{
+	_RepaintOverlays(false);
+}
+
+
+void
+X11Display::_RepaintOverlays(bool desktopToo)
+{
+	// Where overlays show on the screen.
+	BRegion shown;
+	for (DisplayWindow* window : fWindows) {
+		if (!_ShowsOverlays(window))
+			continue;
+		for (const DisplayOverlay& overlay : window->overlays) {
+			BRegion area = overlay.clip;
+			BRegion destination(overlay.destination);
+			area.IntersectWith(&destination);
+			area.OffsetBy(window->frame.LeftTop());
+			shown.Include(&area);
+		}
+	}
+	for (DisplayWindow* window : fWindows) {
+		NativeWindow* native = (NativeWindow*)window->native;
+		if (native != NULL && native->mapped
+			&& (desktopToo || shown.Intersects(window->frame))) {
+			fOverlaid.insert(window);
+		}
+	}
+	// Overlays that went leave the desktop's own colour behind.
+	if (desktopToo)
+		fDesktopCleared = true;
+	fDesktopOverlaid = true;
+	_Wake();
+}
+
+
+void
+X11Display::_PaintDesktopOverlays()
+{
+	fDesktopOverlaid = false;
+	::Window root = RootWindow(fDisplay, fScreen);
+	if (fDesktopCleared) {
+		XClearWindow(fDisplay, root);
+		fDesktopCleared = false;
+	}
+	rgb_color desktop = fDesktopColors[fCurrentWorkspace];
+	Visual* visual = DefaultVisual(fDisplay, fScreen);
+	int depth = DefaultDepth(fDisplay, fScreen);
+	for (DisplayWindow* window : fWindows) {
+		if (!_ShowsOverlays(window))
+			continue;
+		for (const DisplayOverlay& overlay : window->overlays) {
+			// Only a desktop of the key colour shows an overlay.
+			if (overlay.key.red != desktop.red || overlay.key.green
+					!= desktop.green || overlay.key.blue != desktop.blue) {
+				continue;
+			}
+			BRect area = overlay.clip.Frame() & overlay.destination;
+			area.OffsetBy(window->frame.LeftTop());
+			area = area & Frame();
+			if (!area.IsValid())
+				continue;
+			int32 left = (int32)floorf(area.left), top = (int32)floorf(area.top);
+			int32 width = (int32)floorf(area.right) - left + 1;
+			int32 height = (int32)floorf(area.bottom) - top + 1;
+			char* data = (char*)malloc((size_t)width * height * 4);
+			if (data == NULL)
+				continue;
+			for (size_t i = 0; i < (size_t)width * height; i++) {
+				data[i * 4] = (char)desktop.blue;
+				data[i * 4 + 1] = (char)desktop.green;
+				data[i * 4 + 2] = (char)desktop.red;
+				data[i * 4 + 3] = 0;
+			}
+			_ComposeOverlays((uint8*)data, width * 4, width, height,
+				BPoint(left, top));
+			XImage* image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0,
+				data, width, height, 32, width * 4);
+			if (image == NULL) {
+				free(data);
+				continue;
+			}
+			image->byte_order = LSBFirst;
+			// The default context leaves the windows on the desktop alone.
+			XPutImage(fDisplay, root, DefaultGC(fDisplay, fScreen), image, 0, 0,
+				left, top, width, height);
+			XDestroyImage(image);
+		}
+	}
 }
 
 
@@ -555,6 +683,8 @@ X11Display::_WorkspaceChanged()
 	XSetWindowBackground(fDisplay, root, pixel);
 	XClearWindow(fDisplay, root);
 	XFlush(fDisplay);
+	// A desktop of the key colour shows the overlays over it.
+	_RepaintOverlays(false);
 }
 
 
