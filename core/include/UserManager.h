@@ -7,6 +7,7 @@
 #include <Entry.h>
 #include <Message.h>
 #include <OS.h>
+#include <Point.h>
 #include <String.h>
 #include <SupportDefs.h>
 
@@ -85,6 +86,26 @@ public:
 			login_status_type	LoginRemembered(const char* u, bool silent);
 			status_t			Logout();
 
+			// Asks for a new user in the window "New User Creation" at
+			// lWindowPlace, builds the user's folder from the new-user
+			// archive and adds the user. B_OK when added; B_INTERRUPTED
+			// when the user cancelled.
+			status_t			CreateUser(BPoint lWindowPlace);
+			// After asking, removes the user's entry and moves the user's
+			// folder to the Trash. B_INTERRUPTED when not confirmed or for
+			// the logged-in user; B_NAME_NOT_FOUND for an unknown one.
+			status_t			RemoveUser(const char* user);
+			// Renames user o and the user's folder to n. B_BAD_VALUE for a
+			// name that cannot be a folder name, B_NAME_IN_USE when n is
+			// taken, B_FILE_EXISTS when a folder of that name is there.
+			status_t			ChangeName(const char* o, const char* n);
+			// Sets whether the user's password is remembered.
+			status_t			SavePassword(const char* user, bool pb);
+			// Opens the "Change Password" window; changes nothing and
+			// returns B_ERROR (B_NAME_NOT_FOUND for an unknown user).
+			status_t			ChangePassword(const char* user,
+									BPoint lWindowPlace);
+
 			void				SetCurrentUserSettings(bool printOnly);
 
 			// Releases the database; the manager is not used afterwards.
@@ -102,6 +123,10 @@ private:
 									login_status_type* result);
 
 	static	int32				LoginUser(void* manager);
+	static	int32				CreateUserThread(void* manager);
+			void				_WaitForCreation();
+			status_t			_BeginChange();
+			status_t			_SaveChange();
 
 			BMessage*			lDataMsg;
 			BEntry				lFileEntry;
@@ -114,6 +139,8 @@ private:
 			// it is and never saved over.
 			bool				fSaveRefused;
 			thread_id			fHomeSwitchThread;
+			// Builds the folder of safe_user_name while it runs.
+			thread_id			fCreationThread;
 };
 
 #endif

@@ -68,7 +68,8 @@ LUserManager::LUserManager()
 	lFileEntry(kUserDatabasePath, false),
 	percent(0),
 	fSaveRefused(false),
-	fHomeSwitchThread(-1)
+	fHomeSwitchThread(-1),
+	fCreationThread(-1)
 {
 	status_t status = LoadData();
 	if (status == B_ERROR) {
@@ -307,8 +308,10 @@ LUserManager::SetCurrentUserSettings(bool)
 void
 LUserManager::Free()
 {
-	// The switch thread reads the database; it has to end first.
+	// The switch thread reads the database, the creation thread the name
+	// being created; they have to end first.
 	_WaitForHomeSwitch();
+	_WaitForCreation();
 
 	delete lDataMsg;
 	lDataMsg = NULL;

@@ -1,0 +1,138 @@
+#include "NetworkConf.h"
+
+#include <DataDecoders.h>
+
+#include <Entry.h>
+#include <File.h>
+#include <Node.h>
+#include <OS.h>
+
+#include <stdio.h>
+#include <unistd.h>
+
+
+uint32
+ConfiguredType(const BString& text, const BString& ifName)
+{
+	BString key("IF_");
+	key << ifName << "_TYPE=\"";
+	int32 found = text.FindFirst(key);
+	if (found < 0)
+		return P_UNSET;
+
+	int32 start = found + key.Length();
+	int32 end = text.FindFirst('"', start);
+	if (end < 0)
+		end = text.Length();
+	BString value;
+	text.CopyInto(value, start, end - start);
+	value.ToLower();
+	if (value == "dhcp")
+		return P_DHCP;
+	if (value == "off")
+		return P_UNSET;
+	return P_STATIC;
+}
+
+
+static void
+AddLine(BString& text, const BString& prefix, const char* suffix,
+	const BString& value)
+{
+	text << prefix << suffix << "=\"" << value << "\"\n";
+}
+
+
+static BString
+Dotted(const uint8 address[4])
+{
+	uint8 copy[4] = { address[0], address[1], address[2], address[3] };
+	return ConvertIPToString(copy);
+}
+
+
+BString
+RewriteInterfaceLines(const BString& text, const PNetworkDevice& device)
+{
+	BString prefix("IF_");
+	prefix << device.if_name;
+
+	// Whole lines go, the first one and one without a line break at its
+	// end included, so no piece of an old setting is left behind.
+	BString result;
+	int32 start = 0;
+	while (start < text.Length()) {
+		int32 end = text.FindFirst('\n', start);
+		if (end < 0)
+			end = text.Length();
+		BString line;
+		text.CopyInto(line, start, end - start);
+		start = end + 1;
+		if (line.FindFirst(prefix) < 0)
+			result << line << "\n";
+	}
+
+	AddLine(result, prefix, "_DEV", device.devpath);
+	const char* type = "off";
+	if (device.type == P_DHCP)
+		type = "dhcp";
+	else if (device.type == P_STATIC)
+		type = "static";
+	AddLine(result, prefix, "_TYPE", type);
+	if (device.type == P_STATIC) {
+		AddLine(result, prefix, "_IP_ADDR", Dotted(device.info.address));
+		AddLine(result, prefix, "_IP_MASK", Dotted(device.info.netmask));
+		AddLine(result, prefix, "_IP_GW", Dotted(device.info.gateway));
+	}
+	return result;
+}
+
+
+status_t
+ReplaceFile(const BString& text, const char* path)
+{
+	static vint32 sCounter = 0;
+
+	// Written beside the file under a name of this write's own, then
+	// renamed over it.
+	BString temporary;
+	BFile file;
+	status_t status = B_FILE_EXISTS;
+	for (int attempt = 0; attempt < 16 && status == B_FILE_EXISTS; attempt++) {
+		temporary = path;
+		temporary << ".saving-" << (int32)getpid() << "-"
+			<< (int32)atomic_add(&sCounter, 1);
+		status = file.SetTo(temporary.String(),
+			B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
+	}
+	if (status != B_OK)
+		return status;
+
+	// The new file keeps the old one's permissions.
+	BNode old(path);
+	mode_t permissions;
+	if (old.InitCheck() == B_OK && old.GetPermissions(&permissions) == B_OK)
+		file.SetPermissions(permissions);
+
+	const char* bytes = text.String();
+	ssize_t left = text.Length();
+	while (status == B_OK && left > 0) {
+		ssize_t written = file.Write(bytes, left);
+		if (written <= 0)
+			status = written < 0 ? (status_t)written : B_ERROR;
+		else {
+			bytes += written;
+			left -= written;
+		}
+	}
+	if (status == B_OK)
+		status = file.Sync();
+	file.Unset();
+
+	BEntry entry(temporary.String(), false);
+	if (status == B_OK)
+		status = entry.Rename(path, true);
+	if (status != B_OK)
+		entry.Remove();
+	return status;
+}

@@ -1,0 +1,23 @@
+// The interfaces' lines of the network configuration file: KEY="VALUE"
+// lines keyed "IF_" + configuration name + "_DEV", "_TYPE", "_IP_ADDR",
+// "_IP_MASK" and "_IP_GW".
+#ifndef _P_NETWORK_CONF_H
+#define _P_NETWORK_CONF_H
+
+#include <NetworkInfo.h>
+
+// The configuration type of the interface ifName in the text: P_DHCP for
+// "dhcp", P_UNSET for "off" or no type line, P_STATIC for any other value
+// (compared lower-cased).
+uint32 ConfiguredType(const BString& text, const BString& ifName);
+
+// The text with every line that holds "IF_" + the device's if_name taken
+// out, and the device's own lines added at the end.
+BString RewriteInterfaceLines(const BString& text,
+	const PNetworkDevice& device);
+
+// Replaces the file at path with text in one step: a reader sees the old
+// file or the new one, never a cut one.
+status_t ReplaceFile(const BString& text, const char* path);
+
+#endif
