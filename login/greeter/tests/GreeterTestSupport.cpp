@@ -340,6 +340,27 @@ GreeterRoot::StartDesktopProgram(const std::string& name)
 }
 
 
+bool
+GreeterRoot::WaitForCommandsToEnd(bigtime_t timeout) const
+{
+	std::string folder = fs::canonical(Host("/boot/beos/bin")).string() + "/";
+	std::vector<team_id> running;
+	for (const auto& process : fs::directory_iterator("/proc")) {
+		std::string name = process.path().filename().string();
+		if (name.find_first_not_of("0123456789") != std::string::npos)
+			continue;
+		std::error_code error;
+		std::string program = fs::read_symlink(process.path() / "exe", error);
+		if (!error && program.compare(0, folder.size(), folder) == 0)
+			running.push_back(std::stoi(name));
+	}
+	bool ended = true;
+	for (team_id team : running)
+		ended = WaitForExit(team, timeout) && ended;
+	return ended;
+}
+
+
 std::vector<std::string>
 GreeterRoot::AudioLog() const
 {
@@ -413,18 +434,22 @@ RunningGreeter::WaitUntilShown()
 	while (system_time() < end) {
 		PBootWin* window = NULL;
 		{
+			// A looper that has ended may stay locked: never wait for it
+			// for long while holding our lock, which its thread wants.
 			std::lock_guard<std::mutex> locker(fLock);
 			if (fQuit)
 				return false;
-			if (fApp->Lock()) {
+			if (fApp->LockWithTimeout(10000) == B_OK) {
 				window = fApp->Window();
 				fApp->Unlock();
 			}
+			if (window != NULL) {
+				fWindow = window;
+				fWindowMessenger = BMessenger(window);
+			}
 		}
-		if (window != NULL) {
-			fWindow = window;
+		if (window != NULL)
 			return TestDisplay::WaitForIdle();
-		}
 		snooze(5000);
 	}
 	return false;
@@ -435,11 +460,8 @@ bool
 RunningGreeter::WaitUntilQuit(bigtime_t timeout)
 {
 	std::unique_lock<std::mutex> locker(fLock);
-	bool ended = fChanged.wait_for(locker,
-		std::chrono::microseconds(timeout), [this] { return fQuit; });
-	if (ended)
-		fWindow = NULL;
-	return ended;
+	return fChanged.wait_for(locker, std::chrono::microseconds(timeout),
+		[this] { return fQuit; });
 }
 
 
@@ -458,11 +480,18 @@ RunningGreeter::LoginView() const
 }
 
 
+// Once the program has quit its window is gone: the check and the lock are
+// made under our lock, which the program's thread takes before it deletes
+// the window. The window's own thread may delete it earlier (when it is
+// closed): the messenger finds no window then.
 bool
 RunningGreeter::Locked(const std::function<void()>& action)
 {
-	if (fWindow == NULL || !fWindow->Lock())
+	std::lock_guard<std::mutex> locker(fLock);
+	if (fQuit || fWindow == NULL
+		|| fWindowMessenger.LockTargetWithTimeout(1000000) != B_OK) {
 		return false;
+	}
 	action();
 	fWindow->Unlock();
 	return true;
@@ -483,7 +512,7 @@ RunningGreeter::WaitForNote(const std::string& text,
 	std::vector<int32>* blanks, bigtime_t timeout)
 {
 	bigtime_t end = system_time() + timeout;
-	while (system_time() < end) {
+	while (system_time() < end && !HasQuit()) {
 		std::string shown = NoteText();
 		size_t first = shown.find_first_not_of(' ');
 		if (first != std::string::npos && shown.substr(first) == text) {

@@ -7,6 +7,7 @@
 
 #include <GraphicsDefs.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <OS.h>
 #include <Rect.h>
 #include <TempRoot.h>
@@ -67,6 +68,11 @@ public:
 	// starts it by its signature.
 			team_id				StartDesktopProgram(const std::string& name);
 
+	// Waits until no program of the root's command folder runs any more
+	// (the beep tool plays on after the login window has gone).
+			bool				WaitForCommandsToEnd(
+									bigtime_t timeout = 10000000) const;
+
 	// Lines of the audio log and of the launch log.
 			std::vector<std::string> AudioLog() const;
 			std::vector<std::string> LaunchLog() const;
@@ -126,6 +132,7 @@ private:
 			std::condition_variable fChanged;
 			GreeterApp*			fApp;
 			PBootWin*			fWindow;
+			BMessenger			fWindowMessenger;
 			bool				fRunning;
 			bool				fQuit;
 };

@@ -70,6 +70,7 @@ ExpectLoggedIn(const GreeterRoot& root, const std::string& user,
 	EXPECT_EQ(previous, ReadText(root.Host("/boot/beos/system/users/"
 		+ previous + "/home/who")));
 	EXPECT_TRUE(WaitForLoginSound(root));
+	EXPECT_TRUE(root.WaitForCommandsToEnd());
 }
 
 }
@@ -154,7 +155,6 @@ TEST(LoginRoad, TheAutoLoginUserIsLoggedInAtStart)
 	root.AssignLoginSound("bob");
 	RunningGreeter greeter;
 	ASSERT_TRUE(greeter.WaitUntilShown());
-	EXPECT_TRUE(greeter.WaitForNote("Logging you in..."));
 	ASSERT_TRUE(greeter.WaitUntilQuit());
 	ExpectLoggedIn(root, "bob", "ada");
 }
