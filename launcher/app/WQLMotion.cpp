@@ -162,15 +162,17 @@ PWQLView::MoverThread()
 	if (!fMover.LockLooperOf(this))
 		return;
 	uintxx current(fOrientation, fPosition);
-	BPoint last;
+	// Compared with where the press was, not with where the pointer is
+	// when this thread first looks: a drag made before then still counts.
+	BPoint last = fPressPoint;
+	BPoint where;
 	uint32 buttons = 0;
-	GetMouse(&last, &buttons, true);
+	GetMouse(&where, &buttons, true);
 	UnlockLooper();
 
 	while (buttons == B_PRIMARY_MOUSE_BUTTON) {
 		if (!fMover.Sleep(kMoverPeriod) || !fMover.LockLooperOf(this))
 			return;
-		BPoint where;
 		GetMouse(&where, &buttons, true);
 		fLastActivity = system_time();
 		if (where != last) {

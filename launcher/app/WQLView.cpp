@@ -648,8 +648,8 @@ PWQLView::ShowLaunchItemMenu(LaunchItem* item, BPoint where)
 void
 PWQLView::MouseDown(BPoint where)
 {
-	(void)where;
 	fLastActivity = system_time();
+	fPressPoint = where;
 	if (!fSettings->LockPosition() && fSettings->WindowClosed()
 		&& !fMover.IsActive()) {
 		fMover.Start("KaboomJiggyWangBamBong", 10, [this]() { MoverThread(); });

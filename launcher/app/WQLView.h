@@ -132,6 +132,7 @@ private:
 			bool				fHidden;
 			bigtime_t			fHideDelay;
 			bigtime_t			fLastActivity;
+			BPoint				fPressPoint;
 			BRect				fInnerRect;
 			BBitmap*			fBackground;
 			std::unique_ptr<ThemeLoader> fTheme;

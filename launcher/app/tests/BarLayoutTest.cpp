@@ -88,26 +88,23 @@ TEST_F(BarLayoutTest, ItemsAndWindowForEachEdgeAndSize)
 		int32	size;
 	} runs[] = {
 		{ 1, 64 },		// the single 64-pixel item of the bottom-edge example
+		{ 1, 32 },		// a single item is docked by its own size too
 		{ 3, 32 },		// three 32-pixel items, as on the left edge
 		{ 4, 16 },
 		{ 2, 128 },
 	};
-	int32 made = 0;
 	for (const auto& run : runs) {
 		SCOPED_TRACE(::testing::Message() << run.count << " items of "
 			<< run.size);
-		for (; made < run.count; made++) {
-			std::string path = "/boot/home/config/QuickLaunch/item"
-				+ std::to_string(made);
-			PutFile(path.c_str(), "");
-		}
-		// Items beyond the run's count go for this run.
-		for (int32 i = run.count; i < 4; i++) {
+		// The folder holds exactly the run's items.
+		for (int32 i = 0; i < 4; i++) {
 			std::string path = "/boot/home/config/QuickLaunch/item"
 				+ std::to_string(i);
-			BEntry(path.c_str()).Remove();
+			if (i < run.count)
+				PutFile(path.c_str(), "");
+			else
+				BEntry(path.c_str()).Remove();
 		}
-		made = run.count;
 
 		WriteSettings(run.size, kBottom);
 		fLauncher.Start();
