@@ -114,6 +114,9 @@ TEST(MixerChannelTest, ThePlayersMutedChannelPlaysSilence)
 	ChannelGroup channel("Tunevar");
 	BParameter* mute = channel.Parameter("Mute");
 	ASSERT_NE(nullptr, mute);
+	// Let some sound reach the output first: the channel can appear before
+	// the first buffer is written when the machine is busy.
+	snooze(250000);
 	ASSERT_EQ(B_OK, SetMute(mute, 1));
 	snooze(300000);
 	ASSERT_EQ(B_OK, SetMute(mute, 0));
