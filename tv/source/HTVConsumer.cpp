@@ -193,16 +193,24 @@ HTVConsumer::Connected(const media_source& producer,
 	// The window does not run before Show(): its view is ours until then.
 	rgb_color key = { 0, 0, 0, 255 };
 	HTVView* view = mWindow->View();
+	status_t status;
 	{
 		BAutolock locker(mBufferLock);
-#if __has_include(<private/OverlayHooks.h>)
-		view->SetViewOverlay(mBitmap.get(), &key, B_FOLLOW_ALL_SIDES,
+		status = view->SetViewOverlay(mBitmap.get(), &key,
+			B_FOLLOW_ALL_SIDES,
 			B_OVERLAY_FILTER_HORIZONTAL | B_OVERLAY_FILTER_VERTICAL);
-#else
-		// No display of the platform's shows overlays yet: no overlay
-		// bitmap can be made, so Connected() has failed before this.
-		(void)key;
-#endif
+	}
+	if (status != B_OK) {
+		// A window that could never show the picture is no connection.
+		if (mWindow->Lock())
+			mWindow->Quit();
+		mWindow = NULL;
+		mWindowMessenger = BMessenger();
+		BAutolock locker(mBufferLock);
+		_DeleteBufferGroup();
+		mBitmap.reset();
+		mInput.source = media_source::null;
+		return status;
 	}
 	view->SetViewColor(key);
 	view->Invalidate();

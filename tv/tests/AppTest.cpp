@@ -4,7 +4,6 @@
 // connection alert answered both ways; the controls window; About.
 #include <gtest/gtest.h>
 
-#include <Bitmap.h>
 #include <MediaRoster.h>
 #include <Roster.h>
 #include <View.h>
@@ -18,6 +17,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "HTVApp.h"
 #include "KMediaCtrlWindow.h"
@@ -41,15 +41,6 @@ public:
 	{
 	}
 };
-
-
-bool
-OverlayAvailable()
-{
-	BBitmap bitmap(BRect(0, 0, 63, 47), B_BITMAP_WILL_OVERLAY
-		| B_BITMAP_RESERVE_OVERLAY_CHANNEL, B_YCbCr422);
-	return bitmap.InitCheck() == B_OK && bitmap.IsValid();
-}
 
 
 std::vector<std::string>
@@ -123,7 +114,12 @@ protected:
 
 	HTVApp* App() { return fApp->Get(); }
 
+	// A display without overlays for the rest of the test, the viewer's
+	// end included.
+	void WithoutOverlays() { fNoOverlays.emplace(); }
+
 	vxtest::TempRoot fRoot;
+	std::optional<NoOverlays> fNoOverlays;
 	std::unique_ptr<RunningApp<TestHTVApp>> fApp;
 	BMessenger fSelection;
 	team_id fTVApp = -1;
@@ -189,8 +185,7 @@ TEST(AppDeathTest, MediaServerThatCannotStartEndsWithoutASecondAlert)
 
 TEST_F(AppTest, DefaultInputWithoutAnOverlayOffersTheTVApplication)
 {
-	if (OverlayAvailable())
-		GTEST_SKIP() << "this display shows overlays";
+	WithoutOverlays();
 	InstallStandIn("htv_test_tv_app", kTVAppSignature);
 	StartAndWaitForSelection();
 	Choose();
@@ -234,8 +229,7 @@ TEST_F(AppTest, DefaultInputWithoutAnOverlayOffersTheTVApplication)
 
 TEST_F(AppTest, ConnectionAlertAnsweredWithQuitLaunchesNothing)
 {
-	if (OverlayAvailable())
-		GTEST_SKIP() << "this display shows overlays";
+	WithoutOverlays();
 	InstallStandIn("htv_test_tv_app", kTVAppSignature);
 	StartAndWaitForSelection();
 	Choose();
@@ -249,8 +243,7 @@ TEST_F(AppTest, ConnectionAlertAnsweredWithQuitLaunchesNothing)
 
 TEST_F(AppTest, EncodedSourceGoesThroughADecoder)
 {
-	if (OverlayAvailable())
-		GTEST_SKIP() << "this display shows overlays";
+	WithoutOverlays();
 	StartAndWaitForSelection();
 	// The encoded source is the one dormant node the window lists.
 	Choose(0);
@@ -298,8 +291,7 @@ TEST_F(AppTest, EncodedSourceGoesThroughADecoder)
 
 TEST_F(AppTest, ANodeRecordOfTheWrongSizeIsNotUsed)
 {
-	if (OverlayAvailable())
-		GTEST_SKIP() << "this display shows overlays";
+	WithoutOverlays();
 	StartAndWaitForSelection();
 	// Another program's 'hoge' with half a record: the default input.
 	BMessenger(fSelection).SendMessage(B_QUIT_REQUESTED);

@@ -205,18 +205,33 @@ TEST_F(ConsumerTest, WithoutAnOverlayTheConnectionFailsAndNoWindowOpens)
 		B_MEDIA_RAW_VIDEO));
 	ASSERT_EQ(1, count);
 
-	for (color_space space : { B_YCbCr422, B_RGB32 }) {
-		media_format format = RawVideo(space, 0, 0);
+	// No engine at all; an engine that lends memory but cannot show it.
+	const BPrivate::OverlayHooks* engine = BPrivate::overlay_hooks();
+	ASSERT_NE(nullptr, engine);
+	BPrivate::OverlayHooks memoryOnly = {};
+	memoryOnly.allocate = engine->allocate;
+	memoryOnly.free = engine->free;
+	const BPrivate::OverlayHooks* conditions[] = { NULL, &memoryOnly };
+
+	for (const BPrivate::OverlayHooks* hooks : conditions) {
+		SCOPED_TRACE(hooks == NULL ? "no overlay engine" : "memory only");
+		{
+			NoOverlays noOverlays;
+			BPrivate::set_overlay_hooks(hooks);
+			for (color_space space : { B_YCbCr422, B_RGB32 }) {
+				media_format format = RawVideo(space, 0, 0);
+				media_input input;
+				EXPECT_NE(B_OK, fRoster->Connect(output.source,
+					fInput.destination, &format, &output, &input));
+			}
+			EXPECT_EQ(nullptr, FindWindow("HTV"));
+		}
+		// The input is free again for the next try.
 		media_input input;
-		EXPECT_NE(B_OK, fRoster->Connect(output.source, fInput.destination,
-			&format, &output, &input));
+		ASSERT_EQ(B_OK, fRoster->GetFreeInputsFor(fConsumer->Node(), &input,
+			1, &count, B_MEDIA_RAW_VIDEO));
+		EXPECT_EQ(1, count);
 	}
-	EXPECT_EQ(nullptr, FindWindow("HTV"));
-	// The input is free again for the next try.
-	media_input input;
-	ASSERT_EQ(B_OK, fRoster->GetFreeInputsFor(fConsumer->Node(), &input, 1,
-		&count, B_MEDIA_RAW_VIDEO));
-	EXPECT_EQ(1, count);
 	fRoster->ReleaseNode(source);
 }
 

@@ -1,7 +1,6 @@
 // Live video through the overlay: the test pattern shows as colour bars
 // with a moving marker in the video window, directly and through the
 // decoder; the consumer's connection and disconnection around the window.
-// These need a display that shows overlays.
 #include <gtest/gtest.h>
 
 #include <Bitmap.h>
@@ -107,8 +106,8 @@ protected:
 	void SetUp() override
 	{
 		TestDisplay::UseHeadless(1024, 768, 4);
-		if (!OverlayAvailable())
-			GTEST_SKIP() << "this display shows no overlays";
+		// The media kit lends the display its overlay engine.
+		ASSERT_TRUE(OverlayAvailable());
 		BPrivate::set_media_server_running(true);
 	}
 

@@ -63,6 +63,23 @@ WaitForWindow(const char* title, bigtime_t timeout)
 }
 
 
+// #pragma mark - NoOverlays
+
+
+NoOverlays::NoOverlays()
+	:
+	fHooks(BPrivate::overlay_hooks())
+{
+	BPrivate::set_overlay_hooks(NULL);
+}
+
+
+NoOverlays::~NoOverlays()
+{
+	BPrivate::set_overlay_hooks(fHooks);
+}
+
+
 // #pragma mark - RecordingApp
 
 

@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <OS.h>
 #include <Window.h>
+#include <private/OverlayHooks.h>
 
 #include <condition_variable>
 #include <functional>
@@ -107,6 +108,21 @@ private:
 	bool fEnded = false;
 	std::mutex fLock;
 	std::condition_variable fStarted;
+};
+
+// While it lives the display has no overlay engine, as on a card without
+// overlays; the engine is back afterwards. Made before the overlay
+// bitmaps of the test and ended after them.
+class NoOverlays {
+public:
+								NoOverlays();
+								~NoOverlays();
+
+								NoOverlays(const NoOverlays&) = delete;
+			NoOverlays&			operator=(const NoOverlays&) = delete;
+
+private:
+			const BPrivate::OverlayHooks* fHooks;
 };
 
 // Installs a stand-in program of the build (bin/<program>) under its
