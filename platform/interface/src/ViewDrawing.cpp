@@ -13,6 +13,7 @@
 #include <Window.h>
 
 #include "display/Display.h"
+#include "window/PixelRect.h"
 #include "window/ViewState.h"
 #include "window/WindowBuffer.h"
 
@@ -47,18 +48,19 @@ BView::_VisibleRegion() const
 	if (fWindow == NULL || fHiddenCount > 0)
 		return region;
 	BPoint offset = _WindowOffset();
-	region.Set(Bounds().OffsetByCopy(offset));
+	region.Set(PixelRect(Bounds().OffsetByCopy(offset)));
 	if (fParent != NULL) {
 		if (fParent->fHiddenCount > 0 && fParent->IsHidden())
 			return BRegion();
 		BRegion parentArea;
 		const BView* parent = fParent;
 		BPoint parentOffset = parent->_WindowOffset();
-		parentArea.Set(parent->Bounds().OffsetByCopy(parentOffset));
+		parentArea.Set(PixelRect(parent->Bounds().OffsetByCopy(
+			parentOffset)));
 		for (const BView* up = parent; up->fParent != NULL; up = up->fParent) {
 			if (up->fHiddenCount > 0)
 				return BRegion();
-			BRegion upArea(up->fParent->Bounds().OffsetByCopy(
+			BRegion upArea = PixelRegion(up->fParent->Bounds().OffsetByCopy(
 				up->fParent->_WindowOffset()));
 			parentArea.IntersectWith(&upArea);
 		}
@@ -70,8 +72,8 @@ BView::_VisibleRegion() const
 				continue;
 			}
 			if (after && sibling->fHiddenCount == 0) {
-				region.Exclude(sibling->fFrame.OffsetByCopy(
-					parentOffset));
+				region.Exclude(PixelRect(sibling->fFrame.OffsetByCopy(
+					parentOffset)));
 			}
 		}
 	} else if (fWindow->IsHidden() && !fWindow->fOffscreen) {
@@ -83,7 +85,7 @@ BView::_VisibleRegion() const
 	if ((fFlags & B_DRAW_ON_CHILDREN) == 0 && !fDrawingAfterChildren) {
 		for (const BView* child : fChildren) {
 			if (child->fHiddenCount == 0)
-				region.Exclude(child->fFrame.OffsetByCopy(offset));
+				region.Exclude(PixelRect(child->fFrame.OffsetByCopy(offset)));
 		}
 	}
 	return region;
@@ -504,7 +506,7 @@ BView::GetClippingRegion(BRegion* region) const
 		visible = _VisibleRegion();
 		if (fWindow->fInUpdate)
 			visible.IntersectWith(&fWindow->fCurrentUpdate);
-		visible.OffsetBy((int32)-offset.x, (int32)-offset.y);
+		visible.OffsetBy(-PixelEdge(offset.x), -PixelEdge(offset.y));
 	} else
 		visible.Set(Bounds());
 	LocalClip clip = _State().Clip();
@@ -982,13 +984,11 @@ BView::Invalidate(BRect rect)
 {
 	if (fWindow == NULL || !rect.IsValid())
 		return;
-	BRegion region(rect.OffsetByCopy(_WindowOffset()));
-	BRegion visible = _VisibleRegion();
+	BRegion region = PixelRegion(rect.OffsetByCopy(_WindowOffset()));
 	// Children are redrawn too: the area of the whole frame counts.
-	BRegion area(Bounds().OffsetByCopy(_WindowOffset()));
+	BRegion area = PixelRegion(Bounds().OffsetByCopy(_WindowOffset()));
 	region.IntersectWith(&area);
 	fWindow->_Invalidate(region);
-	(void)visible;
 }
 
 
@@ -1014,7 +1014,8 @@ BView::_InvalidateFrame()
 {
 	if (fWindow == NULL || fParent == NULL)
 		return;
-	BRegion region(fFrame.OffsetByCopy(fParent->_WindowOffset()));
+	BRegion region = PixelRegion(fFrame.OffsetByCopy(
+		fParent->_WindowOffset()));
 	fWindow->_Invalidate(region);
 }
 

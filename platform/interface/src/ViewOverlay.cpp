@@ -7,6 +7,7 @@
 #include <private/OverlayHooks.h>
 
 #include "overlay/OverlayBuffer.h"
+#include "window/PixelRect.h"
 
 using namespace BPrivate;
 
@@ -103,13 +104,13 @@ BView::_OverlayPlacement(BRect* destination, BRegion* clip) const
 
 	// The view with its children, inside its parents and the window, less
 	// the later siblings lying on top.
-	clip->Set(bounds.OffsetByCopy(_WindowOffset()));
+	clip->Set(PixelRect(bounds.OffsetByCopy(_WindowOffset())));
 	for (const BView* view = this; view->fParent != NULL;
 			view = view->fParent) {
 		const BView* parent = view->fParent;
 		if (parent->fHiddenCount > 0)
 			return false;
-		BRegion parentArea(parent->Bounds().OffsetByCopy(
+		BRegion parentArea = PixelRegion(parent->Bounds().OffsetByCopy(
 			parent->_WindowOffset()));
 		clip->IntersectWith(&parentArea);
 		if (view != this)
@@ -120,7 +121,8 @@ BView::_OverlayPlacement(BRect* destination, BRegion* clip) const
 			if (sibling == this)
 				after = true;
 			else if (after && sibling->fHiddenCount == 0)
-				clip->Exclude(sibling->fFrame.OffsetByCopy(parentOffset));
+				clip->Exclude(PixelRect(sibling->fFrame.OffsetByCopy(
+					parentOffset)));
 		}
 	}
 	BRegion windowArea(fWindow->Bounds());
