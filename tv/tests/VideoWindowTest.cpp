@@ -367,7 +367,8 @@ TEST_F(VideoWindowTest, BackgroundModePaintsTheDesktopUntilRestored)
 	WriteBackgroundAttribute('MSGG', image);
 
 	Choose("Background TV");
-	ASSERT_TRUE(WaitUntil([] { return DesktopColors()[5] == kKey; }));
+	// The colours are set one workspace after the other: wait for the last.
+	ASSERT_TRUE(WaitUntil([] { return DesktopColors()[31] == kKey; }));
 	for (const rgb_color& color : DesktopColors())
 		EXPECT_TRUE(color == kKey);
 	EXPECT_FALSE(ReadBackgroundAttribute().exists);
@@ -384,7 +385,7 @@ TEST_F(VideoWindowTest, BackgroundModePaintsTheDesktopUntilRestored)
 	BMessage restore(B_MINIMIZE);
 	restore.AddBool("minimize", false);
 	fMessenger.SendMessage(&restore);
-	ASSERT_TRUE(WaitUntil([&] { return DesktopColors()[5] == colors[5]; }));
+	ASSERT_TRUE(WaitUntil([&] { return DesktopColors()[31] == colors[31]; }));
 	std::vector<rgb_color> restored = DesktopColors();
 	for (size_t i = 0; i < restored.size(); i++)
 		EXPECT_TRUE(restored[i] == colors[i]) << "workspace " << i;

@@ -294,6 +294,8 @@ TEST(Window, ShapedByAPicture)
 
 TEST(Screen, FrameColoursAndWorkspaces)
 {
+	// The colours and locks set here are kept in the root.
+	vxtest::TempRoot root;
 	BScreen screen(B_MAIN_SCREEN_ID);
 	EXPECT_TRUE(screen.IsValid());
 	EXPECT_EQ(screen.Frame(), BRect(0, 0, 799, 599));

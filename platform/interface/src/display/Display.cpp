@@ -10,6 +10,7 @@
 #include <private/AppPrivate.h>
 #include <private/OverlayHooks.h>
 
+#include "SharedDesktopColors.h"
 #include "SharedKeyboard.h"
 #include "window/WindowBuffer.h"
 
@@ -429,7 +430,7 @@ Display::DesktopColor(int32 workspace)
 	std::lock_guard<std::recursive_mutex> guard(fLock);
 	if (workspace < 0 || workspace >= 32)
 		workspace = fCurrentWorkspace;
-	return fDesktopColors[workspace];
+	return _DesktopColorOf(workspace);
 }
 
 
@@ -440,7 +441,9 @@ Display::SetDesktopColor(rgb_color color, int32 workspace)
 	if (workspace < 0 || workspace >= 32)
 		workspace = fCurrentWorkspace;
 	color.alpha = 255;
-	fDesktopColors[workspace] = color;
+	// Without a root the colours stay this program's own.
+	if (WriteSharedDesktopColor(workspace, color) != B_OK)
+		fDesktopColors[workspace] = color;
 	if (workspace == fCurrentWorkspace)
 		_WorkspaceChanged();
 }
@@ -489,6 +492,17 @@ Display::GetKeyInfo(key_info* info)
 {
 	memset(info, 0, sizeof(*info));
 	info->modifiers = Modifiers();
+}
+
+
+rgb_color
+Display::_DesktopColorOf(int32 workspace)
+{
+	// Another program of the root may have set it since.
+	rgb_color shared[kDesktopColorCount];
+	if (ReadSharedDesktopColors(shared) == B_OK)
+		std::copy(shared, shared + kDesktopColorCount, fDesktopColors);
+	return fDesktopColors[workspace];
 }
 
 
@@ -765,7 +779,7 @@ Display::ComposeScreen(int32* width, int32* height)
 	*width = fWidth;
 	*height = fHeight;
 	std::vector<uint8> pixels((size_t)fWidth * fHeight * 4);
-	rgb_color desktop = fDesktopColors[fCurrentWorkspace];
+	rgb_color desktop = _DesktopColorOf(fCurrentWorkspace);
 	for (size_t i = 0; i < pixels.size(); i += 4) {
 		pixels[i] = desktop.blue;
 		pixels[i + 1] = desktop.green;

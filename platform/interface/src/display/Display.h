@@ -155,6 +155,8 @@ protected:
 	void _SetActive(DisplayWindow* window);
 	void _Raise(DisplayWindow* window);
 	bool _OnCurrentWorkspace(const DisplayWindow* window) const;
+	// The workspace's colour as the root keeps it; fLock held.
+	rgb_color _DesktopColorOf(int32 workspace);
 	DisplayWindow* _WindowAt(BPoint where);
 	std::vector<DisplayWindow*> _Ordered();
 

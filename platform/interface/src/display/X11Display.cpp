@@ -615,7 +615,7 @@ X11Display::_PaintDesktopOverlays()
 		XClearWindow(fDisplay, root);
 		fDesktopCleared = false;
 	}
-	rgb_color desktop = fDesktopColors[fCurrentWorkspace];
+	rgb_color desktop = _DesktopColorOf(fCurrentWorkspace);
 	Visual* visual = DefaultVisual(fDisplay, fScreen);
 	int depth = DefaultDepth(fDisplay, fScreen);
 	for (DisplayWindow* window : fWindows) {
@@ -676,7 +676,7 @@ void
 X11Display::_WorkspaceChanged()
 {
 	// The root window shows the desktop colour of the workspace.
-	rgb_color color = fDesktopColors[fCurrentWorkspace];
+	rgb_color color = _DesktopColorOf(fCurrentWorkspace);
 	unsigned long pixel = ((unsigned long)color.red << 16)
 		| ((unsigned long)color.green << 8) | color.blue;
 	::Window root = RootWindow(fDisplay, fScreen);

@@ -9,6 +9,10 @@
 //   interface_window_example --locks <bits>
 //                                       sets the keyboard locks and prints
 //                                       the lock bits modifiers() then gives.
+//   interface_window_example --desktop-color <workspace> [<r> <g> <b>]
+//                                       sets the workspace's desktop colour
+//                                       when given one, and prints "r,g,b"
+//                                       of the colour the screen then gives.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +20,7 @@
 
 #include <Bitmap.h>
 #include <Picture.h>
+#include <Screen.h>
 #include <View.h>
 #include <Window.h>
 #include <private/TestDisplay.h>
@@ -143,6 +148,18 @@ main(int argc, char** argv)
 		set_keyboard_locks((uint32)strtoul(argv[2], NULL, 0));
 		printf("%u\n", (unsigned)(modifiers()
 			& (B_CAPS_LOCK | B_SCROLL_LOCK | B_NUM_LOCK)));
+		return 0;
+	}
+	if ((argc == 3 || argc == 6) && strcmp(argv[1], "--desktop-color") == 0) {
+		uint32 workspace = (uint32)strtoul(argv[2], NULL, 0);
+		BScreen screen;
+		if (argc == 6) {
+			rgb_color color = { (uint8)atoi(argv[3]), (uint8)atoi(argv[4]),
+				(uint8)atoi(argv[5]), 255 };
+			screen.SetDesktopColor(color, workspace, true);
+		}
+		rgb_color color = screen.DesktopColor(workspace);
+		printf("%u,%u,%u\n", color.red, color.green, color.blue);
 		return 0;
 	}
 	if (argc == 3 && strcmp(argv[1], "--headless") == 0)

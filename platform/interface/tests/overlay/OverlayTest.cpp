@@ -1,6 +1,8 @@
 // Overlay bitmaps shown on the headless screen with the media kit's
 // overlay engine: through the key colour of their view only, scaled to the
 // view, also while their window is minimized.
+#include <TempRoot.h>
+
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -201,6 +203,8 @@ TEST(OverlayDisplay, ShowsThroughTheKeyColourOfItsView)
 
 TEST(OverlayDisplay, AMinimizedWindowsOverlayShowsOnAKeyColouredDesktop)
 {
+	// The desktop colour set here is kept in the root.
+	vxtest::TempRoot root;
 	BBitmap* bitmap = MakeOverlay(160, 120);
 	ASSERT_EQ(bitmap->InitCheck(), B_OK);
 	BWindow* window = new BWindow(BRect(300, 200, 459, 319), "background",
