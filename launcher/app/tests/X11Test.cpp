@@ -10,6 +10,7 @@
 #include <Bitmap.h>
 #include <Directory.h>
 #include <Messenger.h>
+#include <XvfbServer.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,7 +30,6 @@ using namespace bartest;
 
 namespace {
 
-const char* const kXvfb = "/usr/bin/Xvfb";
 const char* const kXwininfo = "/usr/bin/xwininfo";
 const rgb_color kDesktop = { 51, 102, 152, 255 };
 
@@ -239,7 +239,7 @@ SaveScreen(Display* display, const std::string& path)
 
 TEST(X11, LauncherWindowIsShapedAndSlides)
 {
-	if (!HostExists(kXvfb) || !HostExists(kXwininfo))
+	if (!vxtest::XvfbServer::IsInstalled() || !HostExists(kXwininfo))
 		GTEST_SKIP() << "Xvfb or xwininfo is not installed";
 	std::string launcher = vxtest::BuildBinDir() + "/WenkQuickLauncher";
 	ASSERT_TRUE(HostExists(launcher)) << launcher;
@@ -255,22 +255,9 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 	MakeLink("/boot/home/config/QuickLaunch/Report.txt",
 		"/boot/home/Report.txt");
 
-	// A free display number.
-	int number = 0;
-	for (int n = 120; n < 220 && number == 0; n++) {
-		if (!HostExists("/tmp/.X11-unix/X" + std::to_string(n))
-			&& !HostExists("/tmp/.X" + std::to_string(n) + "-lock")) {
-			number = n;
-		}
-	}
-	ASSERT_NE(0, number);
-	std::string name = ":" + std::to_string(number);
-	Child server;
-	ASSERT_TRUE(server.Start({ kXvfb, name, "-screen", "0", "1024x768x24",
-		"-nolisten", "tcp" }, {}));
-	std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-	for (int waited = 0; waited < 10000 && !HostExists(socket); waited += 20)
-		usleep(20000);
+	vxtest::XvfbServer server("1024x768x24");
+	ASSERT_EQ(B_OK, server.InitCheck());
+	std::string name = server.Name();
 	std::unique_ptr<Display, DisplayCloser> connection;
 	for (int tries = 0; tries < 100 && connection == nullptr; tries++) {
 		connection.reset(XOpenDisplay(name.c_str()));
@@ -352,7 +339,6 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 	EXPECT_EQ(kBottom, WQLSettings(NULL).Position());
 
 	connection.reset();
-	server.Stop(0);
 }
 
 }	// namespace

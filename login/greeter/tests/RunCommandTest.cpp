@@ -11,6 +11,7 @@
 #include <Message.h>
 #include <Roster.h>
 #include <TranslationUtils.h>
+#include <XvfbServer.h>
 
 #include <gtest/gtest.h>
 
@@ -110,50 +111,6 @@ WaitForChild(pid_t pid, bigtime_t timeout, int* status = NULL)
 }
 
 
-// A virtual X server on a display number of its own choosing.
-class VirtualDisplay {
-public:
-	VirtualDisplay()
-		:
-		fPid(-1)
-	{
-		// Only the end Xvfb writes its number into stays open for it.
-		int numbers[2];
-		if (pipe2(numbers, O_CLOEXEC) != 0)
-			return;
-		fcntl(numbers[1], F_SETFD, 0);
-		std::string fd = std::to_string(numbers[1]);
-		fPid = Spawn({ "Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-			"-nolisten", "tcp", "-noreset" }, Environment(""), -1, -1, false);
-		close(numbers[1]);
-		std::string number;
-		char c;
-		while (fPid > 0 && read(numbers[0], &c, 1) == 1 && c != '\n')
-			number.push_back(c);
-		close(numbers[0]);
-		if (!number.empty())
-			fName = ":" + number;
-	}
-
-	~VirtualDisplay()
-	{
-		if (fPid <= 0)
-			return;
-		kill(fPid, SIGTERM);
-		if (!WaitForChild(fPid, 5000000)) {
-			kill(fPid, SIGKILL);
-			WaitForChild(fPid, 5000000);
-		}
-	}
-
-	const std::string& Name() const { return fName; }
-
-private:
-	pid_t fPid;
-	std::string fName;
-};
-
-
 rgb_color
 PixelOf(const BBitmap* bitmap, int32 x, int32 y)
 {
@@ -190,8 +147,8 @@ ShowsTheLoginWindow(const BBitmap* screen)
 TEST(RunCommand, ShowsTheLoginWindowFullScreenOnAnXDisplay)
 {
 	vxtest::TempRoot root;
-	VirtualDisplay display;
-	ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+	vxtest::XvfbServer display("1024x768x24");
+	ASSERT_EQ(B_OK, display.InitCheck()) << "Xvfb did not start";
 
 	std::string buildDir = vxtest::BuildBinDir() + "/..";
 	std::string output = root.HostPath("/boot/var/tmp/run-vornix.out");

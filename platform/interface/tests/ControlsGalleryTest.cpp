@@ -20,6 +20,7 @@
 
 #include <Bitmap.h>
 #include <TempRoot.h>
+#include <XvfbServer.h>
 
 #include "ControlsTestSupport.h"
 
@@ -27,7 +28,6 @@ using namespace ctltest;
 
 namespace {
 
-const char* const kXvfb = "/usr/bin/Xvfb";
 // The gallery's window frame on the screen.
 const int kLeft = 40, kTop = 40, kWidth = 640, kHeight = 480;
 
@@ -179,23 +179,11 @@ TEST(ControlsGallery, HeadlessPictureAndXvfbScreenshot)
 	std::cout << "headless gallery: " << headlessPath << std::endl;
 	RecordProperty("headless_png", headlessPath);
 
-	if (!Exists(kXvfb))
+	if (!vxtest::XvfbServer::IsInstalled())
 		GTEST_SKIP() << "Xvfb is not installed";
-	int number = 0;
-	for (int n = 190; n < 290 && number == 0; n++) {
-		if (!Exists("/tmp/.X11-unix/X" + std::to_string(n))
-			&& !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-			number = n;
-	}
-	ASSERT_NE(number, 0);
-	std::string display = ":" + std::to_string(number);
-	Child server;
-	ASSERT_TRUE(server.Start({kXvfb, display, "-screen", "0", "800x600x24",
-		"-nolisten", "tcp"}, {}, false));
-	std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-	for (int waited = 0; waited < 10000 && !Exists(socket); waited += 20)
-		usleep(20000);
-	ASSERT_TRUE(Exists(socket));
+	vxtest::XvfbServer server("800x600x24");
+	ASSERT_EQ(server.InitCheck(), B_OK);
+	std::string display = server.Name();
 	Display* x = nullptr;
 	for (int tries = 0; tries < 100 && x == nullptr; tries++) {
 		x = XOpenDisplay(display.c_str());
@@ -253,5 +241,4 @@ TEST(ControlsGallery, HeadlessPictureAndXvfbScreenshot)
 
 	int status = shown.Stop(10000);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-	server.Stop(0);
 }

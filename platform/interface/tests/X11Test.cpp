@@ -20,10 +20,10 @@
 
 #include <OS.h>
 #include <TempRoot.h>
+#include <XvfbServer.h>
 
 namespace {
 
-const char* const kXvfb = "/usr/bin/Xvfb";
 const int kLeft = 40, kTop = 30, kWidth = 200, kHeight = 120;
 
 
@@ -140,12 +140,6 @@ public:
 		return -1;
 	}
 
-	void Terminate()
-	{
-		if (fPid > 0)
-			kill(fPid, SIGTERM);
-	}
-
 private:
 	pid_t fPid = -1;
 	int fIn = -1;
@@ -157,7 +151,7 @@ private:
 
 TEST(X11, RealWindowShowsTheHeadlessRendering)
 {
-	if (!Exists(kXvfb))
+	if (!vxtest::XvfbServer::IsInstalled())
 		GTEST_SKIP() << "Xvfb is not installed";
 	std::string example = ProgramDir() + "/interface_window_example";
 	ASSERT_TRUE(Exists(example)) << example;
@@ -181,23 +175,9 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 		fclose(file);
 	}
 
-	// A free display number.
-	int number = 0;
-	for (int n = 90; n < 190 && number == 0; n++) {
-		if (!Exists("/tmp/.X11-unix/X" + std::to_string(n))
-			&& !Exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-			number = n;
-		}
-	}
-	ASSERT_NE(number, 0);
-	std::string display = ":" + std::to_string(number);
-	Child server;
-	ASSERT_TRUE(server.Start({kXvfb, display, "-screen", "0", "640x480x24",
-		"-nolisten", "tcp"}, {}, false));
-	std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-	for (int waited = 0; waited < 10000 && !Exists(socket); waited += 20)
-		usleep(20000);
-	ASSERT_TRUE(Exists(socket));
+	vxtest::XvfbServer server("640x480x24");
+	ASSERT_EQ(server.InitCheck(), B_OK);
+	std::string display = server.Name();
 	Display* x = nullptr;
 	for (int tries = 0; tries < 100 && x == nullptr; tries++) {
 		x = XOpenDisplay(display.c_str());
@@ -255,6 +235,4 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 			std::to_string(strtoul(locks, nullptr, 0))) << locks;
 		setter.Stop();
 	}
-	server.Terminate();
-	server.Stop();
 }

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileDescriptor.h"
+#include <private/FileDescriptor.h>
 
 namespace BPrivate {
 

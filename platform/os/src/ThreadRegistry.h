@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "FileDescriptor.h"
+#include <private/FileDescriptor.h>
 #include "KernelState.h"
 
 namespace BPrivate {

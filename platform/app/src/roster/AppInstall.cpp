@@ -60,11 +60,11 @@ MakeFolders(const std::string& hostPath)
 static status_t
 CopyFile(const char* from, const std::string& to)
 {
-	OwnedFD source(open(from, O_RDONLY | O_CLOEXEC));
+	FileDescriptor source(open(from, O_RDONLY | O_CLOEXEC));
 	if (!source.IsValid())
 		return __vx_status_from_errno(errno);
 	std::string temporary = to + ".installing";
-	OwnedFD target(open(temporary.c_str(),
+	FileDescriptor target(open(temporary.c_str(),
 		O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755));
 	if (!target.IsValid())
 		return __vx_status_from_errno(errno);
@@ -136,7 +136,7 @@ AddToIndex(const char* signature, const std::string& platformPath)
 
 	// Installers may run side by side: the lock file keeps their edits
 	// apart.
-	OwnedFD lock(open((indexPath + ".lock").c_str(),
+	FileDescriptor lock(open((indexPath + ".lock").c_str(),
 		O_RDWR | O_CREAT | O_CLOEXEC, 0644));
 	if (!lock.IsValid())
 		return __vx_status_from_errno(errno);

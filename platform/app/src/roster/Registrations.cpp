@@ -82,7 +82,7 @@ public:
 	}
 
 private:
-	OwnedFD fFD;
+	FileDescriptor fFD;
 };
 
 

@@ -57,7 +57,7 @@ RegistrationFileName(team_id team)
 
 status_t
 UnixAddress(const std::string& folder, const std::string& name,
-	sockaddr_un* address, socklen_t* length, OwnedFD* holder)
+	sockaddr_un* address, socklen_t* length, FileDescriptor* holder)
 {
 	memset(address, 0, sizeof(*address));
 	address->sun_family = AF_UNIX;
@@ -137,7 +137,7 @@ WriteFileAtomically(const std::string& path, const void* data, size_t size)
 		0600);
 	if (fd < 0)
 		return __vx_status_from_errno(errno);
-	OwnedFD file(fd);
+	FileDescriptor file(fd);
 	const char* bytes = (const char*)data;
 	size_t done = 0;
 	while (done < size) {
@@ -167,7 +167,7 @@ ReadWholeFile(const std::string& path, std::string* data, size_t maxSize)
 	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return __vx_status_from_errno(errno);
-	OwnedFD file(fd);
+	FileDescriptor file(fd);
 	data->clear();
 	char buffer[4096];
 	while (true) {

@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "../OwnedFD.h"
+#include <private/FileDescriptor.h>
 
 namespace BPrivate {
 
@@ -30,7 +30,7 @@ std::string RegistrationFileName(team_id team);
 // The address of a socket file; a folder path too long for an address is
 // reached through the descriptor of the open folder (kept in "holder").
 status_t UnixAddress(const std::string& folder, const std::string& name,
-	sockaddr_un* address, socklen_t* length, OwnedFD* holder);
+	sockaddr_un* address, socklen_t* length, FileDescriptor* holder);
 
 // When the process started (in clock ticks since boot), 0 if it is gone.
 uint64 ProcessStartTime(team_id team);

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../OwnedFD.h"
+#include <private/FileDescriptor.h>
 
 namespace BPrivate {
 
@@ -64,8 +64,8 @@ SpawnDetached(const std::string& hostPath,
 	int fds[2];
 	if (pipe2(fds, O_CLOEXEC) != 0)
 		return __vx_status_from_errno(errno);
-	OwnedFD readEnd(fds[0]);
-	OwnedFD writeEnd(fds[1]);
+	FileDescriptor readEnd(fds[0]);
+	FileDescriptor writeEnd(fds[1]);
 
 	pid_t child = fork();
 	if (child < 0)

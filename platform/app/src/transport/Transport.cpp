@@ -142,13 +142,13 @@ Transport::Listen()
 	std::string name = SocketFileName(CurrentTeam());
 	sockaddr_un address;
 	socklen_t addressLength;
-	OwnedFD folderHolder;
+	FileDescriptor folderHolder;
 	status = UnixAddress(folder, name, &address, &addressLength,
 		&folderHolder);
 	if (status != B_OK)
 		return status;
 
-	OwnedFD listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+	FileDescriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
 	if (!listener.IsValid())
 		return __vx_status_from_errno(errno);
 	// A file of this name is left from a dead program with our id.
@@ -180,7 +180,7 @@ Transport::Listen()
 void
 Transport::Shutdown()
 {
-	OwnedFD listener;
+	FileDescriptor listener;
 	thread_id listenThread;
 	std::set<std::shared_ptr<Connection>> connections;
 	{
@@ -284,13 +284,13 @@ Transport::_Connect(team_id team, status_t* status)
 		return NULL;
 	sockaddr_un address;
 	socklen_t addressLength;
-	OwnedFD folderHolder;
+	FileDescriptor folderHolder;
 	*status = UnixAddress(folder, SocketFileName(team), &address,
 		&addressLength, &folderHolder);
 	if (*status != B_OK)
 		return NULL;
 
-	OwnedFD fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+	FileDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
 	if (!fd.IsValid()) {
 		*status = __vx_status_from_errno(errno);
 		return NULL;
@@ -397,7 +397,7 @@ Transport::_ListenThread(void* data)
 void
 Transport::_Accept(int fd)
 {
-	OwnedFD socket(fd);
+	FileDescriptor socket(fd);
 	team_id peer;
 	if (!PeerIsTrusted(fd, &peer))
 		return;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "../OwnedFD.h"
+#include <private/FileDescriptor.h>
 
 namespace BPrivate {
 
@@ -42,7 +42,7 @@ public:
 			thread_id			fReader = -1;
 
 private:
-			OwnedFD				fFD;
+			FileDescriptor		fFD;
 			team_id				fPeer;
 			std::mutex			fWriteLock;
 			std::atomic<bool>	fOpen;
@@ -91,7 +91,7 @@ private:
 			std::mutex			fLock;
 			std::map<team_id, std::shared_ptr<Connection>> fByTeam;
 			std::set<std::shared_ptr<Connection>> fConnections;
-			OwnedFD				fListener;
+			FileDescriptor		fListener;
 			thread_id			fListenThread = -1;
 			std::string			fSocketPath;
 };

@@ -1,4 +1,4 @@
-// A Linux file descriptor owned by one object.
+// A Linux file descriptor owned by one object; closed when it goes.
 #ifndef _VX_FILE_DESCRIPTOR_H
 #define _VX_FILE_DESCRIPTOR_H
 
