@@ -379,6 +379,8 @@ TEST(ControlsPopUpMenu, SynchronousFromAnyThreadAndAsynchronous)
 	BMenuItem* chosen = NULL;
 	std::thread goer([&]() { chosen = menu->Go(BPoint(500, 300), true); });
 	ASSERT_TRUE(WaitUntil([&]() { return IsOpen(menu); }));
+	// The menu's window takes keys once it has handled its opening.
+	TestDisplay::WaitForIdle();
 	TestDisplay::TypeKey("\x1f");
 	TestDisplay::TypeKey("\x1f");
 	TestDisplay::TypeKey("\n");
