@@ -379,11 +379,10 @@ TEST(ControlsPopUpMenu, SynchronousFromAnyThreadAndAsynchronous)
 	BMenuItem* chosen = NULL;
 	std::thread goer([&]() { chosen = menu->Go(BPoint(500, 300), true); });
 	ASSERT_TRUE(WaitUntil([&]() { return IsOpen(menu); }));
-	// The menu's window takes keys once it has handled its opening.
+	// Chosen by the pointer: it reaches the item whichever window has the
+	// keyboard (keys in menus have tests of their own).
 	TestDisplay::WaitForIdle();
-	TestDisplay::TypeKey("\x1f");
-	TestDisplay::TypeKey("\x1f");
-	TestDisplay::TypeKey("\n");
+	TestDisplay::Click(ItemCenter(large));
 	goer.join();
 	EXPECT_EQ(chosen, large);
 	EXPECT_TRUE(large->IsMarked());
