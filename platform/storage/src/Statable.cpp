@@ -7,6 +7,22 @@
 
 using namespace BPrivate::Storage;
 
+
+// One field of the node's stat record, for the getters below.
+template<typename Value, typename Pick>
+static status_t
+GetStatField(const BStatable& node, Value* value, Pick pick)
+{
+	if (value == nullptr)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = node.GetStat(&st);
+	if (status == B_OK)
+		*value = pick(st);
+	return status;
+}
+
+
 BStatable::~BStatable()
 {
 }
@@ -54,13 +70,8 @@ BStatable::GetNodeRef(node_ref* ref) const
 status_t
 BStatable::GetOwner(uid_t* owner) const
 {
-	if (owner == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*owner = st.st_uid;
-	return status;
+	return GetStatField(*this, owner,
+		[](const struct stat& st) { return st.st_uid; });
 }
 
 
@@ -76,13 +87,8 @@ BStatable::SetOwner(uid_t owner)
 status_t
 BStatable::GetGroup(gid_t* group) const
 {
-	if (group == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*group = st.st_gid;
-	return status;
+	return GetStatField(*this, group,
+		[](const struct stat& st) { return st.st_gid; });
 }
 
 
@@ -98,13 +104,8 @@ BStatable::SetGroup(gid_t group)
 status_t
 BStatable::GetPermissions(mode_t* permissions) const
 {
-	if (permissions == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*permissions = st.st_mode & 07777;
-	return status;
+	return GetStatField(*this, permissions,
+		[](const struct stat& st) { return st.st_mode & 07777; });
 }
 
 
@@ -120,26 +121,16 @@ BStatable::SetPermissions(mode_t permissions)
 status_t
 BStatable::GetSize(off_t* size) const
 {
-	if (size == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*size = st.st_size;
-	return status;
+	return GetStatField(*this, size,
+		[](const struct stat& st) { return st.st_size; });
 }
 
 
 status_t
 BStatable::GetModificationTime(time_t* mtime) const
 {
-	if (mtime == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*mtime = st.st_mtime;
-	return status;
+	return GetStatField(*this, mtime,
+		[](const struct stat& st) { return st.st_mtime; });
 }
 
 
@@ -163,13 +154,8 @@ BStatable::GetCreationTime(time_t* ctime) const
 status_t
 BStatable::GetAccessTime(time_t* atime) const
 {
-	if (atime == nullptr)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*atime = st.st_atime;
-	return status;
+	return GetStatField(*this, atime,
+		[](const struct stat& st) { return st.st_atime; });
 }
 
 
