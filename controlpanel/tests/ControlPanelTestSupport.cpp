@@ -8,7 +8,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "ControlPanelSettings.h"
 #include "ControlPanelWindow.h"
@@ -257,6 +259,16 @@ WriteSettings(const BMessage& settings)
 {
 	BMessage copy(settings);
 	EXPECT_TRUE(FlattenMessage(&copy, kControlPanelSettingsPath));
+}
+
+
+std::string
+ReadHostFile(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream text;
+	text << in.rdbuf();
+	return text.str();
 }
 
 

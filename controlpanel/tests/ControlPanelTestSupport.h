@@ -76,6 +76,9 @@ int32 CountDifferent(BWindow* window, BRect rect, rgb_color color,
 BMessage ReadSettings();
 void WriteSettings(const BMessage& settings);
 
+// The whole content of a file outside the platform layer ("" when none).
+std::string ReadHostFile(const std::string& path);
+
 // Where the tests write pictures for people to look at.
 std::string OutputPath(const char* name);
 
