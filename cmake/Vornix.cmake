@@ -91,3 +91,48 @@ __asm__(\".section .vornix.resources,\\\"\\\",%progbits\\n\"
 	set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS ${blob})
 	target_sources(${target} PRIVATE ${source} ${blob})
 endfunction()
+
+# vx_add_fuzzer(<name> TARGET <target> SOURCE <file> LIBS <lib>...
+#     [INCLUDES <dir>...] SECONDS <n>)
+# The libFuzzer target <target>, and a bounded run of it as the test
+# <name>_fuzz_run (platform/app/fuzz/FuzzRun.cmake:
+# seeds written by the fuzzer, then SECONDS seconds). libFuzzer needs clang:
+# with clang as the compiler the target is built here; otherwise the test
+# <name>_fuzz_build first builds it in a clang build tree of its own inside
+# this one (fuzz-clang-<name>/).
+function(vx_add_fuzzer name)
+	cmake_parse_arguments(F "" "TARGET;SOURCE;SECONDS" "LIBS;INCLUDES" ${ARGN})
+	set(scripts ${PROJECT_SOURCE_DIR}/platform/app/fuzz)
+	if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+		add_executable(${F_TARGET} ${F_SOURCE})
+		target_compile_options(${F_TARGET} PRIVATE -fsanitize=fuzzer)
+		target_link_options(${F_TARGET} PRIVATE -fsanitize=fuzzer)
+		target_link_libraries(${F_TARGET} PRIVATE ${F_LIBS})
+		target_include_directories(${F_TARGET} PRIVATE ${F_INCLUDES})
+		set(fuzzer $<TARGET_FILE:${F_TARGET}>)
+	else()
+		find_program(VX_CLANG clang)
+		find_program(VX_CLANGXX clang++)
+		if(NOT VX_CLANG OR NOT VX_CLANGXX)
+			message(STATUS "${name}: no clang, the fuzz target is not built")
+			return()
+		endif()
+		set(clang_tree ${CMAKE_BINARY_DIR}/fuzz-clang-${name})
+		set(fuzzer ${clang_tree}/bin/${F_TARGET})
+		add_test(NAME ${name}_fuzz_build
+			COMMAND ${CMAKE_COMMAND}
+				-DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${clang_tree}
+				-DCLANG=${VX_CLANG} -DCLANGXX=${VX_CLANGXX}
+				-DTARGET=${F_TARGET} -P ${scripts}/FuzzBuild.cmake)
+		set_tests_properties(${name}_fuzz_build PROPERTIES
+			TIMEOUT 1500 FIXTURES_SETUP ${name}_fuzzer)
+	endif()
+
+	add_test(NAME ${name}_fuzz_run
+		COMMAND ${CMAKE_COMMAND}
+			-DFUZZER=${fuzzer} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/fuzz-run
+			-DSECONDS=${F_SECONDS} -P ${scripts}/FuzzRun.cmake)
+	set_tests_properties(${name}_fuzz_run PROPERTIES
+		TIMEOUT 300 FIXTURES_REQUIRED ${name}_fuzzer
+		ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testing/lsan.supp")
+endfunction()

@@ -7,6 +7,17 @@
 // in the user's "Locale settings" and a change of it is broadcast to every
 // running application as 'GFLC' with the string "gfl:code"; GFLFilter makes
 // it current there and passes an empty 'GFLC' to each window.
+//
+// Every function may be called from any thread. The library's lock is never
+// held while the application's lock is taken, so a window thread making the
+// store while the application thread handles a message that also calls the
+// library does not stall either of them.
+//
+// A dictionary file holds one entry a line: a key, white space, the text
+// (one pair of double quotes around it is dropped). Empty lines and lines
+// whose first non-blank character is '#' are passed over. A line keeps at
+// most 510 characters: the rest of a longer line is dropped and the lines
+// after it are still read.
 #ifndef _GF_LOCALE_H
 #define _GF_LOCALE_H
 
@@ -19,6 +30,11 @@
 #include <vector>
 
 class BDirectory;
+class GFLocale;
+
+namespace GFPrivate {
+GFLocale* SharedLocale();
+}
 
 class GFLocale {
 public:
@@ -32,7 +48,8 @@ public:
 
 	// Reads every dictionary and the preferred languages, chooses the
 	// current language and, when the program has an application object,
-	// adds a GFLFilter to it. Does not set sInstance.
+	// adds a GFLFilter to it (after the library's lock is released). Does
+	// not set sInstance.
 								GFLocale();
 	virtual						~GFLocale();
 
@@ -45,11 +62,17 @@ public:
 	// valid until a later load replaces that key.
 			const char*			getTextByKey(const char* key);
 
-	// Writes the current language to "Locale settings".
+	// Writes the current language to "Locale settings", replacing the
+	// file whole: a new file beside it is written, flushed and renamed over
+	// it, so a reader sees the old content or the new one, never a mix.
+	// B_NAME_NOT_FOUND (and the file untouched) when there is no current
+	// language; the error of the writing otherwise.
 			status_t			save();
 	// Makes the language current (none when it has no dictionary); with
-	// store, also saves it and broadcasts 'GFLC' to every application.
-	// B_NAME_NOT_FOUND when there is no dictionary for the code.
+	// store, also saves it and broadcasts 'GFLC' to every application, even
+	// when this program has no dictionary for it. B_NAME_NOT_FOUND when
+	// there is no dictionary for the code; else, with store, the error of
+	// the saving or of the broadcast; B_OK when all of it was done.
 			status_t			setPreferredLanguages(const char* code,
 									bool store);
 	// The current language's code, or NULL.
@@ -63,6 +86,13 @@ public:
 	static	GFLocale*			sInstance;
 
 private:
+	friend	GFLocale*			GFPrivate::SharedLocale();
+
+	// The store without its filter: the caller adds it once no lock of
+	// the library is held.
+	explicit					GFLocale(bool installFilter);
+
+			void				_Build();
 			void				_ReadPreferredLanguages();
 			void				_ChooseCurrentLanguage();
 			void				_InstallFilter();
@@ -80,7 +110,10 @@ extern "C" {
 // Each makes the program's store first when there is none yet.
 const char* get_local_string(const char* key);
 const char* get_preferred_language();
-// The first argument is not used.
+// The first argument is not used. Returns what setPreferredLanguages(code,
+// true) returns: B_NAME_NOT_FOUND when no dictionary exists for the code
+// (the change is still broadcast), the error when "Locale settings" could
+// not be written or the broadcast failed, B_OK otherwise.
 status_t set_preferred_language(int32 unused, const char* code);
 // name needs 17 bytes, code 3.
 status_t get_available_language(int32 index, char* name, char* code);

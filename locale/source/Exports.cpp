@@ -13,13 +13,20 @@ LocaleLock()
 }
 
 
+// The store is made and published under the library's lock; its filter is
+// added afterwards, outside it (see GFLocale::_InstallFilter()).
 GFLocale*
 SharedLocale()
 {
-	std::lock_guard<std::recursive_mutex> locker(LocaleLock());
-	if (GFLocale::sInstance == NULL)
-		GFLocale::sInstance = new GFLocale;
-	return GFLocale::sInstance;
+	GFLocale* made = NULL;
+	{
+		std::lock_guard<std::recursive_mutex> locker(LocaleLock());
+		if (GFLocale::sInstance != NULL)
+			return GFLocale::sInstance;
+		made = GFLocale::sInstance = new GFLocale(false);
+	}
+	made->_InstallFilter();
+	return made;
 }
 
 }	// namespace GFPrivate

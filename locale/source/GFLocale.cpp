@@ -58,21 +58,18 @@ GFLocale::GFLocale()
 	:
 	fCurrent(NULL)
 {
-	std::lock_guard<std::recursive_mutex> locker(LocaleLock());
-
-	FillLanguageNames();
-
-	BDirectory folder;
-	if (OpenPlatformDictionaries(B_BEOS_ETC_DIRECTORY, folder))
-		loadDictionaries(folder);
-	if (OpenPlatformDictionaries(B_USER_SETTINGS_DIRECTORY, folder))
-		loadDictionaries(folder);
-	if (OpenApplicationDictionaries(folder))
-		loadDictionaries(folder);
-
-	_ReadPreferredLanguages();
-	_ChooseCurrentLanguage();
+	_Build();
 	_InstallFilter();
+}
+
+
+GFLocale::GFLocale(bool installFilter)
+	:
+	fCurrent(NULL)
+{
+	_Build();
+	if (installFilter)
+		_InstallFilter();
 }
 
 
@@ -147,6 +144,29 @@ GFLocale::getTextByKey(const char* key)
 }
 
 
+void
+GFLocale::_Build()
+{
+	std::lock_guard<std::recursive_mutex> locker(LocaleLock());
+
+	FillLanguageNames();
+
+	BDirectory folder;
+	if (OpenPlatformDictionaries(B_BEOS_ETC_DIRECTORY, folder))
+		loadDictionaries(folder);
+	if (OpenPlatformDictionaries(B_USER_SETTINGS_DIRECTORY, folder))
+		loadDictionaries(folder);
+	if (OpenApplicationDictionaries(folder))
+		loadDictionaries(folder);
+
+	_ReadPreferredLanguages();
+	_ChooseCurrentLanguage();
+}
+
+
+// Takes the application's lock: never called with the library's lock held,
+// since the application thread takes the two the other way round when a
+// handler calls the library.
 void
 GFLocale::_InstallFilter()
 {

@@ -2,6 +2,7 @@
 // loaded languages and the change broadcast.
 #include <GFLocale.h>
 
+#include <Entry.h>
 #include <File.h>
 #include <FindDirectory.h>
 #include <Message.h>
@@ -9,6 +10,10 @@
 #include <Roster.h>
 
 #include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
 
 #include "LanguageTable.h"
 #include "LocaleShared.h"
@@ -94,6 +99,40 @@ GFLocale::setPreferredLanguages(const char* code, bool store)
 }
 
 
+// The settings are written whole into a new file beside "Locale settings"
+// and renamed over it: a program starting meanwhile reads the old message or
+// the new one, and a longer old file leaves nothing behind.
+static status_t
+ReplaceSettings(const BPath& path, const BMessage& settings)
+{
+	static std::atomic<int32> sCounter(0);
+	std::string temporaryPath;
+	BFile file;
+	status_t status = B_FILE_EXISTS;
+	for (int attempt = 0; attempt < 16 && status == B_FILE_EXISTS;
+			attempt++) {
+		temporaryPath = std::string(path.Path()) + ".saving-"
+			+ std::to_string(getpid()) + "-" + std::to_string(sCounter++);
+		status = file.SetTo(temporaryPath.c_str(),
+			B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
+	}
+	if (status != B_OK)
+		return status;
+
+	status = settings.Flatten(&file);
+	if (status == B_OK)
+		status = file.Sync();
+	file.Unset();
+
+	BEntry written(temporaryPath.c_str(), false);
+	if (status == B_OK)
+		status = written.Rename(path.Path(), true);
+	if (status != B_OK)
+		written.Remove();
+	return status;
+}
+
+
 status_t
 GFLocale::save()
 {
@@ -102,20 +141,17 @@ GFLocale::save()
 	if (status != B_OK)
 		return status;
 
-	std::lock_guard<std::recursive_mutex> locker(LocaleLock());
-	// Not emptied: the message is written over the start of the file and
-	// a reader takes only the message.
-	BFile file(path.Path(), B_WRITE_ONLY | B_CREATE_FILE);
-	status = file.InitCheck();
-	if (status != B_OK)
-		return status;
-	if (fCurrent == NULL)
-		return B_NAME_NOT_FOUND;
 	BMessage settings;
-	status = settings.AddString(kLanguagesField, fCurrent->key.c_str());
+	{
+		std::lock_guard<std::recursive_mutex> locker(LocaleLock());
+		// Without a current language the earlier choice stays in the file.
+		if (fCurrent == NULL)
+			return B_NAME_NOT_FOUND;
+		status = settings.AddString(kLanguagesField, fCurrent->key.c_str());
+	}
 	if (status != B_OK)
 		return status;
-	return settings.Flatten(&file);
+	return ReplaceSettings(path, settings);
 }
 
 

@@ -21,8 +21,6 @@
 
 using namespace tonguestest;
 
-extern char** environ;
-
 namespace {
 
 const char* const kProbeFolder = "/boot/beos/apps/Probe";
@@ -60,21 +58,14 @@ public:
 		std::string program = root.HostPath(installed);
 		std::vector<char*> argv = {(char*)program.c_str(),
 			(char*)fSignature.c_str(), (char*)(early ? "early" : NULL), NULL};
-		std::vector<std::string> variables;
-		for (char** variable = environ; *variable != NULL; variable++)
-			variables.push_back(*variable);
-		variables.push_back("VORNIX_HEADLESS=1");
-		std::vector<char*> envp;
-		for (std::string& variable : variables)
-			envp.push_back(variable.data());
-		envp.push_back(NULL);
+		Environment environment({"VORNIX_HEADLESS=1"});
 
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, 1, fOutput.c_str(),
 			O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		int error = posix_spawn(&fPid, program.c_str(), &actions, NULL,
-			argv.data(), envp.data());
+			argv.data(), environment.Variables());
 		posix_spawn_file_actions_destroy(&actions);
 		if (error != 0) {
 			fPid = -1;

@@ -190,22 +190,21 @@ TEST_F(LocaleTest, OnlyPlainFilesAreDictionaries)
 TEST_F(LocaleTest, UnreadableFilesStillMakeTheirLanguageKnown)
 {
 	WriteFile(SystemFile("Base.de"), "HELLO Hallo\n");
-	bool canDenyReading = geteuid() != 0;
-	if (canDenyReading) {
-		WriteFile(SystemFile("Menu.fr"), "HELLO Bonjour\n");
-		ASSERT_EQ(chmod(fRoot.HostPath(SystemFile("Menu.fr")).c_str(), 0), 0);
-	}
+	WriteFile(SystemFile("Menu.fr"), "HELLO Bonjour\n");
+	ASSERT_EQ(chmod(fRoot.HostPath(SystemFile("Menu.fr")).c_str(), 0), 0);
 
+	// Root too is held to the file's permissions while the store reads.
+	WithoutFileOverride unprivileged;
+	ASSERT_TRUE(unprivileged.Dropped());
 	GFLocale locale;
 	locale.loadDictionary("/boot/home/missing/Menu.it");
 
-	std::vector<std::string> expected = {"de=German", "it=Italian"};
-	if (canDenyReading)
-		expected.insert(expected.begin() + 1, "fr=French");
-	EXPECT_EQ(Languages(locale), expected);
-
-	EXPECT_EQ(locale.setPreferredLanguages("it", false), B_OK);
+	EXPECT_EQ(Languages(locale), (std::vector<std::string>{"de=German",
+		"fr=French", "it=Italian"}));
+	EXPECT_EQ(locale.setPreferredLanguages("fr", false), B_OK);
 	const char* key = "HELLO";
+	EXPECT_EQ(locale.getTextByKey(key), key);
+	EXPECT_EQ(locale.setPreferredLanguages("it", false), B_OK);
 	EXPECT_EQ(locale.getTextByKey(key), key);
 }
 

@@ -2,6 +2,8 @@
 // language and "Locale settings".
 #include "LocaleTestSupport.h"
 
+#include <Directory.h>
+#include <Entry.h>
 #include <File.h>
 #include <Message.h>
 
@@ -10,7 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <thread>
 
 #include "LanguageTable.h"
 
@@ -204,7 +210,7 @@ TEST(LocaleSettingsTest, CurrentLanguageFromTheSettings)
 TEST_F(LocaleTest, ThePreferredLanguageIsStoredAndReadBack)
 {
 	AddDictionaries({"a.de", "a.fr", "a.it"});
-	// A longer earlier file: the new message is written over its start.
+	// A longer earlier file.
 	WriteSettings({"it", "en", "nl", "fr", "de", "pt", "sv"});
 	{
 		GFLocale locale;
@@ -230,6 +236,59 @@ TEST_F(LocaleTest, ThePreferredLanguageIsStoredAndReadBack)
 	EXPECT_EQ(again.save(), B_OK);
 	ASSERT_TRUE(ReadSettings(&stored));
 	EXPECT_EQ(stored, std::vector<std::string>{"de"});
+}
+
+
+// The file is replaced whole: nothing of a longer earlier file stays after
+// the new message, no temporary file is left, and a program reading it
+// while it is saved again and again reads one whole message each time.
+TEST_F(LocaleTest, TheSettingsAreReplacedWhole)
+{
+	AddDictionaries({"a.de", "a.fr"});
+	WriteSettings({"it", "en", "nl", "fr", "de", "pt", "sv", "da", "fi"});
+	GFLocale locale;
+	ASSERT_EQ(locale.setPreferredLanguages("de", false), B_OK);
+	ASSERT_EQ(locale.save(), B_OK);
+
+	BMessage expected;
+	expected.AddString("languages", "de");
+	std::vector<char> flattened(expected.FlattenedSize());
+	ASSERT_EQ(expected.Flatten(flattened.data(), flattened.size()), B_OK);
+	std::string path = fRoot.HostPath(kSettingsFile);
+	std::ifstream file(path, std::ios::binary);
+	std::vector<char> content((std::istreambuf_iterator<char>(file)),
+		std::istreambuf_iterator<char>());
+	EXPECT_EQ(content, flattened);
+
+	std::atomic<bool> stop(false);
+	std::atomic<int> torn(0);
+	std::atomic<int> reads(0);
+	std::thread reader([&] {
+		while (!stop || reads < 100) {
+			std::vector<std::string> stored;
+			if (!ReadSettings(&stored) || stored.size() != 1
+				|| (stored[0] != "de" && stored[0] != "fr"))
+				torn++;
+			reads++;
+		}
+	});
+	for (int i = 0; i < 300; i++) {
+		ASSERT_EQ(locale.setPreferredLanguages(i % 2 == 0 ? "fr" : "de",
+			false), B_OK);
+		ASSERT_EQ(locale.save(), B_OK);
+	}
+	stop = true;
+	reader.join();
+	EXPECT_EQ(torn, 0);
+
+	std::vector<std::string> left;
+	BDirectory folder("/boot/home/config/settings");
+	BEntry entry;
+	char name[B_FILE_NAME_LENGTH];
+	while (folder.GetNextEntry(&entry) == B_OK
+		&& entry.GetName(name) == B_OK)
+		left.push_back(name);
+	EXPECT_EQ(left, std::vector<std::string>{"Locale settings"});
 }
 
 

@@ -6,6 +6,12 @@
 #include <Message.h>
 #include <Path.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace tonguestest {
 
 const char* const kSystemDictionaries = "/boot/beos/etc/Language/Dictionaries";
@@ -79,6 +85,74 @@ Languages(GFLocale& locale)
 	for (int32 i = 0; locale.getAvailableLanguage(code, name, i) == B_OK; i++)
 		languages.push_back(std::string(code) + "=" + name);
 	return languages;
+}
+
+
+
+Environment::Environment(const std::vector<std::string>& variables)
+{
+	for (char** variable = environ; *variable != NULL; variable++) {
+		std::string inherited = *variable;
+		std::string name = inherited.substr(0, inherited.find('=') + 1);
+		bool replaced = false;
+		for (const std::string& set : variables)
+			replaced = replaced || set.compare(0, name.size(), name) == 0;
+		if (!replaced)
+			fVariables.push_back(inherited);
+	}
+	fVariables.insert(fVariables.end(), variables.begin(), variables.end());
+	for (std::string& variable : fVariables)
+		fPointers.push_back(variable.data());
+	fPointers.push_back(NULL);
+}
+
+
+namespace {
+
+const uint32 kOverrides = (1u << CAP_DAC_OVERRIDE)
+	| (1u << CAP_DAC_READ_SEARCH);
+
+
+bool
+ThreadCapabilities(__user_cap_data_struct data[2])
+{
+	__user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+	return syscall(SYS_capget, &header, data) == 0;
+}
+
+
+bool
+SetThreadCapabilities(__user_cap_data_struct data[2])
+{
+	__user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+	return syscall(SYS_capset, &header, data) == 0;
+}
+
+}
+
+
+WithoutFileOverride::WithoutFileOverride()
+	:
+	fDropped(false)
+{
+	__user_cap_data_struct data[2];
+	if (!ThreadCapabilities(data))
+		return;
+	fEffective[0] = data[0].effective;
+	fEffective[1] = data[1].effective;
+	data[0].effective &= ~kOverrides;
+	fDropped = SetThreadCapabilities(data);
+}
+
+
+WithoutFileOverride::~WithoutFileOverride()
+{
+	__user_cap_data_struct data[2];
+	if (!fDropped || !ThreadCapabilities(data))
+		return;
+	data[0].effective = fEffective[0];
+	data[1].effective = fEffective[1];
+	SetThreadCapabilities(data);
 }
 
 }

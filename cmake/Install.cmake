@@ -1,0 +1,133 @@
+# Installing libraries for programs built outside this tree: the shared
+# library into the root's system library folder, its headers under the
+# root's development headers, and the files that find them there: a
+# pkg-config file and a CMake package (imported targets Vornix::<target>).
+# Every rule is of the component "development", which a made root gets with
+# the rest; `cmake --install <build> --component development --prefix <dir>`
+# installs only these. The files find the rest relative to themselves, so
+# the installed tree can be moved as a whole.
+set(VX_LIBRARY_DESTINATION boot/beos/system/lib)
+set(VX_HEADER_DESTINATION boot/develop/headers)
+set(VX_PKGCONFIG_DESTINATION ${VX_LIBRARY_DESTINATION}/pkgconfig)
+set(VX_CMAKE_DESTINATION ${VX_LIBRARY_DESTINATION}/cmake)
+# From the pkg-config folder up to the installation prefix.
+set(VX_PKGCONFIG_PREFIX "\${pcfiledir}/../../../../..")
+
+# Usage requirements that name folders of this tree or libraries found for
+# this build hold in the build only: the installed library carries its
+# own dependencies, and its headers are installed.
+function(_vx_keep_build_only target property keep_regex)
+	get_target_property(values ${target} ${property})
+	if(NOT values)
+		return()
+	endif()
+	set(kept)
+	foreach(value IN LISTS values)
+		if(value MATCHES "^\\$<" OR value MATCHES "${keep_regex}")
+			list(APPEND kept "${value}")
+		else()
+			list(APPEND kept "$<BUILD_INTERFACE:${value}>")
+		endif()
+	endforeach()
+	set_property(TARGET ${target} PROPERTY ${property} "${kept}")
+endfunction()
+
+# _vx_install_targets(<package> <header subfolder> <target>...)
+function(_vx_install_targets package headers)
+	foreach(target IN LISTS ARGN)
+		_vx_keep_build_only(${target} INTERFACE_INCLUDE_DIRECTORIES "^$")
+		_vx_keep_build_only(${target} INTERFACE_LINK_LIBRARIES "^vx_")
+		set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+	endforeach()
+	install(TARGETS ${ARGN} EXPORT ${package}Targets
+		LIBRARY DESTINATION ${VX_LIBRARY_DESTINATION} COMPONENT development
+		INCLUDES DESTINATION ${headers})
+	install(EXPORT ${package}Targets NAMESPACE Vornix::
+		DESTINATION ${VX_CMAKE_DESTINATION}/${package}
+		COMPONENT development)
+endfunction()
+
+# _vx_install_package_files(<package> <pc name> <description> <cflags>
+#     <libs> <requires> <find dependency>)
+function(_vx_install_package_files package pc description cflags libs
+		requires dependency)
+	set(dir ${CMAKE_CURRENT_BINARY_DIR}/package-${package})
+	file(WRITE ${dir}/${pc}.pc
+"prefix=${VX_PKGCONFIG_PREFIX}
+libdir=\${prefix}/${VX_LIBRARY_DESTINATION}
+includedir=\${prefix}/${VX_HEADER_DESTINATION}
+
+Name: ${pc}
+Description: ${description}
+Version: ${PROJECT_VERSION}
+Requires: ${requires}
+Cflags: ${cflags}
+Libs: -L\${libdir} ${libs}
+")
+	set(find "")
+	if(dependency)
+		set(find "find_dependency(${dependency} PATHS \"\${CMAKE_CURRENT_LIST_DIR}/..\" NO_DEFAULT_PATH)\n")
+	endif()
+	file(WRITE ${dir}/${package}Config.cmake
+"# ${description}: the imported targets Vornix::<library>.
+include(CMakeFindDependencyMacro)
+${find}include(\"\${CMAKE_CURRENT_LIST_DIR}/${package}Targets.cmake\")
+")
+	include(CMakePackageConfigHelpers)
+	write_basic_package_version_file(${dir}/${package}ConfigVersion.cmake
+		VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+	install(FILES ${dir}/${pc}.pc DESTINATION ${VX_PKGCONFIG_DESTINATION}
+		COMPONENT development)
+	install(FILES ${dir}/${package}Config.cmake
+			${dir}/${package}ConfigVersion.cmake
+		DESTINATION ${VX_CMAKE_DESTINATION}/${package}
+		COMPONENT development)
+endfunction()
+
+# vx_install_platform(): every kit of the platform stand-in, with its
+# headers in a folder of its own under headers/be (the kits' headers include
+# each other's, so each kit gives all these folders); pkg-config
+# "vornix-platform", CMake package VornixPlatform.
+function(vx_install_platform)
+	get_property(kits GLOBAL PROPERTY VX_KITS)
+	set(folders)
+	set(cflags)
+	set(libs)
+	foreach(kit IN LISTS kits)
+		string(REGEX REPLACE "^vx_" "" name ${kit})
+		get_target_property(source ${kit} SOURCE_DIR)
+		install(DIRECTORY ${source}/include/
+			DESTINATION ${VX_HEADER_DESTINATION}/be/${name}
+			COMPONENT development)
+		list(APPEND folders ${VX_HEADER_DESTINATION}/be/${name})
+		string(APPEND cflags " -I\${includedir}/be/${name}")
+		string(APPEND libs " -l${kit}")
+		get_target_property(definitions ${kit} INTERFACE_COMPILE_DEFINITIONS)
+		foreach(definition IN LISTS definitions)
+			if(definition)
+				string(APPEND cflags " -D${definition}")
+			endif()
+		endforeach()
+	endforeach()
+	_vx_install_targets(VornixPlatform "${folders}" ${kits})
+	string(STRIP "${cflags}" cflags)
+	string(STRIP "${libs}" libs)
+	_vx_install_package_files(VornixPlatform vornix-platform
+		"The platform kits under the system" "${cflags}" "${libs}" "" "")
+endfunction()
+
+
+# vx_install_library(<target> PACKAGE <CMake package> DESCRIPTION <text>)
+# A library of the system, its public headers from include/ beside its
+# CMakeLists, over the platform's kits; pkg-config name: lib<target>'s
+# name without "lib" (the target's name).
+function(vx_install_library target)
+	cmake_parse_arguments(L "" "PACKAGE;DESCRIPTION" "" ${ARGN})
+	set(headers ${VX_HEADER_DESTINATION}/${target})
+	install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/
+		DESTINATION ${headers} COMPONENT development)
+	_vx_install_targets(${L_PACKAGE} ${headers} ${target})
+	_vx_install_package_files(${L_PACKAGE} ${target} "${L_DESCRIPTION}"
+		"-I\${includedir}/${target}" "-l${target}" vornix-platform
+		VornixPlatform)
+endfunction()
