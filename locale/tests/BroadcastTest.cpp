@@ -2,6 +2,8 @@
 // applications (tongues_test_probe) in a temporary root.
 #include "LocaleTestSupport.h"
 
+#include <Command.h>
+
 #include <AppDefs.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -58,7 +60,7 @@ public:
 		std::string program = root.HostPath(installed);
 		std::vector<char*> argv = {(char*)program.c_str(),
 			(char*)fSignature.c_str(), (char*)(early ? "early" : NULL), NULL};
-		Environment environment({"VORNIX_HEADLESS=1"});
+		vxtest::Environment environment({"VORNIX_HEADLESS=1"});
 
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);

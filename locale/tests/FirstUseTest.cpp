@@ -3,6 +3,8 @@
 // programs (tongues_test_first_use), each ending once both calls returned.
 #include "LocaleTestSupport.h"
 
+#include <Command.h>
+
 #include <OS.h>
 
 #include <signal.h>
@@ -32,7 +34,7 @@ TEST_F(LocaleTest, FirstUseFromAWindowWhileTheApplicationCallsTheLibrary)
 			+ "\"\n";
 	WriteFile(std::string(kSystemDictionaries) + "/Many.de", content);
 
-	Environment environment({"VORNIX_HEADLESS=1"});
+	vxtest::Environment environment({"VORNIX_HEADLESS=1"});
 
 	std::vector<pid_t> running;
 	for (int run = 0; run < kRuns; run++) {

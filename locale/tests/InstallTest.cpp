@@ -5,15 +5,9 @@
 // package alone, run and read the sample texts.
 #include "LocaleTestSupport.h"
 
-#include <OS.h>
+#include <Command.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,10 +16,9 @@
 #include <vector>
 
 using namespace tonguestest;
+using vxtest::RunCommand;
 
 namespace {
-
-const bigtime_t kCommandWait = 280000000;
 
 const char* const kProgram = R"(#include <GFLocale.h>
 
@@ -59,16 +52,6 @@ target_link_libraries(texts PRIVATE Vornix::tongues)
 )";
 
 
-std::string
-ReadAll(const std::string& path)
-{
-	std::ifstream file(path, std::ios::binary);
-	std::stringstream content;
-	content << file.rdbuf();
-	return content.str();
-}
-
-
 void
 WriteAll(const std::string& path, const std::string& content)
 {
@@ -89,54 +72,6 @@ Words(const std::string& text)
 }
 
 
-// Runs a program with its arguments one by one and these variables set in
-// its environment; its standard output and error go to output. False
-// (with the output) when it did not end with 0 in time.
-bool
-RunCommand(const std::vector<std::string>& arguments,
-	const std::vector<std::string>& variables, const std::string& logPath,
-	std::string* output)
-{
-	Environment environment(variables);
-	std::vector<char*> argv;
-	for (const std::string& argument : arguments)
-		argv.push_back((char*)argument.c_str());
-	argv.push_back(NULL);
-
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(),
-		O_WRONLY | O_CREAT | O_TRUNC, 0644);
-	posix_spawn_file_actions_adddup2(&actions, 1, 2);
-	pid_t pid;
-	int error = posix_spawnp(&pid, argv[0], &actions, NULL, argv.data(),
-		environment.Variables());
-	posix_spawn_file_actions_destroy(&actions);
-	if (error != 0) {
-		*output = "cannot start " + arguments[0];
-		return false;
-	}
-
-	int status = 0;
-	bool ended = false;
-	for (bigtime_t waited = 0; waited < kCommandWait; waited += 20000) {
-		if (waitpid(pid, &status, WNOHANG) == pid) {
-			ended = true;
-			break;
-		}
-		snooze(20000);
-	}
-	if (!ended) {
-		kill(pid, SIGKILL);
-		waitpid(pid, NULL, 0);
-	}
-	*output = ReadAll(logPath);
-	if (!ended)
-		*output += "\n(did not end in time)";
-	return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-
 class InstallTest : public LocaleTest {
 protected:
 	void SetUp() override
@@ -144,12 +79,8 @@ protected:
 		fWork = fRoot.HostPath("/boot/var/tmp/install-test");
 		std::filesystem::create_directories(fWork);
 		fMade = fWork + "/root";
-		const char* build = getenv("VORNIX_BUILD_DIR");
-		ASSERT_NE(build, nullptr);
 		std::string output;
-		ASSERT_TRUE(RunCommand({"bash", std::string(TONGUES_SOURCE_DIR)
-			+ "/scripts/make-root", "--build", build, fMade}, {},
-			fWork + "/make-root.log", &output)) << output;
+		ASSERT_TRUE(vxtest::MakeRoot(fMade, &output)) << output;
 		fLibraries = fMade + "/boot/beos/system/lib";
 		WriteAll(fWork + "/texts.cpp", kProgram);
 	}
@@ -163,8 +94,7 @@ protected:
 		command.insert(command.end(), arguments.begin(), arguments.end());
 		std::string output;
 		EXPECT_TRUE(RunCommand(command, {"VORNIX_ROOT=" + fMade,
-			"LD_LIBRARY_PATH=" + fLibraries}, fWork + "/texts.log", &output))
-			<< output;
+			"LD_LIBRARY_PATH=" + fLibraries}, &output)) << output;
 		return output;
 	}
 
@@ -198,7 +128,7 @@ TEST_F(InstallTest, AProgramBuiltWithPkgConfigAlone)
 	std::string output;
 	ASSERT_TRUE(RunCommand({TONGUES_PKG_CONFIG, "--cflags", "--libs", "tongues"},
 		{"PKG_CONFIG_PATH=" + fLibraries + "/pkgconfig",
-			"PKG_CONFIG_LIBDIR="}, fWork + "/pkg-config.log", &output))
+			"PKG_CONFIG_LIBDIR="}, &output))
 		<< output;
 	// Nothing of the source or build tree: only the made root.
 	for (const std::string& flag : Words(output)) {
@@ -215,7 +145,7 @@ TEST_F(InstallTest, AProgramBuiltWithPkgConfigAlone)
 	for (const std::string& flag : Words(output))
 		compile.push_back(flag);
 	std::string compiled;
-	ASSERT_TRUE(RunCommand(compile, {}, fWork + "/compile.log", &compiled))
+	ASSERT_TRUE(RunCommand(compile, {}, &compiled))
 		<< compiled;
 
 	ExpectSampleTexts(fWork + "/texts");
@@ -234,10 +164,10 @@ TEST_F(InstallTest, AProgramBuiltWithTheCMakePackageAlone)
 	ASSERT_TRUE(RunCommand({"cmake", "-S", fWork + "/project", "-B",
 		fWork + "/project-build", "-DCMAKE_CXX_COMPILER=" TONGUES_CXX,
 		"-DCMAKE_CXX_FLAGS=" + flags, "-DCMAKE_EXE_LINKER_FLAGS=" + flags,
-		"-DTongues_DIR=" + fLibraries + "/cmake/Tongues"}, {},
-		fWork + "/configure.log", &output)) << output;
-	ASSERT_TRUE(RunCommand({"cmake", "--build", fWork + "/project-build"}, {},
-		fWork + "/build.log", &output)) << output;
+		"-DTongues_DIR=" + fLibraries + "/cmake/Tongues"}, {}, &output))
+		<< output;
+	ASSERT_TRUE(RunCommand({"cmake", "--build", fWork + "/project-build"},
+		{}, &output)) << output;
 
 	ExpectSampleTexts(fWork + "/project-build/texts");
 }

@@ -10,8 +10,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace tonguestest {
 
 const char* const kSystemDictionaries = "/boot/beos/etc/Language/Dictionaries";
@@ -87,24 +85,6 @@ Languages(GFLocale& locale)
 	return languages;
 }
 
-
-
-Environment::Environment(const std::vector<std::string>& variables)
-{
-	for (char** variable = environ; *variable != NULL; variable++) {
-		std::string inherited = *variable;
-		std::string name = inherited.substr(0, inherited.find('=') + 1);
-		bool replaced = false;
-		for (const std::string& set : variables)
-			replaced = replaced || set.compare(0, name.size(), name) == 0;
-		if (!replaced)
-			fVariables.push_back(inherited);
-	}
-	fVariables.insert(fVariables.end(), variables.begin(), variables.end());
-	for (std::string& variable : fVariables)
-		fPointers.push_back(variable.data());
-	fPointers.push_back(NULL);
-}
 
 
 namespace {

@@ -32,19 +32,6 @@ std::string Text(GFLocale& locale, const char* key);
 // Every loaded language as "code=name", in order.
 std::vector<std::string> Languages(GFLocale& locale);
 
-// This process's environment with these variables ("NAME=value") set, in
-// place of inherited ones of the same name, as posix_spawn takes it.
-class Environment {
-public:
-	Environment(const std::vector<std::string>& variables);
-
-	char** Variables() { return fPointers.data(); }
-
-private:
-	std::vector<std::string> fVariables;
-	std::vector<char*> fPointers;
-};
-
 // While it lives, the calling thread reads and writes files only as their
 // permissions allow, even as root: the capabilities that pass over them are
 // taken out of the thread's effective set and given back at the end.

@@ -1,0 +1,41 @@
+// Running programs from tests: each argument passed on its own, the
+// environment given explicitly, the end waited for with a bound.
+#ifndef _VX_COMMAND_H
+#define _VX_COMMAND_H
+
+#include <SupportDefs.h>
+
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// This process's environment with these variables ("NAME=value") set, in
+// place of inherited ones of the same name, as posix_spawn takes it.
+class Environment {
+public:
+	explicit Environment(const std::vector<std::string>& variables = {});
+
+	char** Variables() { return fPointers.data(); }
+
+private:
+	std::vector<std::string> fVariables;
+	std::vector<char*> fPointers;
+};
+
+// Runs a program (looked up in PATH when its name has no slash) with these
+// variables set; its standard output and error together go to output.
+// True when it ended with 0 within the timeout; after the timeout it is
+// killed.
+bool RunCommand(const std::vector<std::string>& arguments,
+	const std::vector<std::string>& variables, std::string* output,
+	bigtime_t timeout = 280000000);
+
+// Makes a system root at a Linux path with scripts/make-root from the build
+// tree named by VORNIX_BUILD_DIR (the folder layout and everything the
+// build installs). The script's output goes to output.
+bool MakeRoot(const std::string& root, std::string* output);
+
+}
+
+#endif
