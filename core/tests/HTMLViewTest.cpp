@@ -15,10 +15,12 @@
 #include <private/AppInstall.h>
 #include <private/TestDisplay.h>
 
+#include <Command.h>
 #include <TempRoot.h>
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -310,4 +312,184 @@ TEST_F(HTMLViewTest, BeforeItIsAttachedNothingIsSent)
 	EXPECT_EQ(view.Home(), B_NO_INIT);
 	EXPECT_EQ(view.Reload(), B_NO_INIT);
 	EXPECT_FALSE(BEntry("/tmp/html-scratch").Exists());
+}
+
+
+// The browser's view as a made root installs it (scripts/make-root): the
+// HTML view finds it by the browser's signature and shows local pages as
+// text, with a history.
+namespace {
+
+const char* const kPages = "/boot/home/pages";
+
+
+class HTMLViewInAMadeRootTest : public HTMLViewTest {
+protected:
+	void SetUp() override
+	{
+		std::string made = fRoot.Path() + "/made";
+		std::string output;
+		ASSERT_TRUE(vxtest::MakeRoot(made, &output)) << output;
+		// The test's own root stays as it was; the made one is used.
+		ASSERT_EQ(setenv("VORNIX_ROOT", made.c_str(), 1), 0);
+		ASSERT_EQ(create_directory(kPages, 0755), B_OK);
+		WritePage("one", "<html><head><title>One</title></head>"
+			"<body><h1>First</h1><p>The first   page.</p></body></html>");
+		WritePage("two", "<p>Second <b>page</b> &amp; more</p>");
+		WritePage("three", "<p>Third page<script>hidden()</script></p>");
+	}
+
+	static std::string Page(const char* name)
+	{
+		return std::string(kPages) + "/" + name + ".html";
+	}
+
+	void WritePage(const char* name, const char* html)
+	{
+		ASSERT_EQ(WriteFile(html, Page(name).c_str()), B_OK);
+	}
+
+	void Show(const std::string& start)
+	{
+		fWindow = new BWindow(kWindowFrame, "html", B_TITLED_WINDOW, 0);
+		fView = new LHTMLView(kViewFrame, "html", B_FOLLOW_ALL, B_WILL_DRAW,
+			start.c_str());
+		fWindow->AddChild(fView);
+		fWindow->Show();
+		ASSERT_TRUE(TestDisplay::WaitForIdle());
+	}
+
+	static std::vector<std::string> Strings(const BMessage& state,
+		const char* name)
+	{
+		std::vector<std::string> values;
+		const char* value;
+		for (int32 i = 0; state.FindString(name, i, &value) == B_OK; i++)
+			values.push_back(value);
+		return values;
+	}
+
+	// The shown page's text once the browser shows url and has nothing
+	// more to read.
+	std::vector<std::string> WaitForPage(const std::string& url)
+	{
+		BMessage state;
+		for (int i = 0; i < 500; i++) {
+			state = BrowserState();
+			bool loading = true;
+			state.FindBool("loading", &loading);
+			if (URL(state) == url && !loading)
+				return Strings(state, "text");
+			snooze(10000);
+		}
+		ADD_FAILURE() << "the browser shows " << URL(state) << ", not "
+			<< url;
+		return {};
+	}
+
+	std::vector<std::string> History()
+	{
+		return Strings(BrowserState(), "history");
+	}
+};
+
+}	// namespace
+
+
+TEST_F(HTMLViewInAMadeRootTest, PagesAreShownAsTextWithAHistory)
+{
+	Show(Page("one"));
+	ASSERT_TRUE(fView->HasBrowser());
+	EXPECT_EQ(WaitForPage(Page("one")),
+		(std::vector<std::string>{"First", "The first page."}));
+	BMessage state = BrowserState();
+	EXPECT_EQ(StringOf(state, "title"), "One");
+	EXPECT_EQ(StringOf(state, "class"), "NPBaseView");
+	EXPECT_EQ(StringOf(state, "add_on"), kBrowserSignature);
+
+	EXPECT_EQ(fView->RenderURL(Page("two").c_str()), B_OK);
+	EXPECT_EQ(WaitForPage(Page("two")),
+		std::vector<std::string>{"Second page & more"});
+	EXPECT_EQ(fView->RenderURL(("file://" + Page("three")).c_str()), B_OK);
+	EXPECT_EQ(WaitForPage("file://" + Page("three")),
+		std::vector<std::string>{"Third page"});
+
+	// Back twice, forward once: through the pages shown, in order.
+	EXPECT_EQ(fView->Back(), B_OK);
+	EXPECT_EQ(WaitForPage(Page("two")),
+		std::vector<std::string>{"Second page & more"});
+	EXPECT_EQ(fView->Back(), B_OK);
+	EXPECT_EQ(WaitForPage(Page("one")).size(), 2u);
+	// Nothing before the first page.
+	EXPECT_EQ(fView->Back(), B_OK);
+	EXPECT_EQ(WaitForPage(Page("one")).size(), 2u);
+	EXPECT_EQ(fView->Forward(), B_OK);
+	EXPECT_EQ(WaitForPage(Page("two")).size(), 1u);
+
+	// A new page drops the pages ahead: forward stays.
+	EXPECT_EQ(fView->RenderURL(Page("one").c_str()), B_OK);
+	WaitForPage(Page("one"));
+	EXPECT_EQ(fView->Forward(), B_OK);
+	EXPECT_EQ(WaitForPage(Page("one")).size(), 2u);
+	EXPECT_EQ(History(), (std::vector<std::string>{Page("one"), Page("two"),
+		Page("one")}));
+
+	// Home is the page the view was made with, as a new page.
+	EXPECT_EQ(fView->RenderURL(Page("two").c_str()), B_OK);
+	WaitForPage(Page("two"));
+	EXPECT_EQ(fView->Home(), B_OK);
+	EXPECT_EQ(WaitForPage(Page("one")).size(), 2u);
+	EXPECT_EQ(History().size(), 5u);
+
+	// Reload reads the file again.
+	WritePage("one", "<p>Changed</p>");
+	EXPECT_EQ(fView->Reload(), B_OK);
+	EXPECT_EQ(WaitForPage(Page("one")), std::vector<std::string>{"Changed"});
+	EXPECT_EQ(History().size(), 5u);
+}
+
+
+TEST_F(HTMLViewInAMadeRootTest, StopKeepsThePageShown)
+{
+	Show(Page("one"));
+	WaitForPage(Page("one"));
+
+	// Both commands wait in the window's queue: the page asked for is
+	// stopped before it is read.
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_EQ(fView->RenderURL(Page("two").c_str()), B_OK);
+	EXPECT_EQ(fView->Stop(), B_OK);
+	fWindow->Unlock();
+	EXPECT_TRUE(TestDisplay::WaitForIdle());
+	EXPECT_EQ(WaitForPage(Page("one")).size(), 2u);
+	EXPECT_EQ(History(), std::vector<std::string>{Page("one")});
+
+	// The next page is read as usual.
+	EXPECT_EQ(fView->RenderURL(Page("three").c_str()), B_OK);
+	EXPECT_EQ(WaitForPage(Page("three")),
+		std::vector<std::string>{"Third page"});
+}
+
+
+TEST_F(HTMLViewInAMadeRootTest, HTMLTextAndPagesItDoesNotFetch)
+{
+	Show(Page("one"));
+	WaitForPage(Page("one"));
+
+	EXPECT_EQ(fView->RenderHTML("<h2>Made here</h2><p>x &lt; y</p>"), B_OK);
+	EXPECT_EQ(WaitForPage("/tmp/html-scratch"),
+		(std::vector<std::string>{"Made here", "x < y"}));
+
+	// Nothing is fetched from the network; the page says so.
+	EXPECT_EQ(fView->RenderURL("http://example.org/"), B_OK);
+	std::vector<std::string> text = WaitForPage("http://example.org/");
+	ASSERT_EQ(text.size(), 1u);
+	EXPECT_NE(text[0].find("not opened"), std::string::npos) << text[0];
+
+	EXPECT_EQ(fView->RenderURL("/boot/home/pages/missing.html"), B_OK);
+	text = WaitForPage("/boot/home/pages/missing.html");
+	ASSERT_EQ(text.size(), 1u);
+	EXPECT_NE(text[0].find("cannot be opened"), std::string::npos)
+		<< text[0];
+	EXPECT_EQ(History().size(), 4u);
 }
