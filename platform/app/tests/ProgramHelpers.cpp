@@ -83,6 +83,19 @@ PeerEvents(const char* signature)
 }
 
 
+std::vector<std::string>
+PeerEvents(const char* signature, size_t count, bigtime_t timeout)
+{
+	bigtime_t deadline = system_time() + timeout;
+	std::vector<std::string> events = PeerEvents(signature);
+	while (events.size() < count && system_time() < deadline) {
+		snooze(10000);
+		events = PeerEvents(signature);
+	}
+	return events;
+}
+
+
 int
 RunTool(const std::vector<std::string>& argv, std::string* output)
 {

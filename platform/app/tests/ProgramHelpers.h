@@ -28,6 +28,10 @@ void EndProgram(team_id team);
 
 // The events the peer recorded, in order.
 std::vector<std::string> PeerEvents(const char* signature);
+// The same once there are at least that many (or after the time-out):
+// the peer records some events only after its launch has returned.
+std::vector<std::string> PeerEvents(const char* signature, size_t count,
+	bigtime_t timeout = 10000000);
 
 // Runs a program of the build with its arguments, one by one; returns its
 // exit status and output.

@@ -96,7 +96,7 @@ TEST_F(ProgramTest, LaunchBySignatureDeliversArgumentsBeforeReadyToRun)
 	EXPECT_TRUE(be_roster->IsRunning(kPeerSignature));
 	EXPECT_EQ(be_roster->TeamFor(kPeerSignature), team);
 
-	std::vector<std::string> events = apptest::PeerEvents(kPeerSignature);
+	std::vector<std::string> events = apptest::PeerEvents(kPeerSignature, 2);
 	ASSERT_GE(events.size(), 2u);
 	EXPECT_EQ(events[0], "argv:" + path + "|-V|two words|--x=1");
 	EXPECT_EQ(events[1], "ready");
@@ -224,11 +224,7 @@ TEST_F(ProgramTest, SingleLaunchProgramGetsLaterArguments)
 		B_ALREADY_RUNNING);
 	EXPECT_EQ(second, first);
 
-	std::vector<std::string> events;
-	bigtime_t deadline = system_time() + 5000000;
-	do {
-		events = apptest::PeerEvents(kPeerSignature);
-	} while (events.size() < 3 && system_time() < deadline);
+	std::vector<std::string> events = apptest::PeerEvents(kPeerSignature, 3);
 	ASSERT_EQ(events.size(), 3u);
 	EXPECT_EQ(events[0].substr(events[0].size() - 6), "|first");
 	EXPECT_EQ(events[1], "ready");
@@ -263,7 +259,7 @@ TEST_F(ProgramTest, LaunchByRefWithMessagesAndDocuments)
 	initial.AddString("interface", "tu-mixer");
 	ASSERT_EQ(be_roster->Launch(&documentRef, &initial, &team), B_OK);
 	fTeams.push_back(team);
-	std::vector<std::string> events = apptest::PeerEvents(kPeerSignature);
+	std::vector<std::string> events = apptest::PeerEvents(kPeerSignature, 3);
 	ASSERT_EQ(events.size(), 3u);
 	EXPECT_EQ(events[0], "refs:letter.txt");
 	EXPECT_EQ(events[1], "message:!int");
@@ -273,7 +269,7 @@ TEST_F(ProgramTest, LaunchByRefWithMessagesAndDocuments)
 	const char* args[] = {"/boot/home/letter.txt"};
 	ASSERT_EQ(be_roster->Launch(&app, 1, args, &team), B_OK);
 	fTeams.push_back(team);
-	events = apptest::PeerEvents(kPeerSignature);
+	events = apptest::PeerEvents(kPeerSignature, 2);
 	ASSERT_EQ(events.size(), 2u);
 	EXPECT_EQ(events[0], "argv:" + path + "|/boot/home/letter.txt");
 

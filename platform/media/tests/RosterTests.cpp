@@ -12,6 +12,7 @@
 
 #include <string.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 
@@ -285,4 +286,77 @@ TEST(MediaServer, ConnectRefusesWhatTheNodesCannotAgreeOn)
 		consumer->ID(), input.destination));
 	EXPECT_EQ(B_OK, roster->ReleaseNode(source));
 	consumer->Release();
+}
+
+
+namespace {
+
+// A node that has fallen behind for good: each event it handles queues
+// the next one already due, as a producer does whose frames take longer
+// to make than their period.
+class BehindNode : public BMediaEventLooper {
+public:
+	BehindNode()
+		:
+		BMediaNode("behind node"),
+		BMediaEventLooper()
+	{
+	}
+
+	~BehindNode()
+	{
+		Quit();
+	}
+
+	BMediaAddOn* AddOn(int32* id) const override
+	{
+		if (id != NULL)
+			*id = 0;
+		return NULL;
+	}
+
+	int32 Handled() const { return fHandled; }
+
+protected:
+	void NodeRegistered() override
+	{
+		Run();
+		EventQueue()->AddEvent(media_timed_event(0,
+			BTimedEventQueue::B_USER_EVENT));
+	}
+
+	void HandleEvent(const media_timed_event* event, bigtime_t, bool) override
+	{
+		fHandled++;
+		EventQueue()->AddEvent(media_timed_event(event->event_time + 1,
+			BTimedEventQueue::B_USER_EVENT));
+	}
+
+private:
+	std::atomic<int32> fHandled{0};
+};
+
+}	// namespace
+
+
+TEST(MediaServer, ANodeThatHasFallenBehindStillAnswersItsControlPort)
+{
+	vxtest::TempRoot root;
+	BMediaRoster* roster = BMediaRoster::Roster();
+	BehindNode* node = new BehindNode();
+	ASSERT_EQ(B_OK, roster->RegisterNode(node));
+	bigtime_t deadline = system_time() + 10000000;
+	while (node->Handled() < 100 && system_time() < deadline)
+		snooze(1000);
+	ASSERT_GE(node->Handled(), 100);
+
+	// Each call waits for the node's own thread; without a message read
+	// between late events it would never be handled.
+	bigtime_t start = system_time();
+	EXPECT_EQ(B_OK, roster->SetRunModeNode(node->Node(),
+		BMediaNode::B_DROP_DATA));
+	EXPECT_EQ(BMediaNode::B_DROP_DATA, node->RunMode());
+	EXPECT_LT(system_time() - start, 5000000);
+	EXPECT_GT(node->Handled(), 100);
+	node->Release();
 }

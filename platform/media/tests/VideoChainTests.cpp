@@ -11,6 +11,10 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "MediaTestNodes.h"
 #include "video/Pixels.h"
 
@@ -21,8 +25,50 @@ namespace {
 
 const uint64 kVideoInputKinds = B_BUFFER_PRODUCER | B_CONTROLLABLE
 	| B_PHYSICAL_INPUT;
-// Frames come from another thread under the sanitizers: this much leeway.
+// Frames come from another thread under the sanitizers: this much leeway,
+// on top of what the machine's own scheduling delay was while they came.
 const bigtime_t kSlack = 40000;
+
+
+// Measures how late a thread of this process wakes from a timed wait
+// while frames are on their way: on a loaded machine the nodes' threads
+// wake late by as much, so a frame may be late by that too.
+class WakeUpProbe {
+public:
+	WakeUpProbe()
+		:
+		fThread([this] { _Run(); })
+	{
+	}
+
+	~WakeUpProbe()
+	{
+		Stop();
+	}
+
+	// The largest delay seen; ends the measuring.
+	bigtime_t Stop()
+	{
+		fQuit = true;
+		if (fThread.joinable())
+			fThread.join();
+		return fWorst;
+	}
+
+private:
+	void _Run()
+	{
+		while (!fQuit) {
+			bigtime_t due = system_time() + 2000;
+			snooze_until(due, B_SYSTEM_TIMEBASE);
+			fWorst = std::max(fWorst.load(), system_time() - due);
+		}
+	}
+
+	std::atomic<bool>		fQuit{false};
+	std::atomic<bigtime_t>	fWorst{0};
+	std::thread				fThread;
+};
 
 
 BMediaRoster*
@@ -84,8 +130,11 @@ start_all(const std::vector<media_node>& nodes, const media_node& source)
 // the latency).
 void
 check_frames(const std::vector<Frame>& frames, bigtime_t start,
-	bigtime_t period, bigtime_t latency)
+	bigtime_t period, bigtime_t latency, bigtime_t wakeUpDelay)
 {
+	// A frame passes through two threads (the producer's and the
+	// consumer's), each of which can wake that late.
+	const bigtime_t lateness = kSlack + 2 * wakeUpDelay;
 	ASSERT_FALSE(frames.empty());
 	EXPECT_EQ(0u, frames.front().sequence);
 	for (size_t i = 0; i < frames.size(); i++) {
@@ -97,7 +146,7 @@ check_frames(const std::vector<Frame>& frames, bigtime_t start,
 		EXPECT_EQ(start + (bigtime_t)frame.sequence * period,
 			frame.startTime);
 		EXPECT_EQ((int32)frame.sequence, frame.counter);
-		EXPECT_LE(frame.arrival, frame.due + kSlack);
+		EXPECT_LE(frame.arrival, frame.due + lateness);
 		EXPECT_GE(frame.arrival, frame.due - latency - kSlack);
 	}
 }
@@ -174,11 +223,12 @@ TEST_P(SourceToConsumer, DeliversNumberedFramesOnTimeUntilStopped)
 	bigtime_t latency = 0;
 	ASSERT_EQ(B_OK, media->GetLatencyFor(source, &latency));
 	EXPECT_GE(latency, VideoConsumer::kLatency);
+	WakeUpProbe probe;
 	bigtime_t start = start_all({ source, consumer->Node() }, source);
 
 	ASSERT_TRUE(consumer->WaitForFrames(10));
 	std::vector<Frame> frames = consumer->Frames();
-	check_frames(frames, start, 10000, latency);
+	check_frames(frames, start, 10000, latency, probe.Stop());
 	for (const Frame& frame : frames) {
 		EXPECT_EQ((size_t)BPrivate::media::RowBytesFor(test.space, 64) * 48,
 			frame.sizeUsed);
@@ -380,10 +430,11 @@ TEST(VideoDecoderChain, EncodedSourceReachesTheConsumerThroughTheDecoder)
 	ASSERT_EQ(B_OK, media->GetLatencyFor(source, &latency));
 	// The decoder's time is on top of the consumer's.
 	EXPECT_GT(latency, VideoConsumer::kLatency);
+	WakeUpProbe probe;
 	bigtime_t start = start_all({ source, decoder, consumer->Node() }, source);
 	ASSERT_TRUE(consumer->WaitForFrames(8));
 	// Decoded, scaled to the consumer's size, and numbered as made.
-	check_frames(consumer->Frames(), start, 10000, latency);
+	check_frames(consumer->Frames(), start, 10000, latency, probe.Stop());
 
 	EXPECT_EQ(B_OK, media->StopNode(source, 0, true));
 	EXPECT_EQ(B_OK, media->Disconnect(source.node, encoded.source,

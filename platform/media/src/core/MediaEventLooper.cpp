@@ -319,29 +319,33 @@ BMediaEventLooper::_CleanUpEntry(const media_timed_event* event,
 }
 
 
+// Dispatches at most one due event: the control loop reads a waiting
+// message between any two events, so a node that has fallen behind (every
+// event late, each handler queueing the next one already due) still
+// answers its control port instead of starving it.
 void
 BMediaEventLooper::_DispatchDue()
 {
-	while (RunState() != B_QUITTING) {
-		bigtime_t now = system_time();
-		media_timed_event event;
+	if (RunState() == B_QUITTING)
+		return;
+	bigtime_t now = system_time();
+	media_timed_event event;
 
-		bigtime_t realTimeDue = fRealTimeQueue.FirstEventTime();
-		if (realTimeDue != B_INFINITE_TIMEOUT && realTimeDue <= now
-			&& fRealTimeQueue.RemoveFirstEvent(&event) == B_OK) {
-			DispatchEvent(&event, now - realTimeDue, true);
-			continue;
-		}
-
-		bigtime_t first = fEventQueue.FirstEventTime();
-		if (first == B_INFINITE_TIMEOUT)
-			return;
-		bigtime_t due = TimeSource()->RealTimeFor(first,
-			fEventLatency + fSchedulingLatency);
-		if (due > now || fEventQueue.RemoveFirstEvent(&event) != B_OK)
-			return;
-		DispatchEvent(&event, now - due, false);
+	bigtime_t realTimeDue = fRealTimeQueue.FirstEventTime();
+	if (realTimeDue != B_INFINITE_TIMEOUT && realTimeDue <= now
+		&& fRealTimeQueue.RemoveFirstEvent(&event) == B_OK) {
+		DispatchEvent(&event, now - realTimeDue, true);
+		return;
 	}
+
+	bigtime_t first = fEventQueue.FirstEventTime();
+	if (first == B_INFINITE_TIMEOUT)
+		return;
+	bigtime_t due = TimeSource()->RealTimeFor(first,
+		fEventLatency + fSchedulingLatency);
+	if (due > now || fEventQueue.RemoveFirstEvent(&event) != B_OK)
+		return;
+	DispatchEvent(&event, now - due, false);
 }
 
 
