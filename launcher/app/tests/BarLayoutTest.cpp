@@ -106,7 +106,8 @@ TEST_F(BarLayoutTest, ItemsAndWindowForEachEdgeAndSize)
 				BEntry(path.c_str()).Remove();
 		}
 
-		WriteSettings(run.size, kBottom);
+		// Without auto-hide: an idle bar would slide away between two looks.
+		WriteSettings(run.size, kBottom, false);
 		fLauncher.Start();
 		for (uint32 position : { kBottom, kLeft, kRight, kTop }) {
 			SCOPED_TRACE(NameFer(position));
@@ -131,7 +132,7 @@ TEST_F(BarLayoutTest, EmptyFolderKeepsTheFirstSizeDockedAndUnshaped)
 	ASSERT_EQ(B_OK, create_directory("/boot/home/config/QuickLaunch", 0755));
 	fLauncher.Start();
 	EXPECT_TRUE(fLauncher.ItemFrames().empty());
-	BRect frame = fLauncher.WindowFrame();
+	BRect frame = fLauncher.DockedFrame();
 	EXPECT_TRUE(SameRect(BRect(466.5f, 677, 556.5f, 767), frame));
 	fLauncher.Locked([&]() {
 		EXPECT_EQ(nullptr, fLauncher.Bar()->ToolTips());

@@ -293,6 +293,22 @@ LauncherRun::WindowFrame()
 }
 
 
+BRect
+LauncherRun::DockedFrame()
+{
+	BRect visible = WindowFrame() & kScreen;
+	TestDisplay::MoveMouse(BPoint((visible.left + visible.right) / 2,
+		(visible.top + visible.bottom) / 2));
+	bool back = WaitFor([this]() {
+		bool hidden = true;
+		Locked([&]() { hidden = fBar->SlidAway(); });
+		return !hidden;
+	});
+	EXPECT_TRUE(back);
+	return WindowFrame();
+}
+
+
 std::vector<BRect>
 LauncherRun::ItemFrames()
 {

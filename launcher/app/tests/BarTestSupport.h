@@ -71,6 +71,11 @@ public:
 	// Runs the function under the bar's lock.
 			void				Locked(const std::function<void()>& function);
 			BRect				WindowFrame();
+	// The frame of the bar docked at its edge. An idle bar with auto-hide
+	// slides away after a second, which on a busy machine can happen
+	// before a test looks: the pointer touches the bar first, and the
+	// frame is read once it is back.
+			BRect				DockedFrame();
 			std::vector<BRect>	ItemFrames();
 			std::vector<std::string> ItemNames();
 			LaunchItem*			ItemNamed(const char* name);

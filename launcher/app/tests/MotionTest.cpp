@@ -32,7 +32,7 @@ TEST_F(BarTest, IdleBarSlidesAwayAndBackWhenTouched)
 {
 	WriteSettings(64, kBottom, true);
 	fLauncher.Start();
-	BRect docked = fLauncher.WindowFrame();
+	BRect docked = fLauncher.DockedFrame();
 	ASSERT_FLOAT_EQ(kScreen.bottom, docked.bottom);
 
 	// The pointer leaves the bar, and nothing happens on it.

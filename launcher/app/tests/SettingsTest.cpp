@@ -162,7 +162,7 @@ TEST_F(BarTest, PositionOutsideTheEdgesPutsTheBarAtTheBottom)
 		uint32 used = 0;
 		fLauncher.Locked([&]() { used = fLauncher.Bar()->Position(); });
 		EXPECT_EQ((uint32)kBottom, used);
-		BRect frame = fLauncher.WindowFrame();
+		BRect frame = fLauncher.DockedFrame();
 		EXPECT_FLOAT_EQ(kScreen.bottom, frame.bottom);
 		EXPECT_FLOAT_EQ(4 * 75 + 25, frame.Width());
 		fLauncher.Quit();

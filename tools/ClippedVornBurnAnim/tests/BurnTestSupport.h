@@ -25,9 +25,10 @@ void FillBitmap(BBitmap* bitmap, rgb_color color);
 void SetPixel(BBitmap* bitmap, int32 x, int32 y, rgb_color color);
 void ExpectColor(rgb_color expected, rgb_color actual);
 
-// Polls until the condition holds; false after the timeout.
+// Polls until the condition holds; false after the timeout (generous: a
+// loaded machine with the sanitizers takes seconds to load the frames).
 bool WaitFor(const std::function<bool()>& condition,
-	bigtime_t timeout = 5000000);
+	bigtime_t timeout = 20000000);
 
 // An application running in a thread of its own, in a temporary root.
 class AppRun {
