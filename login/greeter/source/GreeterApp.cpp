@@ -19,7 +19,8 @@ GreeterApp::GreeterApp()
 	:
 	BApplication(P_GREETER_SIGNATURE),
 	fWindow(NULL),
-	fWatching(false)
+	fWatching(false),
+	fScreenSaved(false)
 {
 }
 
@@ -65,7 +66,8 @@ GreeterApp::MessageReceived(BMessage* message)
 			fWindowMessenger.SendMessage(message);
 			break;
 		case P_FIRST_NOTE_SHOWN:
-			_SaveScreen();
+			if (!fScreenSaved)
+				_SaveScreen();
 			break;
 		default:
 			break;
@@ -79,6 +81,11 @@ GreeterApp::QuitRequested()
 	if (fWatching)
 		be_roster->StopWatching(be_app_messenger);
 	fWatching = false;
+	// A login that ends before the first note was shown (an automatic
+	// one, say) still leaves the picture of the screen, taken while the
+	// window is there.
+	if (fScreenPath.Length() > 0 && !fScreenSaved)
+		_SaveScreen();
 	return true;
 }
 
@@ -86,6 +93,7 @@ GreeterApp::QuitRequested()
 void
 GreeterApp::_SaveScreen()
 {
+	fScreenSaved = true;
 	status_t status = save_screen_png(fScreenPath.String());
 	if (status == B_OK)
 		printf("The login screen is in %s\n", fScreenPath.String());

@@ -31,6 +31,7 @@ private:
 			PBootWin*			fWindow;
 			BMessenger			fWindowMessenger;
 			bool				fWatching;
+			bool				fScreenSaved;
 			BString				fScreenPath;
 };
 
