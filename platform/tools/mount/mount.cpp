@@ -1,7 +1,8 @@
 // mount: mounts a file-system image file on a folder, both named by their
 // platform paths. The image is attached through Linux's own mount tool as a
 // loop device, which takes the privileges Linux asks for; where it cannot
-// mount, this says so and ends with a failure.
+// mount, this says so and ends with a failure. An image is anyone's file:
+// its setuid programs and device nodes are never live (nosuid, nodev).
 #include <Entry.h>
 #include <Errors.h>
 #include <private/RootPath.h>
@@ -81,7 +82,7 @@ RunLinuxMount(const std::string& image, const std::string& folder)
 	if (tool == NULL)
 		return false;
 
-	const char* argv[] = { "mount", "-o", "loop", image.c_str(),
+	const char* argv[] = { "mount", "-o", "loop,nosuid,nodev", image.c_str(),
 		folder.c_str(), NULL };
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);

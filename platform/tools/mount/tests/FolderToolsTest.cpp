@@ -11,6 +11,8 @@
 #include <spawn.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,6 +229,8 @@ TEST(Mount, WhatCannotBeMountedIsSaidAndLeftAlone)
 }
 
 
+// An image is anyone's file: what it holds is read, but a setuid program
+// on it runs with no one's rights and a device node on it opens nothing.
 TEST(Mount, AnImageBecomesAVolumeWhereLinuxAllowsIt)
 {
 	const char* const mkfs = "/usr/sbin/mke2fs";
@@ -234,10 +238,15 @@ TEST(Mount, AnImageBecomesAVolumeWhereLinuxAllowsIt)
 		GTEST_SKIP() << "no mke2fs or umount to make and remove an image";
 
 	vxtest::TempRoot root;
-	// An ext2 image holding one file.
+	// An ext2 image holding one file, a setuid program and, where this
+	// process may make one, the node of Linux's null device.
 	std::string content = root.Path() + "/content";
 	ASSERT_EQ(0, mkdir(content.c_str(), 0755));
 	std::ofstream(content + "/hello.txt") << "hello from the image";
+	std::ofstream(content + "/setuid") << "#!/bin/sh\n";
+	ASSERT_EQ(0, chmod((content + "/setuid").c_str(), 04755));
+	bool device = mknod((content + "/null").c_str(), S_IFCHR | 0666,
+		makedev(1, 3)) == 0;
 	std::string image = root.HostPath("/boot/home/disk.img");
 	ASSERT_EQ(0, RunHost({ mkfs, "-q", "-t", "ext2", "-d", content, image,
 		"1024" }));
@@ -248,11 +257,27 @@ TEST(Mount, AnImageBecomesAVolumeWhereLinuxAllowsIt)
 	if (run.status != 0) {
 		EXPECT_EQ("mount: cannot mount /boot/home/disk.img on /disk\n",
 			run.errors);
-		GTEST_SKIP() << "Linux allows this program no loop mounts";
+		GTEST_SKIP() << "Linux allows this program no loop mounts (they "
+			"need root or CAP_SYS_ADMIN); the mount options go unchecked";
 	}
 	EXPECT_EQ("", run.errors);
 	std::ifstream mounted(root.Path() + "/disk/hello.txt");
 	std::stringstream text;
 	text << mounted.rdbuf();
 	EXPECT_EQ("hello from the image", text.str());
+
+	struct statvfs volume;
+	ASSERT_EQ(0, statvfs((root.Path() + "/disk").c_str(), &volume));
+	EXPECT_NE(0u, volume.f_flag & ST_NOSUID);
+	EXPECT_NE(0u, volume.f_flag & ST_NODEV);
+	struct stat program;
+	ASSERT_EQ(0, stat((root.Path() + "/disk/setuid").c_str(), &program));
+	EXPECT_NE(0u, program.st_mode & S_ISUID);
+	if (device) {
+		int fd = open((root.Path() + "/disk/null").c_str(), O_RDWR);
+		EXPECT_EQ(-1, fd);
+		EXPECT_EQ(EACCES, errno);
+		if (fd >= 0)
+			close(fd);
+	}
 }
