@@ -4,19 +4,27 @@
 // own root file system would: ".." stops at the root, a symbolic link's
 // absolute target is again a platform path, and the root's aliases ("/etc",
 // "/tmp", ...) behave as links to their folders on the boot volume. The
-// result holds no symbolic link (except the leaf, when asked to keep it), so
-// the Linux call made with it cannot be led outside the root.
+// result holds no symbolic link (except the leaf, when asked to keep it).
+// It can meet one later all the same, when another program swaps a folder
+// for a link: the calls made with it (RootCalls.h) are resolved by the
+// kernel beneath the root, so such a link leads nowhere outside.
 #include <private/RootPath.h>
 
+#include <private/RootCalls.h>
+
 #include <errno.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <deque>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -161,11 +169,10 @@ BelowRoot(const std::string& root, const std::string& path, std::string& rest)
 	return false;
 }
 
-}	// namespace
 
-
+// The root as the environment names it, absolute but not yet canonical.
 std::string
-RootFolder()
+NamedRoot()
 {
 	std::string root;
 	if (const char* env = getenv("VORNIX_ROOT"); env != nullptr && *env != '\0') {
@@ -182,15 +189,114 @@ RootFolder()
 
 	if (root[0] != '/')
 		root = CurrentFolder() + "/" + root;
-
-	// The canonical spelling, so that host paths found through the file
-	// system compare with it by prefix.
-	if (char* real = realpath(root.c_str(), nullptr)) {
-		root = real;
-		free(real);
-	} else
-		root = Normalize(root);
 	return root;
+}
+
+
+// The canonical path of the root and a descriptor of it, worked out once
+// per root the environment names. Descriptors of earlier roots stay open:
+// another thread may be resolving beneath one right now.
+struct KnownRoot {
+	std::string	named;
+	std::string	canonical;
+	int			fd = -1;
+};
+
+std::mutex sKnownRootLock;
+KnownRoot sKnownRoot;
+
+
+void
+CurrentRoot(std::string* canonical, int* fd)
+{
+	std::string named = NamedRoot();
+	std::lock_guard<std::mutex> lock(sKnownRootLock);
+	if (named != sKnownRoot.named) {
+		// The canonical spelling, so that host paths found through the
+		// file system compare with it by prefix. A root that does not
+		// exist yet is looked at again next time.
+		char* real = realpath(named.c_str(), nullptr);
+		if (real == nullptr) {
+			if (canonical != nullptr)
+				*canonical = Normalize(named);
+			if (fd != nullptr)
+				*fd = -1;
+			return;
+		}
+		sKnownRoot.canonical = real;
+		free(real);
+		sKnownRoot.fd = open(sKnownRoot.canonical.c_str(),
+			O_PATH | O_DIRECTORY | O_CLOEXEC);
+		sKnownRoot.named = sKnownRoot.fd >= 0 ? named : std::string();
+	}
+	if (canonical != nullptr)
+		*canonical = sKnownRoot.canonical;
+	if (fd != nullptr)
+		*fd = sKnownRoot.fd;
+}
+
+// The common case, in one call: a path without ".." that meets no link on
+// its way (the leaf included, when it is followed) is what it says, the
+// root's aliases aside. The kernel checks that beneath the root; any link,
+// missing entry or other failure leaves the path to the walk.
+bool
+ResolvesWithoutLinks(const std::string& root, int rootFd,
+	const std::vector<std::string>& parts, bool traverseLeaf,
+	std::string& hostPath)
+{
+	if (rootFd < 0 || !RootResolvedByKernel())
+		return false;
+	std::vector<std::string> below;
+	below.reserve(parts.size() + 2);
+	for (const std::string& part : parts) {
+		if (part == ".." || part.size() > NAME_MAX)
+			return false;
+		if (part == ".")
+			continue;
+		if (below.empty()) {
+			if (part == kPrivateFolder)
+				return false;
+			if (const char* target = AliasTarget(part)) {
+				below = Split(target);
+				continue;
+			}
+		}
+		below.push_back(part);
+	}
+
+	std::string relative = below.empty() ? "." : Join("", below).substr(1);
+	// A trailing "/" asks for a folder.
+	if (!parts.empty() && parts.back() == ".")
+		relative += "/.";
+	struct open_how how = {};
+	how.flags = O_PATH | O_CLOEXEC | (traverseLeaf ? 0 : O_NOFOLLOW);
+	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_SYMLINKS;
+	long fd = syscall(SYS_openat2, rootFd, relative.c_str(), &how,
+		sizeof(how));
+	if (fd < 0)
+		return false;
+	close((int)fd);
+	hostPath = below.empty() ? root : Join(root == "/" ? "" : root, below);
+	return true;
+}
+
+}	// namespace
+
+
+std::string
+RootFolder()
+{
+	std::string root;
+	CurrentRoot(&root, nullptr);
+	return root;
+}
+
+
+status_t
+RootFolderAndDescriptor(std::string& root, int& fd)
+{
+	CurrentRoot(&root, &fd);
+	return fd >= 0 ? B_OK : B_ENTRY_NOT_FOUND;
 }
 
 
@@ -211,8 +317,12 @@ ToHostPath(const char* platformPath, std::string& hostPath, bool traverseLeaf)
 		path = current + "/" + path;
 	}
 
-	const std::string root = RootFolder();
+	std::string root;
+	int rootFd;
+	CurrentRoot(&root, &rootFd);
 	std::vector<std::string> first = Split(path);
+	if (ResolvesWithoutLinks(root, rootFd, first, traverseLeaf, hostPath))
+		return B_OK;
 	std::deque<std::string> pending(first.begin(), first.end());
 	std::vector<std::string> resolved;
 	int links = 0;
@@ -258,7 +368,7 @@ ToHostPath(const char* platformPath, std::string& hostPath, bool traverseLeaf)
 		const bool isLeaf = pending.empty();
 		std::string candidate = Join(root, resolved) + "/" + name;
 		struct stat st;
-		if (lstat(candidate.c_str(), &st) != 0) {
+		if (RootStat(candidate, &st, false) != 0) {
 			if (errno != ENOENT)
 				return __vx_status_from_errno(errno);
 			missing = true;
@@ -269,16 +379,12 @@ ToHostPath(const char* platformPath, std::string& hostPath, bool traverseLeaf)
 		if (S_ISLNK(st.st_mode) && (!isLeaf || traverseLeaf)) {
 			if (++links > kMaxLinks)
 				return B_LINK_LIMIT;
-			std::vector<char> target(st.st_size > 0 ? st.st_size + 1 : PATH_MAX);
-			ssize_t length;
-			while ((length = readlink(candidate.c_str(), target.data(),
-					target.size())) == (ssize_t)target.size())
-				target.resize(target.size() * 2);
-			if (length < 0)
+			std::string target;
+			if (RootReadLink(candidate, target) != 0)
 				return __vx_status_from_errno(errno);
-			if (length == 0)
+			if (target.empty())
 				return B_ENTRY_NOT_FOUND;
-			std::string_view text(target.data(), length);
+			std::string_view text(target);
 			// An absolute target is a platform path: it starts again at the
 			// root of the system, not of the host.
 			if (text[0] == '/')

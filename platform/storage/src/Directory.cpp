@@ -1,5 +1,7 @@
 #include <Directory.h>
 
+#include <private/RootCalls.h>
+
 #include <Entry.h>
 #include <File.h>
 #include <SymLink.h>
@@ -71,7 +73,7 @@ status_t
 MakeFolders(const std::string& host, mode_t mode)
 {
 	struct stat st;
-	if (lstat(host.c_str(), &st) == 0)
+	if (RootStat(host, &st, false) == 0)
 		return S_ISDIR(st.st_mode) ? B_OK : (status_t)B_FILE_EXISTS;
 	if (errno != ENOENT)
 		return ErrnoStatus();
@@ -91,13 +93,13 @@ MakeFolders(const std::string& host, mode_t mode)
 	status = CheckWritable(folder);
 	if (status != B_OK)
 		return status;
-	if (mkdir(host.c_str(), mode) != 0) {
-		if (errno == EEXIST && lstat(host.c_str(), &st) == 0
+	if (RootMkdir(host, mode) != 0) {
+		if (errno == EEXIST && RootStat(host, &st, false) == 0
 			&& S_ISDIR(st.st_mode))
 			return B_OK;
 		return ErrnoStatus();
 	}
-	HostFd fd(open(host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+	HostFd fd(RootOpen(host, O_PATH | O_NOFOLLOW | O_CLOEXEC));
 	if (fd.Get() >= 0)
 		NodeCreated(fd.Get());
 	return B_OK;
@@ -114,7 +116,7 @@ NewEntryPath(const std::string& platform, std::string& host)
 	std::string folder, leaf;
 	SplitLeaf(host, folder, leaf);
 	struct stat st;
-	if (stat(folder.c_str(), &st) != 0)
+	if (RootStat(folder, &st, true) != 0)
 		return ErrnoStatus();
 	if (!S_ISDIR(st.st_mode))
 		return B_NOT_A_DIRECTORY;
@@ -202,7 +204,7 @@ BDirectory::~BDirectory()
 status_t
 BDirectory::_Open(const std::string& hostPath)
 {
-	int fd = open(hostPath.c_str(),
+	int fd = RootOpen(hostPath,
 		O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 	if (fd < 0) {
 		status_t status = errno == ELOOP ? B_NOT_A_DIRECTORY : ErrnoStatus();
@@ -401,7 +403,7 @@ BDirectory::Contains(const BEntry* entry, int32 nodeFlags) const
 	if (_HostPath(folder) != B_OK || entry->_HostPath(host) != B_OK)
 		return false;
 	struct stat st;
-	if (lstat(host.c_str(), &st) != 0 || (FlavorOf(st.st_mode) & nodeFlags) == 0)
+	if (RootStat(host, &st, false) != 0 || (FlavorOf(st.st_mode) & nodeFlags) == 0)
 		return false;
 	return host.size() > folder.size() + 1
 		&& host.compare(0, folder.size(), folder) == 0
@@ -509,9 +511,9 @@ BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 		status = NewEntryPath(platform, host);
 	if (status != B_OK)
 		return status;
-	if (mkdir(host.c_str(), 0777) != 0)
+	if (RootMkdir(host, 0777) != 0)
 		return ErrnoStatus();
-	HostFd fd(open(host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+	HostFd fd(RootOpen(host, O_PATH | O_NOFOLLOW | O_CLOEXEC));
 	if (fd.Get() >= 0)
 		NodeCreated(fd.Get());
 	if (dir != nullptr)
@@ -550,9 +552,9 @@ BDirectory::CreateSymLink(const char* path, const char* linkToPath,
 	if (status != B_OK)
 		return status;
 	// symlink() never replaces an existing entry.
-	if (symlink(linkToPath, host.c_str()) != 0)
+	if (RootSymlink(linkToPath, host) != 0)
 		return ErrnoStatus();
-	HostFd fd(open(host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+	HostFd fd(RootOpen(host, O_PATH | O_NOFOLLOW | O_CLOEXEC));
 	if (fd.Get() >= 0)
 		NodeCreated(fd.Get());
 	if (link != nullptr)

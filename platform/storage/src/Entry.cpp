@@ -1,5 +1,7 @@
 #include <Entry.h>
 
+#include <private/RootCalls.h>
+
 #include <Directory.h>
 #include <Path.h>
 
@@ -90,7 +92,7 @@ BEntry::_SetToHost(const std::string& hostPath, bool traverse)
 	std::string host = hostPath;
 	if (traverse) {
 		struct stat st;
-		if (lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+		if (RootStat(hostPath, &st, false) == 0 && S_ISLNK(st.st_mode)) {
 			status_t status = FollowLeaf(hostPath, host);
 			if (status != B_OK)
 				return fStatus = status;
@@ -166,7 +168,7 @@ BEntry::Exists() const
 {
 	std::string host;
 	struct stat st;
-	return _HostPath(host) == B_OK && lstat(host.c_str(), &st) == 0;
+	return _HostPath(host) == B_OK && RootStat(host, &st, false) == 0;
 }
 
 
@@ -344,7 +346,7 @@ BEntry::_MoveToHost(const std::string& target, bool clobber)
 	if (status != B_OK)
 		return status;
 	struct stat st;
-	if (lstat(source.c_str(), &st) != 0)
+	if (RootStat(source, &st, false) != 0)
 		return ErrnoStatus();
 	if (target == source)
 		return B_OK;
@@ -352,7 +354,7 @@ BEntry::_MoveToHost(const std::string& target, bool clobber)
 	std::string targetFolder, targetLeaf;
 	SplitLeaf(target, targetFolder, targetLeaf);
 	struct stat folderStat;
-	if (stat(targetFolder.c_str(), &folderStat) != 0)
+	if (RootStat(targetFolder, &folderStat, true) != 0)
 		return ErrnoStatus();
 	if (!S_ISDIR(folderStat.st_mode))
 		return B_NOT_A_DIRECTORY;
@@ -372,22 +374,21 @@ BEntry::_MoveToHost(const std::string& target, bool clobber)
 		// its last name.
 		NodeKey replaced;
 		struct stat targetStat;
-		bool forget = lstat(target.c_str(), &targetStat) == 0
+		bool forget = RootStat(target, &targetStat, false) == 0
 			&& (S_ISDIR(targetStat.st_mode) || targetStat.st_nlink <= 1)
 			&& KeyOfPath(target, replaced) == B_OK;
-		if (rename(source.c_str(), target.c_str()) != 0)
+		if (RootRename(source, target) != 0)
 			return ErrnoStatus();
 		if (forget)
 			NodeRemoved(replaced);
-	} else if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(),
-			RENAME_NOREPLACE) != 0) {
+	} else if (RootRename(source, target, RENAME_NOREPLACE) != 0) {
 		if (errno != EINVAL)
 			return ErrnoStatus();
 		// A file system without the flag: check, then rename.
 		struct stat targetStat;
-		if (lstat(target.c_str(), &targetStat) == 0)
+		if (RootStat(target, &targetStat, false) == 0)
 			return B_FILE_EXISTS;
-		if (rename(source.c_str(), target.c_str()) != 0)
+		if (RootRename(source, target) != 0)
 			return ErrnoStatus();
 	}
 
@@ -408,7 +409,7 @@ BEntry::Remove()
 	if (status != B_OK)
 		return status;
 	struct stat st;
-	if (lstat(host.c_str(), &st) != 0)
+	if (RootStat(host, &st, false) != 0)
 		return ErrnoStatus();
 	std::string platform;
 	if (PlatformPathOf(host, platform) != B_OK || platform == "/")
@@ -420,8 +421,7 @@ BEntry::Remove()
 	NodeKey key;
 	bool forget = (S_ISDIR(st.st_mode) || st.st_nlink <= 1)
 		&& KeyOfPath(host, key) == B_OK;
-	int result = S_ISDIR(st.st_mode) ? rmdir(host.c_str())
-		: unlink(host.c_str());
+	int result = RootRemove(host, S_ISDIR(st.st_mode));
 	if (result != 0)
 		return ErrnoStatus();
 	if (forget)

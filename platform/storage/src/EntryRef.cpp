@@ -1,6 +1,8 @@
 // entry_ref, and finding a ref's entry again on Linux.
 #include "EntryRefs.h"
 
+#include <private/RootCalls.h>
+
 #include "HostFiles.h"
 #include "Volumes.h"
 
@@ -189,7 +191,7 @@ FolderMatches(const std::string& platformPath, dev_t device, ino_t node,
 	if (ToHostPath(platformPath.c_str(), host, true) != B_OK)
 		return false;
 	struct stat st;
-	if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)
+	if (RootStat(host, &st, true) != 0 || !S_ISDIR(st.st_mode)
 		|| st.st_ino != node)
 		return false;
 	if (VolumeOfHostPath(host) != device)
@@ -213,7 +215,7 @@ SearchVolume(dev_t device, ino_t node, std::string& hostPath)
 		std::string folder = std::move(pending.front());
 		pending.pop_front();
 		struct stat st;
-		if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+		if (RootStat(folder, &st, false) != 0 || !S_ISDIR(st.st_mode))
 			continue;
 		if (st.st_ino == node) {
 			hostPath = folder;
@@ -223,7 +225,7 @@ SearchVolume(dev_t device, ino_t node, std::string& hostPath)
 		// below it are searched as volumes of their own.
 		if (device == kRootDevice)
 			break;
-		DIR* dir = opendir(folder.c_str());
+		DIR* dir = RootOpenDir(folder);
 		if (dir == nullptr)
 			continue;
 		while (struct dirent* entry = readdir(dir)) {
@@ -264,7 +266,7 @@ MakeRef(const std::string& hostPath, entry_ref& ref)
 	}
 
 	struct stat st;
-	if (stat(folderHost.c_str(), &st) != 0)
+	if (RootStat(folderHost, &st, true) != 0)
 		return ErrnoStatus();
 	if (!S_ISDIR(st.st_mode))
 		return B_NOT_A_DIRECTORY;

@@ -1,5 +1,7 @@
 #include <File.h>
 
+#include <private/RootCalls.h>
+
 #include <Directory.h>
 #include <Entry.h>
 #include <Path.h>
@@ -121,7 +123,7 @@ BFile::_OpenHost(const std::string& hostPath, uint32 openMode, bool* created)
 		// Made here or already there: only a node made here starts without
 		// attributes.
 		for (int attempt = 0; fd < 0 && attempt < 8; attempt++) {
-			fd = open(hostPath.c_str(), flags | O_CREAT | O_EXCL, 0666);
+			fd = RootOpen(hostPath, flags | O_CREAT | O_EXCL, 0666);
 			if (fd >= 0) {
 				*created = true;
 				break;
@@ -130,14 +132,14 @@ BFile::_OpenHost(const std::string& hostPath, uint32 openMode, bool* created)
 				return ErrnoStatus();
 			if ((openMode & B_FAIL_IF_EXISTS) != 0)
 				return B_FILE_EXISTS;
-			fd = open(hostPath.c_str(), flags);
+			fd = RootOpen(hostPath, flags);
 			if (fd < 0 && errno != ENOENT)
 				return ErrnoStatus();
 		}
 		if (fd < 0)
 			return B_BUSY;
 	} else {
-		fd = open(hostPath.c_str(), flags);
+		fd = RootOpen(hostPath, flags);
 		if (fd < 0)
 			return ErrnoStatus();
 	}

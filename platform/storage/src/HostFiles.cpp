@@ -1,5 +1,7 @@
 #include "HostFiles.h"
 
+#include <private/RootCalls.h>
+
 #include <private/RootPath.h>
 
 #include <limits.h>
@@ -92,14 +94,14 @@ ResolvePath(const char* platformPath, bool traverse, std::string& hostPath)
 		return status;
 
 	struct stat st;
-	if (lstat(entry.c_str(), &st) != 0) {
+	if (RootStat(entry, &st, false) != 0) {
 		if (errno != ENOENT)
 			return ErrnoStatus();
 		// A missing leaf is an entry still, in a folder that exists.
 		std::string folder, leaf;
 		SplitLeaf(entry, folder, leaf);
 		struct stat folderStat;
-		if (stat(folder.c_str(), &folderStat) != 0)
+		if (RootStat(folder, &folderStat, true) != 0)
 			return ErrnoStatus();
 		if (!S_ISDIR(folderStat.st_mode))
 			return B_NOT_A_DIRECTORY;
@@ -119,7 +121,7 @@ status_t
 FollowLeaf(const std::string& hostPath, std::string& target)
 {
 	struct stat st;
-	if (lstat(hostPath.c_str(), &st) != 0)
+	if (RootStat(hostPath, &st, false) != 0)
 		return ErrnoStatus();
 	if (!S_ISLNK(st.st_mode)) {
 		target = hostPath;
@@ -135,7 +137,7 @@ FollowLeaf(const std::string& hostPath, std::string& target)
 	if (status != B_OK)
 		return status;
 	// A link whose target is missing leads nowhere.
-	if (lstat(followed.c_str(), &st) != 0)
+	if (RootStat(followed, &st, false) != 0)
 		return ErrnoStatus();
 	target = followed;
 	return B_OK;

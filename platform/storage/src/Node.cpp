@@ -1,5 +1,7 @@
 #include <Node.h>
 
+#include <private/RootCalls.h>
+
 #include <Directory.h>
 #include <Entry.h>
 #include <String.h>

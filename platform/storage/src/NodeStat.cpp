@@ -1,5 +1,7 @@
 #include "NodeStat.h"
 
+#include <private/RootCalls.h>
+
 #include "HostFiles.h"
 #include "Volumes.h"
 
@@ -28,7 +30,7 @@ StatHost(const std::string& hostPath, struct stat* st)
 {
 	if (st == nullptr)
 		return B_BAD_VALUE;
-	if (lstat(hostPath.c_str(), st) != 0)
+	if (RootStat(hostPath, st, false) != 0)
 		return ErrnoStatus();
 	st->st_dev = VolumeOfHostPath(hostPath);
 	return B_OK;
@@ -91,7 +93,7 @@ CreationTimeFd(int fd, time_t* ctime)
 status_t
 OpenNodePath(const std::string& hostPath, int* fd)
 {
-	*fd = open(hostPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+	*fd = RootOpen(hostPath, O_PATH | O_NOFOLLOW | O_CLOEXEC);
 	return *fd >= 0 ? B_OK : ErrnoStatus();
 }
 

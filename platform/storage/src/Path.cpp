@@ -1,5 +1,7 @@
 #include <Path.h>
 
+#include <private/RootCalls.h>
+
 #include <Directory.h>
 #include <Entry.h>
 
@@ -44,7 +46,7 @@ Normalize(const std::string& path, std::string& normalized)
 	std::string folder, leaf;
 	SplitLeaf(host, folder, leaf);
 	struct stat st;
-	if (stat(folder.c_str(), &st) != 0)
+	if (RootStat(folder, &st, true) != 0)
 		return ErrnoStatus();
 	if (!S_ISDIR(st.st_mode))
 		return B_NOT_A_DIRECTORY;

@@ -1,5 +1,7 @@
 #include "SideStore.h"
 
+#include <private/RootCalls.h>
+
 #include "HostFiles.h"
 
 #include <fs_attr.h>
@@ -143,10 +145,14 @@ ReadExactly(int fd, void* data, size_t size, off_t offset)
 status_t
 MakeFolders(const std::string& path)
 {
-	for (size_t slash = 1; slash != std::string::npos;) {
+	// The folders below the root, which stands already.
+	const std::string root = RootFolder();
+	if (path.compare(0, root.size(), root) != 0)
+		return B_BAD_VALUE;
+	for (size_t slash = root.size(); slash != std::string::npos;) {
 		slash = path.find('/', slash + 1);
 		std::string part = path.substr(0, slash);
-		if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+		if (RootMkdir(part, 0700) != 0 && errno != EEXIST)
 			return ErrnoStatus();
 	}
 	return B_OK;
@@ -156,7 +162,7 @@ MakeFolders(const std::string& path)
 void
 RemoveFolder(const std::string& folder)
 {
-	DIR* dir = opendir(folder.c_str());
+	DIR* dir = RootOpenDir(folder);
 	if (dir == nullptr)
 		return;
 	while (struct dirent* entry = readdir(dir)) {
@@ -164,7 +170,7 @@ RemoveFolder(const std::string& folder)
 			unlinkat(dirfd(dir), entry->d_name, 0);
 	}
 	closedir(dir);
-	rmdir(folder.c_str());
+	RootRemove(folder, true);
 }
 
 
@@ -178,18 +184,17 @@ WriteReplacing(const std::string& folder, const std::string& name,
 	snprintf(temp, sizeof(temp), "/.tmp-%d-%u", (int)getpid(),
 		(unsigned)sTempCounter.fetch_add(1));
 	std::string tempPath = folder + temp;
-	HostFd fd(open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+	HostFd fd(RootOpen(tempPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
 		0600));
 	if (fd.Get() < 0)
 		return ErrnoStatus();
 	status_t status = WriteAll(fd.Get(), head, headSize, 0);
 	if (status == B_OK && size > 0)
 		status = WriteAll(fd.Get(), data, size, headSize);
-	if (status == B_OK && rename(tempPath.c_str(),
-			(folder + "/" + name).c_str()) != 0)
+	if (status == B_OK && RootRename(tempPath, folder + "/" + name) != 0)
 		status = ErrnoStatus();
 	if (status != B_OK)
-		unlink(tempPath.c_str());
+		RootRemove(tempPath, false);
 	return status;
 }
 
@@ -225,8 +230,7 @@ status_t
 KeyOfPath(const std::string& hostPath, NodeKey& key, mode_t* mode)
 {
 	struct statx stx;
-	if (statx(AT_FDCWD, hostPath.c_str(),
-			AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+	if (RootStatx(hostPath, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
 			STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
 		return ErrnoStatus();
 	return KeyFromStatx(stx, key, mode);
@@ -269,10 +273,10 @@ SideStore::_Prepare(bool create)
 	const std::string identity = IdentityText(fKey);
 	const std::string identityPath = fFolder + "/" + kIdentityFile;
 	struct stat st;
-	if (stat(fFolder.c_str(), &st) == 0) {
+	if (RootStat(fFolder, &st, true) == 0) {
 		char found[64];
 		ssize_t length = -1;
-		HostFd fd(open(identityPath.c_str(), O_RDONLY | O_CLOEXEC));
+		HostFd fd(RootOpen(identityPath, O_RDONLY | O_CLOEXEC));
 		if (fd.Get() >= 0)
 			length = read(fd.Get(), found, sizeof(found));
 		if (length == (ssize_t)identity.size()
@@ -307,7 +311,7 @@ SideStore::_OpenAttribute(const char* name, bool writable, int* _fd,
 	if (status != B_OK)
 		return status;
 
-	HostFd fd(open(_FileFor(name).c_str(),
+	HostFd fd(RootOpen(_FileFor(name),
 		(writable ? O_RDWR : O_RDONLY) | O_CLOEXEC));
 	if (fd.Get() < 0)
 		return ErrnoStatus();
@@ -439,7 +443,7 @@ SideStore::Remove(const char* name)
 	if (status != B_OK)
 		return status;
 	close(fd);
-	if (unlink(_FileFor(name).c_str()) != 0)
+	if (RootRemove(_FileFor(name), false) != 0)
 		return ErrnoStatus();
 	return B_OK;
 }
@@ -454,7 +458,7 @@ SideStore::List(std::vector<std::string>& names)
 	if (status != B_OK)
 		return status;
 
-	DIR* dir = opendir(fFolder.c_str());
+	DIR* dir = RootOpenDir(fFolder);
 	if (dir == nullptr)
 		return errno == ENOENT ? B_OK : ErrnoStatus();
 	while (struct dirent* entry = readdir(dir)) {

@@ -1,5 +1,7 @@
 #include <Volume.h>
 
+#include <private/RootCalls.h>
+
 #include <Directory.h>
 
 #include "Volumes.h"
@@ -104,7 +106,7 @@ BVolume::Capacity() const
 	VolumeInfo info;
 	struct statvfs vfs;
 	if (fStatus != B_OK || GetVolumeInfo(fDevice, info) != B_OK
-		|| statvfs(info.hostFolder.c_str(), &vfs) != 0)
+		|| BPrivate::RootStatvfs(info.hostFolder, &vfs) != 0)
 		return B_NO_INIT;
 	return (off_t)vfs.f_blocks * vfs.f_frsize;
 }
@@ -116,7 +118,7 @@ BVolume::FreeBytes() const
 	VolumeInfo info;
 	struct statvfs vfs;
 	if (fStatus != B_OK || GetVolumeInfo(fDevice, info) != B_OK
-		|| statvfs(info.hostFolder.c_str(), &vfs) != 0)
+		|| BPrivate::RootStatvfs(info.hostFolder, &vfs) != 0)
 		return B_NO_INIT;
 	return (off_t)vfs.f_bavail * vfs.f_frsize;
 }

@@ -1,5 +1,7 @@
 #include "Volumes.h"
 
+#include <private/RootCalls.h>
+
 #include "HostFiles.h"
 
 #include <private/RootPath.h>
@@ -64,7 +66,7 @@ IsVolumeFolder(const std::string& root, const std::string& name)
 	}
 	struct stat st;
 	std::string folder = root + "/" + name;
-	return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+	return RootStat(folder, &st, false) == 0 && S_ISDIR(st.st_mode);
 }
 
 
@@ -72,7 +74,7 @@ std::vector<std::string>
 TopFolders(const std::string& root)
 {
 	std::vector<std::string> names;
-	DIR* dir = opendir(root.c_str());
+	DIR* dir = RootOpenDir(root);
 	if (dir == nullptr)
 		return names;
 	while (struct dirent* entry = readdir(dir)) {
@@ -89,12 +91,12 @@ bool
 FolderIsReadOnly(const std::string& folder)
 {
 	struct stat st;
-	if (stat(folder.c_str(), &st) != 0)
+	if (RootStat(folder, &st, true) != 0)
 		return false;
 	if ((st.st_mode & 0222) == 0)
 		return true;
 	struct statvfs vfs;
-	return statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+	return RootStatvfs(folder, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
 }	// namespace

@@ -1,6 +1,8 @@
 // The C calls on attributes: POSIX-style results, errno set on failure.
 #include <fs_attr.h>
 
+#include <private/RootCalls.h>
+
 #include <StorageDefs.h>
 
 #include "HostFiles.h"
@@ -155,7 +157,7 @@ fs_open_attr_dir(const char* path)
 		Fail(status);
 		return nullptr;
 	}
-	int fd = open(host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+	int fd = BPrivate::RootOpen(host, O_PATH | O_NOFOLLOW | O_CLOEXEC);
 	if (fd < 0)
 		return nullptr;
 	return OpenAttrDir(fd);

@@ -1,5 +1,7 @@
 #include <fs_info.h>
 
+#include <private/RootCalls.h>
+
 #include "Volumes.h"
 
 #include <stdio.h>
@@ -22,8 +24,8 @@ fs_stat_dev(dev_t device, fs_info* info)
 
 	struct stat st;
 	struct statvfs vfs;
-	if (stat(volume.hostFolder.c_str(), &st) != 0
-		|| statvfs(volume.hostFolder.c_str(), &vfs) != 0)
+	if (BPrivate::RootStat(volume.hostFolder, &st, true) != 0
+		|| BPrivate::RootStatvfs(volume.hostFolder, &vfs) != 0)
 		return B_BAD_VALUE;
 
 	memset(info, 0, sizeof(*info));

@@ -13,6 +13,11 @@ namespace BPrivate {
 // default ($XDG_DATA_HOME/vornix/root or ~/.local/share/vornix/root).
 std::string RootFolder();
 
+// The root's Linux folder and a descriptor of it (O_PATH), both kept for as
+// long as the environment names the same root; B_ENTRY_NOT_FOUND (and -1)
+// while the folder does not exist.
+status_t RootFolderAndDescriptor(std::string& root, int& fd);
+
 // Turns a platform path ("/boot/home/x", "/etc/WMUS", "/tmp/a") into the
 // Linux path inside the root. Aliases are applied, ".." and symbolic links
 // never lead outside the root. With traverseLeaf false a link at the leaf is

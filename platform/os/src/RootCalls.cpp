@@ -1,0 +1,321 @@
+#include <private/RootCalls.h>
+
+#include <private/FileDescriptor.h>
+#include <private/RootPath.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <vector>
+
+namespace BPrivate {
+
+namespace {
+
+const unsigned long long kResolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+
+// A rename racing a ".." lookup makes the kernel give up with EAGAIN
+// rather than risk leaving the root; it is tried again a few times.
+const int kRaceRetries = 32;
+
+
+int
+Openat2(int folder, const char* path, int flags, mode_t mode)
+{
+	struct open_how how = {};
+	how.flags = (unsigned long long)(flags | O_CLOEXEC);
+	how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
+	how.resolve = kResolve;
+	for (int tries = 0;; tries++) {
+		long fd = syscall(SYS_openat2, folder, path, &how, sizeof(how));
+		if (fd >= 0 || errno != EAGAIN || tries >= kRaceRetries)
+			return (int)fd;
+	}
+}
+
+
+bool
+KernelResolves()
+{
+	// 1 yes, 0 no, -1 not asked yet.
+	static std::atomic<int> sAnswer(-1);
+	int answer = sAnswer.load(std::memory_order_relaxed);
+	if (answer >= 0)
+		return answer == 1;
+
+	int fd = Openat2(AT_FDCWD, "/", O_PATH, 0);
+	bool resolves = fd >= 0 || errno != ENOSYS;
+	if (fd >= 0)
+		close(fd);
+	int expected = -1;
+	if (sAnswer.compare_exchange_strong(expected, resolves ? 1 : 0)
+		&& !resolves) {
+		fprintf(stderr, "vornix: this kernel has no openat2(); paths in the "
+			"system root are checked one component at a time instead, which "
+			"a program swapping folders for links can outrun\n");
+	}
+	return resolves;
+}
+
+
+// Where the kernel resolves: the root's descriptor and the path below it
+// ("." for the root itself). False, with errno set, for a path outside.
+bool
+BelowRoot(const std::string& hostPath, int& rootFd, std::string& below)
+{
+	std::string root;
+	if (RootFolderAndDescriptor(root, rootFd) != B_OK) {
+		errno = ENOENT;
+		return false;
+	}
+	size_t length = root == "/" ? 0 : root.size();
+	if (hostPath.compare(0, length, root, 0, length) != 0
+		|| (hostPath.size() > length && hostPath[length] != '/')) {
+		errno = EXDEV;
+		return false;
+	}
+	size_t start = hostPath.find_first_not_of('/', length);
+	below = start == std::string::npos ? "." : hostPath.substr(start);
+	return true;
+}
+
+
+// Opens a path below the root, as openat2 does beneath it.
+int
+OpenBelowRoot(const std::string& hostPath, int flags, mode_t mode)
+{
+	int rootFd;
+	std::string below;
+	if (!BelowRoot(hostPath, rootFd, below))
+		return -1;
+	return Openat2(rootFd, below.c_str(), flags, mode);
+}
+
+
+std::string
+ProcPath(int fd)
+{
+	return "/proc/self/fd/" + std::to_string(fd);
+}
+
+}	// namespace
+
+
+bool
+RootResolvedByKernel()
+{
+	return KernelResolves();
+}
+
+
+int
+RootOpen(const std::string& hostPath, int flags, mode_t mode)
+{
+	if (!KernelResolves())
+		return open(hostPath.c_str(), flags | O_CLOEXEC, mode);
+	return OpenBelowRoot(hostPath, flags, mode);
+}
+
+
+int
+RootOpenFolderOf(const std::string& hostPath, std::string& leaf)
+{
+	if (!KernelResolves()) {
+		size_t slash = hostPath.rfind('/');
+		std::string folder = slash == std::string::npos ? "."
+			: slash == 0 ? "/" : hostPath.substr(0, slash);
+		leaf = slash == std::string::npos ? hostPath
+			: hostPath.substr(slash + 1);
+		if (leaf.empty())
+			leaf = ".";
+		return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+	}
+
+	int rootFd;
+	std::string below;
+	if (!BelowRoot(hostPath, rootFd, below))
+		return -1;
+	while (below.size() > 1 && below.back() == '/')
+		below.pop_back();
+	size_t slash = below.rfind('/');
+	std::string folder = slash == std::string::npos ? "."
+		: below.substr(0, slash);
+	leaf = slash == std::string::npos ? below : below.substr(slash + 1);
+	if (leaf == "..") {
+		// The *at() calls would take ".." above the root: the kernel
+		// resolves the whole path as the folder instead.
+		folder = below;
+		leaf = ".";
+	}
+	return Openat2(rootFd, folder.c_str(), O_PATH | O_DIRECTORY, 0);
+}
+
+
+int
+RootStat(const std::string& hostPath, struct stat* st, bool follow)
+{
+	if (!KernelResolves()) {
+		return follow ? stat(hostPath.c_str(), st)
+			: lstat(hostPath.c_str(), st);
+	}
+	FileDescriptor fd(OpenBelowRoot(hostPath,
+		O_PATH | (follow ? 0 : O_NOFOLLOW), 0));
+	if (!fd.IsValid())
+		return -1;
+	return fstat(fd.Get(), st);
+}
+
+
+int
+RootMkdir(const std::string& hostPath, mode_t mode)
+{
+	std::string leaf;
+	FileDescriptor folder(RootOpenFolderOf(hostPath, leaf));
+	if (!folder.IsValid())
+		return -1;
+	return mkdirat(folder.Get(), leaf.c_str(), mode);
+}
+
+
+int
+RootRemove(const std::string& hostPath, bool isFolder)
+{
+	std::string leaf;
+	FileDescriptor folder(RootOpenFolderOf(hostPath, leaf));
+	if (!folder.IsValid())
+		return -1;
+	return unlinkat(folder.Get(), leaf.c_str(), isFolder ? AT_REMOVEDIR : 0);
+}
+
+
+int
+RootRename(const std::string& from, const std::string& to, unsigned int flags)
+{
+	std::string fromLeaf, toLeaf;
+	FileDescriptor fromFolder(RootOpenFolderOf(from, fromLeaf));
+	if (!fromFolder.IsValid())
+		return -1;
+	FileDescriptor toFolder(RootOpenFolderOf(to, toLeaf));
+	if (!toFolder.IsValid())
+		return -1;
+	return renameat2(fromFolder.Get(), fromLeaf.c_str(), toFolder.Get(),
+		toLeaf.c_str(), flags);
+}
+
+
+int
+RootSymlink(const char* target, const std::string& hostPath)
+{
+	std::string leaf;
+	FileDescriptor folder(RootOpenFolderOf(hostPath, leaf));
+	if (!folder.IsValid())
+		return -1;
+	return symlinkat(target, folder.Get(), leaf.c_str());
+}
+
+
+int
+RootReadLink(const std::string& hostPath, std::string& target)
+{
+	std::string leaf;
+	FileDescriptor folder(RootOpenFolderOf(hostPath, leaf));
+	if (!folder.IsValid())
+		return -1;
+	std::vector<char> buffer(256);
+	while (true) {
+		ssize_t length = readlinkat(folder.Get(), leaf.c_str(), buffer.data(),
+			buffer.size());
+		if (length < 0)
+			return -1;
+		if ((size_t)length < buffer.size()) {
+			target.assign(buffer.data(), length);
+			return 0;
+		}
+		buffer.resize(buffer.size() * 2);
+	}
+}
+
+
+int
+RootChmod(const std::string& hostPath, mode_t mode)
+{
+	if (!KernelResolves())
+		return chmod(hostPath.c_str(), mode);
+	FileDescriptor fd(OpenBelowRoot(hostPath, O_PATH, 0));
+	if (!fd.IsValid())
+		return -1;
+	return chmod(ProcPath(fd.Get()).c_str(), mode);
+}
+
+
+int
+RootSetTimes(const std::string& hostPath, const struct timespec times[2],
+	int flags)
+{
+	if ((flags & AT_SYMLINK_NOFOLLOW) != 0 || !KernelResolves()) {
+		// The leaf is not followed: its folder, found beneath the root,
+		// names it.
+		std::string leaf;
+		FileDescriptor folder(RootOpenFolderOf(hostPath, leaf));
+		if (!folder.IsValid())
+			return -1;
+		return utimensat(folder.Get(), leaf.c_str(), times, flags);
+	}
+	FileDescriptor fd(OpenBelowRoot(hostPath, O_PATH, 0));
+	if (!fd.IsValid())
+		return -1;
+	return utimensat(AT_FDCWD, ProcPath(fd.Get()).c_str(), times, 0);
+}
+
+
+int
+RootStatx(const std::string& hostPath, int flags, unsigned int mask,
+	struct statx* result)
+{
+	if (!KernelResolves())
+		return statx(AT_FDCWD, hostPath.c_str(), flags, mask, result);
+	FileDescriptor fd(OpenBelowRoot(hostPath,
+		O_PATH | ((flags & AT_SYMLINK_NOFOLLOW) != 0 ? O_NOFOLLOW : 0), 0));
+	if (!fd.IsValid())
+		return -1;
+	return statx(fd.Get(), "", (flags & ~AT_SYMLINK_NOFOLLOW) | AT_EMPTY_PATH,
+		mask, result);
+}
+
+
+int
+RootStatvfs(const std::string& hostPath, struct statvfs* result)
+{
+	if (!KernelResolves())
+		return statvfs(hostPath.c_str(), result);
+	FileDescriptor fd(OpenBelowRoot(hostPath, O_PATH, 0));
+	if (!fd.IsValid())
+		return -1;
+	return fstatvfs(fd.Get(), result);
+}
+
+
+DIR*
+RootOpenDir(const std::string& hostPath)
+{
+	int fd = RootOpen(hostPath, O_RDONLY | O_DIRECTORY);
+	if (fd < 0)
+		return nullptr;
+	DIR* dir = fdopendir(fd);
+	if (dir == nullptr) {
+		int error = errno;
+		close(fd);
+		errno = error;
+	}
+	return dir;
+}
+
+}	// namespace BPrivate
