@@ -3,31 +3,38 @@
 //
 //	unzip [-o|-n] [-q[q]] archive [entry ...] [-d folder]
 //
-// Linux's unzip already drops "/" and ".." from the names it writes; what
-// it would follow out of the root is a link already standing on the way of
-// an entry (links in the root hold platform paths), so an archive with such
-// an entry is not extracted at all. Without -d the working folder takes the
-// files. The exit status is unzip's; 10 for a command line not taken.
+// Linux's unzip runs with a clean environment and writes into a fresh
+// private folder; what it wrote is then moved into the target folder by
+// descriptors, never through a link (Placement.h). An archive with an entry
+// that would be written through a link already standing in the target
+// folder, its name read as Linux's unzip reads it, is not extracted at all.
+// Without -d the working folder takes the files. Without -o or -n, files
+// already there are kept, and said. The exit status is unzip's (at least 1
+// when something was kept, 9 when something was left out); 10 for a command
+// line not taken.
+#include "ArchiveTool.h"
+#include "Placement.h"
+
+#include <Directory.h>
 #include <Errors.h>
+#include <private/FileDescriptor.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-extern char** environ;
+using BPrivate::FileDescriptor;
 
-static const char* const kLinuxUnzipTools[] = { "/usr/bin/unzip",
-	"/bin/unzip" };
 static const int kUsageError = 10;
 static const int kArchiveError = 9;
 
@@ -62,93 +69,16 @@ PlatformPathOf(const char* argument, std::string& path)
 }
 
 
-// Waits for a child; its exit status, or -1 when it did not end normally.
-static int
-WaitForChild(pid_t child)
+// Opens the file or folder at a platform path, resolved inside the root.
+static status_t
+OpenInRoot(const std::string& platformPath, int flags, FileDescriptor& fd)
 {
-	int status;
-	pid_t ended;
-	do {
-		ended = waitpid(child, &status, 0);
-	} while (ended < 0 && errno == EINTR);
-	if (ended != child || !WIFEXITED(status))
-		return -1;
-	return WEXITSTATUS(status);
-}
-
-
-// The names of the archive's entries, as Linux's unzip lists them; its exit
-// status (0, or 1 for a warning such as an empty archive).
-static int
-ListEntries(const char* tool, const std::string& archive,
-	std::vector<std::string>& names)
-{
-	int ends[2];
-	if (pipe2(ends, O_CLOEXEC) != 0)
-		return -1;
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-	const char* argv[] = { "unzip", "-Z1", archive.c_str(), NULL };
-	pid_t child;
-	int error = posix_spawn(&child, tool, &actions, NULL, (char**)argv,
-		environ);
-	posix_spawn_file_actions_destroy(&actions);
-	close(ends[1]);
-	if (error != 0) {
-		close(ends[0]);
-		return -1;
-	}
-
-	std::string listing;
-	char buffer[4096];
-	while (true) {
-		ssize_t length = read(ends[0], buffer, sizeof(buffer));
-		if (length < 0 && errno == EINTR)
-			continue;
-		if (length <= 0)
-			break;
-		listing.append(buffer, length);
-	}
-	close(ends[0]);
-
-	size_t start = 0;
-	while (start < listing.size()) {
-		size_t end = listing.find('\n', start);
-		if (end == std::string::npos)
-			end = listing.size();
-		names.push_back(listing.substr(start, end - start));
-		start = end + 1;
-	}
-	return WaitForChild(child);
-}
-
-
-// True when writing the entry into folder would go through a link that
-// stands there already (the entry's own place included).
-static bool
-PassesThroughLink(const std::string& folder, const std::string& entry)
-{
-	std::string path = folder;
-	size_t start = 0;
-	while (start <= entry.size()) {
-		size_t end = entry.find('/', start);
-		if (end == std::string::npos)
-			end = entry.size();
-		std::string part = entry.substr(start, end - start);
-		start = end + 1;
-		// Linux's unzip drops these from the names it writes.
-		if (part.empty() || part == "." || part == "..")
-			continue;
-		path += "/" + part;
-		struct stat info;
-		if (lstat(path.c_str(), &info) != 0)
-			return false;
-		if (S_ISLNK(info.st_mode))
-			return true;
-	}
-	return false;
+	std::string host;
+	status_t status = BPrivate::ToHostPath(platformPath.c_str(), host, true);
+	if (status != B_OK)
+		return status;
+	fd.Reset(BPrivate::RootOpen(host, flags));
+	return fd.IsValid() ? B_OK : __vx_status_from_errno(errno);
 }
 
 
@@ -184,26 +114,37 @@ main(int argc, char** argv)
 	if (archiveArgument == NULL)
 		return Usage();
 
-	const char* tool = NULL;
-	for (const char* candidate : kLinuxUnzipTools) {
-		if (access(candidate, X_OK) == 0) {
-			tool = candidate;
-			break;
-		}
+	// -n keeps what is there, -o replaces it; the tool itself writes into
+	// an empty folder, where only the archive's own repeated names meet.
+	unzip::Existing existing = unzip::Existing::kKeepAndSay;
+	std::vector<std::string> toolOptions;
+	for (const std::string& option : options) {
+		if (option.find('n') != std::string::npos)
+			existing = unzip::Existing::kKeep;
+		else if (option.find('o') != std::string::npos
+			&& existing != unzip::Existing::kKeep)
+			existing = unzip::Existing::kReplace;
+		size_t quiet = std::count(option.begin(), option.end(), 'q');
+		if (quiet > 0)
+			toolOptions.push_back("-" + std::string(std::min<size_t>(quiet, 2),
+				'q'));
 	}
+	toolOptions.push_back(existing == unzip::Existing::kKeep ? "-n" : "-o");
+
+	const char* tool = unzip::FindArchiveTool();
 	if (tool == NULL) {
 		fprintf(stderr, "unzip: the archive tool is missing\n");
 		return kArchiveError;
 	}
 
 	std::string path;
-	std::string archive;
+	FileDescriptor archive;
 	status_t status = PlatformPathOf(archiveArgument, path);
 	if (status == B_OK)
-		status = BPrivate::ToHostPath(path.c_str(), archive, true);
+		status = OpenInRoot(path, O_RDONLY, archive);
 	struct stat info;
-	if (status == B_OK && stat(archive.c_str(), &info) != 0)
-		status = B_ENTRY_NOT_FOUND;
+	if (status == B_OK && fstat(archive.Get(), &info) != 0)
+		status = __vx_status_from_errno(errno);
 	if (status == B_OK && !S_ISREG(info.st_mode))
 		status = B_BAD_VALUE;
 	if (status != B_OK) {
@@ -211,50 +152,64 @@ main(int argc, char** argv)
 		return kArchiveError;
 	}
 
-	std::string folder;
-	status = PlatformPathOf(folderArgument != NULL ? folderArgument : ".",
-		path);
-	if (status == B_OK)
-		status = BPrivate::ToHostPath(path.c_str(), folder, true);
+	const char* folderName = folderArgument != NULL ? folderArgument : ".";
+	std::string folderPath;
+	status = PlatformPathOf(folderName, folderPath);
+	FileDescriptor folder;
+	if (status == B_OK) {
+		status = OpenInRoot(folderPath, O_RDONLY | O_DIRECTORY, folder);
+		// A folder still to be made holds no link.
+		if (status == B_ENTRY_NOT_FOUND)
+			status = B_OK;
+	}
 	if (status != B_OK) {
-		fprintf(stderr, "unzip: %s: %s\n",
-			folderArgument != NULL ? folderArgument : ".", strerror(status));
+		fprintf(stderr, "unzip: %s: %s\n", folderName, strerror(status));
 		return kUsageError;
 	}
 
 	std::vector<std::string> names;
-	int listed = ListEntries(tool, archive, names);
+	int listed = unzip::ListEntries(tool, archive.Get(), names);
 	if (listed != 0 && listed != 1) {
 		fprintf(stderr, "unzip: %s cannot be read\n", archiveArgument);
 		return listed > 0 ? listed : kArchiveError;
 	}
-	for (const std::string& name : names) {
-		if (PassesThroughLink(folder, name)) {
-			fprintf(stderr, "unzip: %s would be written through a link; "
-				"nothing was extracted\n", name.c_str());
-			return kArchiveError;
+	if (folder.IsValid()) {
+		for (const std::string& name : names) {
+			if (unzip::MeetsLink(folder.Get(), unzip::WrittenName(name))) {
+				fprintf(stderr, "unzip: %s would be written through a link; "
+					"nothing was extracted\n", name.c_str());
+				return kArchiveError;
+			}
+		}
+	} else {
+		status = create_directory(folderPath.c_str(), 0777);
+		if (status == B_OK)
+			status = OpenInRoot(folderPath, O_RDONLY | O_DIRECTORY, folder);
+		if (status != B_OK) {
+			fprintf(stderr, "unzip: %s: %s\n", folderName, strerror(status));
+			return kUsageError;
 		}
 	}
 
-	std::vector<char*> linuxArgv;
-	linuxArgv.push_back((char*)"unzip");
-	for (std::string& option : options)
-		linuxArgv.push_back(option.data());
-	linuxArgv.push_back(archive.data());
-	for (std::string& entry : entries)
-		linuxArgv.push_back(entry.data());
-	linuxArgv.push_back((char*)"-d");
-	linuxArgv.push_back(folder.data());
-	linuxArgv.push_back(NULL);
-
-	pid_t child;
-	int error = posix_spawn(&child, tool, NULL, NULL, linuxArgv.data(),
-		environ);
-	if (error != 0) {
-		fprintf(stderr, "unzip: cannot run the archive tool: %s\n",
-			strerror(error));
+	unzip::PrivateFolder extracted;
+	if (!unzip::MakePrivateFolder(folder.Get(), extracted)) {
+		fprintf(stderr, "unzip: no folder to extract into: %s\n",
+			strerror(errno));
 		return kArchiveError;
 	}
-	int result = WaitForChild(child);
-	return result >= 0 ? result : kArchiveError;
+	int result = unzip::Extract(tool, archive.Get(), extracted.fd, toolOptions,
+		entries);
+	unzip::PlacementReport report;
+	unzip::Place(extracted.fd, folder.Get(), existing, report);
+	unzip::RemovePrivateFolder(extracted);
+
+	if (result < 0) {
+		fprintf(stderr, "unzip: cannot run the archive tool\n");
+		return kArchiveError;
+	}
+	if (report.refused > 0 || report.failed > 0)
+		result = std::max(result, kArchiveError);
+	if (report.kept > 0)
+		result = std::max(result, 1);
+	return result;
 }

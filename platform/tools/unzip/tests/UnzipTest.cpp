@@ -212,6 +212,14 @@ TEST_F(UnzipTool, ExtractsIntoTheFolderByPlatformPathsAndOverwrites)
 		{ "mine", "kept" },
 	};
 	EXPECT_EQ(expected, Tree(home));
+
+	// Neither: what is there is kept, and said.
+	run = Unzip({ "-qq", "/etc/new_user_config.zip", "-d",
+		"/boot/beos/system/users/ann/home", "Desktop/readme" });
+	EXPECT_EQ(1, run.status);
+	EXPECT_EQ("unzip: Desktop/readme exists; kept (-o replaces it)\n",
+		run.errors);
+	EXPECT_EQ(expected, Tree(home));
 }
 
 
@@ -308,6 +316,98 @@ TEST_F(UnzipTool, LinksFromTheArchiveAreNotFollowed)
 	EXPECT_TRUE(fs::is_empty(fOutside));
 	EXPECT_EQ("pwn", ReadText(Host("/boot/home/target/lnk/pwn")));
 	(void)run;
+}
+
+
+// Marks the archive's entries as made on a DOS-like system, whose names
+// Linux's unzip reads with "\\" as a separator.
+void
+MarkMadeOnDos(const std::string& archive)
+{
+	std::string bytes = ReadText(archive);
+	const std::string central("PK\x01\x02", 4);
+	for (size_t at = bytes.find(central); at != std::string::npos;
+			at = bytes.find(central, at + 4))
+		bytes[at + 5] = 0;
+	std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+
+// One archive brings a link to a host folder, a second one an entry that
+// would be written through it, its name spelled with either separator.
+TEST_F(UnzipTool, ALinkFromOneArchiveLeadsNoEntryOfTheNextOutside)
+{
+	fs::create_symlink(fOutside, fSource + "/l2");
+	Zip("/boot/var/tmp/link.zip", { "l2" }, { "-y" });
+	fs::remove(fSource + "/l2");
+
+	const char* const names[] = { "l2\\x", "l2/x", "..\\l2\\x",
+		"\\l2\\x", ".\\l2\\x", "l2\\sub\\x" };
+	int index = 0;
+	for (const char* name : names) {
+		SCOPED_TRACE(name);
+		std::string target = Host("/boot/home/target");
+		fs::remove_all(target);
+		ToolRun run = Unzip({ "-o", "-qq", "/boot/var/tmp/link.zip", "-d",
+			"/boot/home/target" });
+		ASSERT_EQ(0, run.status) << run.errors;
+		ASSERT_EQ("-> " + fOutside, Tree(target)["l2"]);
+
+		std::string archive = "/boot/var/tmp/second"
+			+ std::to_string(index++) + ".zip";
+		WriteText(fSource + "/" + name, "pwn");
+		Zip(archive, { name });
+		fs::remove_all(fSource + "/l2");
+		fs::remove(fSource + "/" + name);
+		MarkMadeOnDos(Host(archive));
+
+		run = Unzip({ "-o", "-qq", archive, "-d", "/boot/home/target" });
+		EXPECT_EQ(9, run.status);
+		EXPECT_NE(std::string::npos, run.errors.find(
+			"would be written through a link; nothing was extracted"))
+			<< run.errors;
+		EXPECT_TRUE(fs::is_empty(fOutside));
+		std::map<std::string, std::string> expected = {
+			{ "l2", "-> " + fOutside } };
+		EXPECT_EQ(expected, Tree(target));
+	}
+	// The private folders it extracted into are gone.
+	EXPECT_TRUE(Tree(fRoot.Path() + "/.vornix/unzip").empty());
+}
+
+
+// Linux's unzip takes options from its environment too; none reach it.
+TEST_F(UnzipTool, OptionsInTheEnvironmentAreNotTaken)
+{
+	WriteText(fSource + "/top", "top");
+	Zip("/boot/var/tmp/dots.zip", { "../source/top" });
+
+	const std::string outsideFolder = "-d " + fOutside;
+	const struct {
+		const char*	name;
+		std::string	value;
+	} cases[] = {
+		{ "UNZIP", "-:" },
+		{ "UNZIPOPT", "-:" },
+		{ "UNZIP", "-: " + outsideFolder },
+		{ "UNZIPOPT", "-:o " + outsideFolder },
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(std::string(test.name) + "=" + test.value);
+		std::string target = Host("/boot/home/target");
+		fs::remove_all(target);
+		fs::remove_all(Host("/boot/home/source"));
+		setenv(test.name, test.value.c_str(), 1);
+		ToolRun run = Unzip({ "-o", "-qq", "/boot/var/tmp/dots.zip", "-d",
+			"/boot/home/target" });
+		unsetenv(test.name);
+		EXPECT_LE(run.status, 1) << run.errors;
+		std::map<std::string, std::string> expected = {
+			{ "source/top", "top" } };
+		EXPECT_EQ(expected, Tree(target));
+		EXPECT_FALSE(fs::exists(Host("/boot/home/source")));
+		EXPECT_TRUE(fs::is_empty(fOutside));
+	}
 }
 
 
