@@ -46,6 +46,14 @@ public:
 			status_t			Get(const dormant_node_info* info);
 			status_t			Setup2(media_node& source,
 									media_node& consumer);
+	// Two planners nothing calls. Setup links every free output of the
+	// source: raw audio to the system mixer, other types to each free
+	// input of the target of the same type; only when that linked nothing
+	// it looks for a decoder that also gives raw audio. CreateVideoChain
+	// looks at the source's outputs and plans nothing.
+			status_t			Setup(media_node& source, media_node& target);
+			status_t			CreateVideoChain(const media_node& source,
+									const media_node& target);
 			status_t			Connect();
 			status_t			Start();
 			status_t			Stop();

@@ -6,13 +6,22 @@
 #include <Alert.h>
 #include <MediaRoster.h>
 #include <Roster.h>
+#include <String.h>
 #include <TimeSource.h>
+
+#include <map>
 
 #include "HTVConsumer.h"
 #include "KUtility.h"
 #include "constants.h"
 
 namespace {
+
+// Outputs and inputs that Setup() looks at, outputs CreateVideoChain()
+// looks at.
+const int32 kMaxPlannedOutputs = 32;
+const int32 kMaxPlannedInputs = 32;
+const int32 kMaxSurveyedOutputs = 16;
 
 // Raw video is offered to the consumer in this order.
 const color_space kColorSpaces[] = {
@@ -179,6 +188,138 @@ HTVApp::Setup2(media_node& source, media_node& consumer)
 
 	mConnections.push_back(MakeRecord(consumer, media_source::null,
 		(media_type)0, media_destination::null, media_node::null));
+	return B_OK;
+}
+
+
+// The destination of a link to the system mixer is the audio output's own:
+// Connect() leaves raw audio alone, so nothing reads it.
+status_t
+HTVApp::Setup(media_node& source, media_node& target)
+{
+	BMediaRoster* roster = BMediaRoster::CurrentRoster();
+	if (roster == NULL)
+		return B_MEDIA_SYSTEM_FAILURE;
+	media_node mixer = media_node::null;
+
+	mConnections.push_back(MakeRecord(media_node::null, media_source::null,
+		(media_type)0, media_destination::null, source));
+
+	media_output outputs[kMaxPlannedOutputs];
+	int32 outputCount = 0;
+	status_t status = roster->GetFreeOutputsFor(source, outputs,
+		kMaxPlannedOutputs, &outputCount);
+	if (status != B_OK)
+		return status;
+	media_input inputs[kMaxPlannedInputs];
+	int32 inputCount = 0;
+	status = roster->GetFreeInputsFor(target, inputs, kMaxPlannedInputs,
+		&inputCount);
+	if (status != B_OK)
+		return status;
+
+	int32 linked = 0;
+	for (int32 i = 0; i < outputCount; i++) {
+		const media_output& output = outputs[i];
+		if (output.format.type == B_MEDIA_RAW_AUDIO) {
+			if (IsNull(mixer))
+				roster->GetAudioMixer(&mixer);
+			mConnections.push_back(MakeRecord(source, output.source,
+				output.format.type, output.destination, mixer));
+			linked++;
+			continue;
+		}
+		for (int32 j = 0; j < inputCount; j++) {
+			const media_input& input = inputs[j];
+			if (input.format.type != output.format.type)
+				continue;
+			mConnections.push_back(MakeRecord(source, output.source,
+				output.format.type, input.destination, target));
+			mConnections.push_back(MakeRecord(target, media_source::null,
+				(media_type)0, media_destination::null, media_node::null));
+			linked++;
+		}
+	}
+	if (linked > 0)
+		return B_OK;
+
+	for (int32 i = 0; i < outputCount; i++) {
+		const media_output& output = outputs[i];
+		for (int32 j = 0; j < inputCount; j++) {
+			const media_input& input = inputs[j];
+			dormant_node_info info;
+			int32 count = 1;
+			if (roster->GetDormantNodes(&info, &count, &output.format,
+					&input.format, NULL, 0, 0) != B_OK || count < 1)
+				continue;
+			media_node decoder;
+			if (roster->InstantiateDormantNode(info, &decoder,
+					B_FLAVOR_IS_LOCAL) != B_OK)
+				continue;
+
+			media_input decoderInput;
+			media_output decoderOutput;
+			if (roster->GetFreeInputsFor(decoder, &decoderInput, 1, &count,
+					output.format.type) != B_OK || count < 1
+				|| roster->GetFreeOutputsFor(decoder, &decoderOutput, 1,
+					&count, input.format.type) != B_OK || count < 1) {
+				// Named by no record yet: nothing else would let it go.
+				roster->ReleaseNode(decoder);
+				continue;
+			}
+			mConnections.push_back(MakeRecord(source, output.source,
+				output.format.type, decoderInput.destination, decoder));
+			mConnections.push_back(MakeRecord(decoder, decoderOutput.source,
+				decoderOutput.format.type, input.destination, target));
+
+			// From here on the two links name the decoder, and Release()
+			// lets it go.
+			media_output audio;
+			if (roster->GetFreeOutputsFor(decoder, &audio, 1, &count,
+					B_MEDIA_RAW_AUDIO) != B_OK || count < 1)
+				continue;
+			if (IsNull(mixer))
+				roster->GetAudioMixer(&mixer);
+			mConnections.push_back(MakeRecord(decoder, audio.source,
+				audio.format.type, audio.destination, mixer));
+			mConnections.push_back(MakeRecord(target, media_source::null,
+				(media_type)0, media_destination::null, media_node::null));
+			return B_OK;
+		}
+	}
+	return B_ERROR;
+}
+
+
+status_t
+HTVApp::CreateVideoChain(const media_node& source,
+	const media_node& /*target*/)
+{
+	std::map<media_type, BString> typeNames = {
+		{B_MEDIA_NO_TYPE, "B_MEDIA_NO_TYPE"},
+		{B_MEDIA_UNKNOWN_TYPE, "B_MEDIA_UNKNOWN_TYPE"},
+		{B_MEDIA_RAW_AUDIO, "B_MEDIA_RAW_AUDIO"},
+		{B_MEDIA_RAW_VIDEO, "B_MEDIA_RAW_VIDEO"},
+		{B_MEDIA_VBL, "B_MEDIA_VBL"},
+		{B_MEDIA_TIMECODE, "B_MEDIA_TIMECODE"},
+		{B_MEDIA_MIDI, "B_MEDIA_MIDI"},
+		{B_MEDIA_TEXT, "B_MEDIA_TEXT"},
+		{B_MEDIA_HTML, "B_MEDIA_HTML"},
+		{B_MEDIA_MULTISTREAM, "B_MEDIA_MULTISTREAM"},
+		{B_MEDIA_PARAMETERS, "B_MEDIA_PARAMETERS"},
+		{B_MEDIA_ENCODED_AUDIO, "B_MEDIA_ENCODED_AUDIO"},
+		{B_MEDIA_ENCODED_VIDEO, "B_MEDIA_ENCODED_VIDEO"},
+		{B_MEDIA_PRIVATE, "B_MEDIA_PRIVATE"},
+		{B_MEDIA_FIRST_USER_TYPE, "B_MEDIA_FIRST_USER_TYPE"}
+	};
+	BMediaRoster* roster = BMediaRoster::CurrentRoster();
+	if (roster == NULL)
+		return B_MEDIA_SYSTEM_FAILURE;
+
+	// The outputs are looked up, and nothing more is done with them.
+	media_output outputs[kMaxSurveyedOutputs];
+	int32 count = 0;
+	roster->GetFreeOutputsFor(source, outputs, kMaxSurveyedOutputs, &count);
 	return B_OK;
 }
 

@@ -197,20 +197,6 @@ public:
 };
 
 
-int32
-CountLive(const char* name)
-{
-	live_node_info nodes[64];
-	int32 count = 64;
-	if (BMediaRoster::Roster()->GetLiveNodes(nodes, &count) != B_OK)
-		return -1;
-	int32 found = 0;
-	for (int32 i = 0; i < count; i++)
-		found += strcmp(nodes[i].name, name) == 0 ? 1 : 0;
-	return found;
-}
-
-
 class NodeGraphTest : public testing::Test {
 protected:
 	void SetUp() override
@@ -269,7 +255,7 @@ TEST_F(NodeGraphTest, ASourceWithoutAFreeOutputGivesTheChainAlert)
 	ASSERT_EQ(1u, app->Connections().size());
 	EXPECT_EQ(media_node::null, app->Connections()[0].producer);
 	EXPECT_EQ(input, app->Connections()[0].consumer);
-	EXPECT_EQ(0, CountLive("HTVConsumer"));
+	EXPECT_EQ(0, CountLiveNodes("HTVConsumer"));
 	// Releasing the chain has nothing to let go.
 	EXPECT_EQ(B_OK, app->Release());
 
@@ -290,7 +276,7 @@ TEST_F(NodeGraphTest, EncodedVideoNoDecoderTakesCannotBePlanned)
 	media_node consumerNode = consumer->Node();
 
 	// The decoder's flavour is the only one that decodes, and not this.
-	std::string before = std::to_string(CountLive("Test Video Decoder"));
+	std::string before = std::to_string(CountLiveNodes("Test Video Decoder"));
 	testing::internal::CaptureStdout();
 	HTVApp* app = fApp.Get();
 	ASSERT_TRUE(app->Lock());
@@ -302,7 +288,7 @@ TEST_F(NodeGraphTest, EncodedVideoNoDecoderTakesCannotBePlanned)
 
 	ASSERT_EQ(1u, app->Connections().size());
 	EXPECT_EQ(sourceNode, app->Connections()[0].consumer);
-	EXPECT_EQ(before, std::to_string(CountLive("Test Video Decoder")));
+	EXPECT_EQ(before, std::to_string(CountLiveNodes("Test Video Decoder")));
 
 	consumer->Release();
 	source->Release();

@@ -1,6 +1,7 @@
 #include "TVTestSupport.h"
 
 #include <File.h>
+#include <MediaRoster.h>
 #include <Messenger.h>
 #include <Roster.h>
 #include <private/AppInstall.h>
@@ -38,6 +39,20 @@ WaitUntil(const std::function<bool()>& condition, bigtime_t timeout)
 		snooze(2000);
 	}
 	return true;
+}
+
+
+int32
+CountLiveNodes(const char* name)
+{
+	live_node_info nodes[64];
+	int32 count = 64;
+	if (BMediaRoster::Roster()->GetLiveNodes(nodes, &count) != B_OK)
+		return -1;
+	int32 found = 0;
+	for (int32 i = 0; i < count; i++)
+		found += strcmp(nodes[i].name, name) == 0 ? 1 : 0;
+	return found;
 }
 
 

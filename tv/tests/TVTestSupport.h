@@ -27,6 +27,10 @@ extern const char* const kTVAppRecord;
 bool WaitUntil(const std::function<bool()>& condition,
 	bigtime_t timeout = 5000000);
 
+// How many live media nodes have that name (-1 when they cannot be
+// listed).
+int32 CountLiveNodes(const char* name);
+
 // The application's window of that title (NULL when none).
 BWindow* FindWindow(const char* title);
 // Waits for it.
