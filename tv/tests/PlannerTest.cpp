@@ -9,6 +9,8 @@
 #include <BufferProducer.h>
 #include <MediaRoster.h>
 #include <TimeSource.h>
+#include <MediaAddOn.h>
+#include <private/MediaServerSwitch.h>
 #include <private/TestDisplay.h>
 
 #include <TempRoot.h>
@@ -29,18 +31,23 @@ using namespace tvtest;
 
 namespace {
 
+// An encoding of encoded video that only the test's own decoder takes.
+const uint32 kAudioVideoEncoding = 'avdc';
+
+
 // A node with free outputs and inputs of the given types, each a
-// connection point of its own.
+// connection point of its own; encoded video is of the given encoding.
 class Ends : public BBufferConsumer, public BBufferProducer {
 public:
 	Ends(const char* name, std::vector<media_type> outputs,
-		std::vector<media_type> inputs)
+		std::vector<media_type> inputs, uint32 encoding = 0)
 		:
 		BMediaNode(name),
 		BBufferConsumer(inputs.empty() ? B_MEDIA_RAW_VIDEO : inputs[0]),
 		BBufferProducer(outputs.empty() ? B_MEDIA_RAW_VIDEO : outputs[0]),
 		fOutputTypes(outputs),
-		fInputTypes(inputs)
+		fInputTypes(inputs),
+		fEncoding(encoding)
 	{
 	}
 
@@ -70,6 +77,7 @@ protected:
 			output.node = Node();
 			output.source = media_source(ControlPort(), i);
 			output.format.type = fOutputTypes[i];
+			_SetEncoding(output.format);
 			snprintf(output.name, sizeof(output.name), "out %zu", i);
 			fOutputs.push_back(output);
 		}
@@ -78,6 +86,7 @@ protected:
 			input.node = Node();
 			input.destination = media_destination(ControlPort(), i);
 			input.format.type = fInputTypes[i];
+			_SetEncoding(input.format);
 			snprintf(input.name, sizeof(input.name), "in %zu", i);
 			fInputs.push_back(input);
 		}
@@ -173,10 +182,69 @@ protected:
 	void EnableOutput(const media_source&, bool, int32*) override {}
 
 private:
+	void _SetEncoding(media_format& format)
+	{
+		if (format.type == B_MEDIA_ENCODED_VIDEO)
+			format.u.encoded_video.encoding
+				= (media_encoded_video_format::video_encoding)fEncoding;
+	}
+
 	std::vector<media_type>		fOutputTypes;
 	std::vector<media_type>		fInputTypes;
+	uint32						fEncoding;
 	std::vector<media_output>	fOutputs;
 	std::vector<media_input>	fInputs;
+};
+
+
+// A decoder of the test's encoding that gives raw video and raw audio,
+// among the dormant nodes.
+class AudioVideoDecoderAddOn : public BMediaAddOn {
+public:
+	AudioVideoDecoderAddOn()
+		:
+		BMediaAddOn(-1)
+	{
+		fIn.type = B_MEDIA_ENCODED_VIDEO;
+		fIn.u.encoded_video.encoding
+			= (media_encoded_video_format::video_encoding)kAudioVideoEncoding;
+		fOut[0].type = B_MEDIA_RAW_VIDEO;
+		fOut[1].type = B_MEDIA_RAW_AUDIO;
+		fFlavor.name = (char*)"Audio Video Decoder";
+		fFlavor.info = (char*)"Decodes the test's encoding";
+		fFlavor.kinds = B_BUFFER_PRODUCER | B_BUFFER_CONSUMER;
+		fFlavor.flavor_flags = B_FLAVOR_IS_LOCAL;
+		fFlavor.internal_id = 0;
+		fFlavor.possible_count = 0;
+		fFlavor.in_format_count = 1;
+		fFlavor.in_formats = &fIn;
+		fFlavor.out_format_count = 2;
+		fFlavor.out_formats = fOut;
+	}
+
+	int32 CountFlavors() override { return 1; }
+
+	status_t GetFlavorAt(int32 index, const flavor_info** info) override
+	{
+		if (index != 0)
+			return B_BAD_INDEX;
+		*info = &fFlavor;
+		return B_OK;
+	}
+
+	BMediaNode* InstantiateNodeFor(const flavor_info*, BMessage*,
+		status_t* error) override
+	{
+		*error = B_OK;
+		return new Ends("Audio Video Decoder",
+			{B_MEDIA_RAW_VIDEO, B_MEDIA_RAW_AUDIO}, {B_MEDIA_ENCODED_VIDEO},
+			kAudioVideoEncoding);
+	}
+
+private:
+	media_format	fIn;
+	media_format	fOut[2];
+	flavor_info		fFlavor = {};
 };
 
 
@@ -211,9 +279,9 @@ protected:
 	}
 
 	Ends* Make(const char* name, std::vector<media_type> outputs,
-		std::vector<media_type> inputs)
+		std::vector<media_type> inputs, uint32 encoding = 0)
 	{
-		Ends* node = new Ends(name, outputs, inputs);
+		Ends* node = new Ends(name, outputs, inputs, encoding);
 		EXPECT_EQ(B_OK, fRoster->RegisterNode(node));
 		fNodes.push_back(node);
 		return node;
@@ -376,6 +444,49 @@ TEST_F(PlannerTest, ADecoderWithoutRawAudioIsNotTaken)
 	app->Unlock();
 	EXPECT_EQ(decoders, CountLiveNodes("Test Video Decoder"));
 	consumer->Release();
+}
+
+
+// Nothing links directly: a decoder that gives raw video for the target
+// and raw audio for the mixer is taken.
+TEST_F(PlannerTest, ADecoderWithRawAudioCompletesTheChain)
+{
+	ASSERT_GT(BPrivate::add_media_add_on(new AudioVideoDecoderAddOn), 0);
+	Ends* source = Make("source", {B_MEDIA_ENCODED_VIDEO}, {},
+		kAudioVideoEncoding);
+	Ends* target = Make("target", {}, {B_MEDIA_RAW_VIDEO});
+	EXPECT_EQ(B_OK, Setup(source, target));
+
+	ASSERT_EQ(5u, Records().size());
+	ExpectHead(Records()[0], source->Node());
+	const Record& toDecoder = Records()[1];
+	media_node decoder = toDecoder.consumer;
+	EXPECT_NE(media_node::null, decoder);
+	EXPECT_EQ(1, CountLiveNodes("Audio Video Decoder"));
+	media_input decoderInput;
+	int32 count = 0;
+	ASSERT_EQ(B_OK, fRoster->GetFreeInputsFor(decoder, &decoderInput, 1,
+		&count, B_MEDIA_ENCODED_VIDEO));
+	ASSERT_EQ(1, count);
+	ExpectLink(toDecoder, source->Node(), source->Output(0).source,
+		B_MEDIA_ENCODED_VIDEO, decoderInput.destination, decoder);
+	media_output decoderOutputs[2];
+	ASSERT_EQ(B_OK, fRoster->GetFreeOutputsFor(decoder, decoderOutputs, 2,
+		&count));
+	ASSERT_EQ(2, count);
+	ExpectLink(Records()[2], decoder, decoderOutputs[0].source,
+		B_MEDIA_RAW_VIDEO, target->Input(0).destination, target->Node());
+	ExpectLink(Records()[3], decoder, decoderOutputs[1].source,
+		B_MEDIA_RAW_AUDIO, decoderOutputs[1].destination, fMixer);
+	ExpectTail(Records()[4], target->Node());
+
+	// Let go with the chain, the source and the target too.
+	HTVApp* app = fApp.Get();
+	ASSERT_TRUE(app->Lock());
+	EXPECT_EQ(B_OK, app->Release());
+	app->Unlock();
+	fNodes.clear();
+	EXPECT_EQ(0, CountLiveNodes("Audio Video Decoder"));
 }
 
 

@@ -5,9 +5,18 @@
 #ifndef _MEDIA_SERVER_SWITCH_H
 #define _MEDIA_SERVER_SWITCH_H
 
+#include <MediaDefs.h>
+
+class BMediaAddOn;
+
 namespace BPrivate {
 
 void set_media_server_running(bool running);
+
+// For tests: an add-on of the test's own among the dormant nodes, as if the
+// server had loaded it; the server keeps it from then on. Its id, or an
+// error when the server is down.
+media_addon_id add_media_add_on(BMediaAddOn* addOn);
 
 }
 

@@ -315,4 +315,11 @@ set_media_server_running(bool running)
 	MediaServer::Get().SetRunning(running);
 }
 
+
+media_addon_id
+add_media_add_on(BMediaAddOn* addOn)
+{
+	return MediaServer::Get().AddAddOn(addOn);
+}
+
 }	// namespace BPrivate

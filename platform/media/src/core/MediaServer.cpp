@@ -1,6 +1,8 @@
 #include "Names.h"
 #include "MediaServer.h"
 
+#include <algorithm>
+
 #include <MediaAddOn.h>
 #include <Message.h>
 #include <TimeSource.h>
@@ -424,6 +426,24 @@ MediaServer::AddOnFor(media_addon_id id)
 			return entry.addOn;
 	}
 	return NULL;
+}
+
+
+media_addon_id
+MediaServer::AddAddOn(BMediaAddOn* addOn)
+{
+	if (addOn == NULL)
+		return B_BAD_VALUE;
+	// The built-in add-ons come first.
+	if (!IsRunning())
+		return B_MEDIA_SYSTEM_FAILURE;
+	std::lock_guard<std::recursive_mutex> locker(fLock);
+	media_addon_id id = 1;
+	for (const AddOnEntry& entry : fAddOns)
+		id = std::max(id, entry.id + 1);
+	NodeAccess::SetAddOnID(addOn, id);
+	fAddOns.push_back(AddOnEntry{addOn, id});
+	return id;
 }
 
 

@@ -94,6 +94,9 @@ public:
 	// Dormant flavours
 			std::vector<AddOnEntry> AddOns();
 			BMediaAddOn*		AddOnFor(media_addon_id id);
+	// One more add-on (a test's); its id, or B_MEDIA_SYSTEM_FAILURE when
+	// the server is down.
+			media_addon_id		AddAddOn(BMediaAddOn* addOn);
 
 	// Notices
 			void				AddWatcher(const Watcher& watcher);
