@@ -545,3 +545,82 @@ TEST_F(IconAttributes, FailedDataWriteLeavesNoIndex)
 	EXPECT_TRUE(HasAttr("BEOS:M32:STD_ICON"));
 	EXPECT_FALSE(HasAttr("BEOS:D:STD_ICON"));
 }
+
+
+// What is written reads back: pictures beyond the size the reader takes,
+// and legacy pictures of sizes the legacy attributes do not hold, are not
+// stored.
+TEST_F(IconAttributes, OnlyWhatReadsBackIsWritten)
+{
+	struct Case {
+		const char* what;
+		uint32 size;
+		status_t status;
+	} cases[] = {
+		{ "largest", 1024, B_OK },
+		{ "too large", 1025, B_BAD_VALUE },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		fFile.RemoveAttr("BEOS:D:STD_ICON");
+		BIcon icon;
+		auto bitmap = MakeBitmap(c.size, c.size);
+		FillSolid(bitmap.get(), 1, 2, 3, 4);
+		icon.Map()->SetById(5, new BitmapRealIcon(&icon, bitmap.get(), true));
+		EXPECT_EQ(c.status, icon.WriteTo(fFile, NULL, NULL));
+		EXPECT_EQ(c.status == B_OK, HasAttr("BEOS:D:STD_ICON"));
+		if (c.status == B_OK) {
+			auto read = Read();
+			ASSERT_EQ(B_OK, read->InitCheck());
+			auto target = MakeBitmap(c.size, c.size);
+			ASSERT_EQ(B_OK, read->Render(target.get()));
+			EXPECT_EQ(Pixels(bitmap.get()), Pixels(target.get()));
+		}
+	}
+
+	for (uint32 size : { 8u, 24u, 48u }) {
+		SCOPED_TRACE(size);
+		BIcon icon;
+		auto bitmap = MakeBitmap(size, size, B_CMAP8);
+		icon.Map()->SetById(5, new Bitmap8RealIcon(&icon, bitmap.get()));
+		BFile other("/boot/home/legacy", B_READ_WRITE | B_CREATE_FILE);
+		EXPECT_EQ(B_BAD_VALUE, icon.WriteTo(other, NULL, NULL));
+		attr_info info;
+		EXPECT_NE(B_OK, other.GetAttrInfo("BEOS:L:STD_ICON", &info));
+		EXPECT_NE(B_OK, other.GetAttrInfo("BEOS:M:STD_ICON", &info));
+		EXPECT_NE(B_OK, other.GetAttrInfo("BEOS:D:STD_ICON", &info));
+	}
+}
+
+
+// Only palette and B_RGBA32 pictures are converted; any other layout
+// leaves the target as it was.
+TEST_F(IconAttributes, ConversionRefusesUnreadableColourSpaces)
+{
+	struct Case {
+		const char* what;
+		uint32 width;
+		color_space space;
+		bool converted;
+	} cases[] = {
+		{ "32-bit", 32, B_RGBA32, true },
+		{ "32-bit scaled", 16, B_RGBA32, true },
+		{ "palette", 32, B_CMAP8, true },
+		{ "byte-swapped 32-bit", 32, B_RGBA32_BIG, false },
+		{ "one pixel of 16 bits", 1, B_RGB16, false },
+		{ "one pixel of 24 bits", 1, B_RGB24, false },
+		{ "16-bit", 32, B_RGB16, false },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		auto source = MakeBitmap(c.width, c.width, c.space);
+		ASSERT_TRUE(source->IsValid());
+		memset(source->Bits(), 0x55, source->BitsLength());
+		auto target = MakeBitmap(32, 32);
+		FillSolid(target.get(), 9, 9, 9, 9);
+		BPrivate::ConvertOldIcon(source.get(), target.get(), false);
+		bool unchanged = PixelAt(target.get(), 0, 0)
+			== (std::vector<uint8>{ 9, 9, 9, 9 });
+		EXPECT_EQ(!c.converted, unchanged);
+	}
+}

@@ -111,7 +111,9 @@ Bitmap8RealIcon::RenderBitmap(BBitmap* target) const
 status_t
 Bitmap8RealIcon::WriteTo(BNode& node, const char* prefix, const char* name)
 {
-	if (prefix == NULL || name == NULL)
+	// The legacy attributes hold 16 and 32 pixels only; a picture of
+	// another size would be read back as one of those.
+	if (prefix == NULL || name == NULL || (fSize != 16 && fSize != 32))
 		return B_BAD_VALUE;
 	status_t status = Preload();
 	if (status != B_OK)

@@ -159,6 +159,9 @@ BitmapRealIcon::WriteTo(BNode& node, const char* prefix, const char* name)
 {
 	if (prefix == NULL || name == NULL || Preload() != B_OK)
 		return B_ERROR;
+	// Only what the reader accepts is stored.
+	if (fSize == 0 || fSize > kMaxStoredIconSize)
+		return B_BAD_VALUE;
 	BString attribute = BitmapAttributeName(prefix, fSize, name);
 	return WritePackedOrRaw(node, attribute.String(), fBits,
 		picture_length(fSize), fPacked);

@@ -5,6 +5,7 @@
 
 #include "icon/IconAttributes.h"
 #include "icon/IconCallbacks.h"
+#include "icon/LinkChain.h"
 
 #include <new>
 #include <string.h>
@@ -120,6 +121,12 @@ status_t
 ReadIconFromNode(BIcon* icon, const BNode& node, const char* prefix,
 	const char* name)
 {
+	// A node this load is already reading (a link back into the chain) or
+	// one beyond the load's bounds is not read again: "not found".
+	LinkChainEntry entry(node);
+	if (!entry.Entered())
+		return B_ENTRY_NOT_FOUND;
+
 	bool present;
 	status_t status = read_index(icon, node, prefix, name, &present);
 	if (present && status == B_OK)

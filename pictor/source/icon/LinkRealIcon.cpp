@@ -15,21 +15,17 @@
 
 namespace BPrivate {
 
-// Links are followed while an icon is read, and the target may link on:
-// stored data could make a cycle, so the chain is cut at this depth.
-static const int32 kMaxLinkDepth = 8;
-static thread_local int32 sLinkDepth = 0;
-
-
 LinkRealIcon::LinkRealIcon(BIcon* owner, const char* name)
 	:
 	RealIcon(owner),
 	fTarget(NULL),
 	fName(name)
 {
-	if (name == NULL || sLinkDepth >= kMaxLinkDepth)
+	if (name == NULL)
 		return;
 
+	// The chain of the load (see LinkChain.h) ends loops and bounds the
+	// work: the target's own reading refuses a node already being read.
 	BPath path;
 	if (BIconLoader::GetIconPath(name, path) != B_OK)
 		return;
@@ -37,12 +33,15 @@ LinkRealIcon::LinkRealIcon(BIcon* owner, const char* name)
 	if (node.InitCheck() != B_OK)
 		return;
 
-	sLinkDepth++;
 	BIconLoader loader(node, NULL);
 	fTarget = loader.GetIcon(owner != NULL ? owner->IconName() : NULL, false);
-	sLinkDepth--;
-	if (fTarget != NULL)
-		fTarget->Acquire();
+	if (fTarget == NULL)
+		return;
+	fTarget->Acquire();
+	// The target is read whole now and keeps no file open: a link held
+	// for long, or many of them, would otherwise hold a file each.
+	fTarget->PreloadAll();
+	fTarget->SourceNode().Unset();
 }
 
 

@@ -91,8 +91,11 @@ convert_old_icon(const uint8* bits, BRect bounds, uint32 bytesPerRow,
 		|| !rect_size(bounds, &width, &height))
 		return;
 
-	// Rows shorter than the pixels they should hold (a source of another
-	// depth taken as 32-bit) are not read past.
+	// Only palette pictures and B_RGBA32 pictures are read; any other
+	// layout (another depth, another byte order) would be misread.
+	if (space != B_CMAP8 && space != B_RGBA32)
+		return;
+	// Rows shorter than the pixels they should hold are not read past.
 	uint32 bytesPerPixel = space == B_CMAP8 ? 1 : 4;
 	if (bytesPerRow < (uint64)width * bytesPerPixel)
 		return;

@@ -2,4 +2,5 @@
 # as a test.
 vx_add_fuzzer(app TARGET message_fuzz
 	SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/UnflattenFuzzer.cpp
-	LIBS vx_app SECONDS 20)
+	LIBS vx_app SECONDS 20
+	INCLUDES ${CMAKE_SOURCE_DIR}/platform/testing/include)

@@ -5,6 +5,7 @@
 // With VX_FUZZ_SEEDS set, the seed messages are written into that folder
 // first.
 #include <DataIO.h>
+#include <FuzzSeed.h>
 #include <Message.h>
 #include <Messenger.h>
 
@@ -31,12 +32,7 @@ void
 WriteSeed(const char* folder, const char* name, const BMessage& message)
 {
 	std::vector<char> data = FlattenMessage(message);
-	std::string path = std::string(folder) + "/" + name;
-	FILE* file = fopen(path.c_str(), "wb");
-	if (file == NULL)
-		return;
-	fwrite(data.data(), 1, data.size(), file);
-	fclose(file);
+	vxtest::WriteFuzzSeed(folder, name, data.data(), data.size());
 }
 
 

@@ -20,4 +20,8 @@ enum app_verb {
 #define B_SYMLINK_MIME_TYPE "application/x-vnd.Be-symlink"
 #define B_FILE_MIME_TYPE "application/octet-stream"
 
+// The 8-bit icon of a device (a path under "/dev"): size x size system
+// colour map indices written to bits, for size 16 or 32.
+status_t get_device_icon(const char* device, void* bits, int32 size);
+
 #endif

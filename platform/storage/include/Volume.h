@@ -2,8 +2,10 @@
 #ifndef _VOLUME_H
 #define _VOLUME_H
 
+#include <Mime.h>
 #include <StorageDefs.h>
 
+class BBitmap;
 class BDirectory;
 
 class BVolume {
@@ -20,6 +22,8 @@ public:
 			dev_t				Device() const;
 			status_t			GetRootDirectory(BDirectory* directory) const;
 			status_t			GetName(char* name) const;
+			// The icon of the volume's device, 16 or 32 pixels.
+			status_t			GetIcon(BBitmap* icon, icon_size size) const;
 
 			off_t				Capacity() const;
 			off_t				FreeBytes() const;

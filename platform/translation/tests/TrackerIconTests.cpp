@@ -9,6 +9,8 @@
 #include <Node.h>
 #include <NodeInfo.h>
 #include <TypeConstants.h>
+#include <Volume.h>
+#include <fs_info.h>
 #include <fs_attr.h>
 
 #include <TempRoot.h>
@@ -193,4 +195,65 @@ TEST_F(TrackerIconTest, TypeIsWrittenAsMimeString)
 	std::unique_ptr<BBitmap> wrong = NewIcon(B_MINI_ICON);
 	EXPECT_EQ(BNodeInfo(&node).GetTrackerIcon(wrong.get(), B_LARGE_ICON),
 		B_BAD_VALUE);
+}
+
+
+// Devices and volumes have the disk icon: the devices of the root and the
+// devices that mounted volumes name, nothing else.
+TEST_F(TrackerIconTest, DeviceAndVolumeIcons)
+{
+	fRoot.AddVolume("Data");
+	BVolume volume;
+	{
+		BNode top("/Data");
+		struct stat st;
+		ASSERT_EQ(top.GetStat(&st), B_OK);
+		ASSERT_EQ(volume.SetTo(st.st_dev), B_OK);
+	}
+	fs_info info;
+	ASSERT_EQ(fs_stat_dev(volume.Device(), &info), B_OK);
+	std::filesystem::create_directories(fRoot.HostPath("/dev/disk/floppy"));
+	{
+		BFile raw("/dev/disk/floppy/raw", B_WRITE_ONLY | B_CREATE_FILE);
+		ASSERT_EQ(raw.InitCheck(), B_OK);
+	}
+
+	std::unique_ptr<BBitmap> large = NewIcon(B_LARGE_ICON);
+	ASSERT_EQ(volume.GetIcon(large.get(), B_LARGE_ICON), B_OK);
+	std::vector<uint8> disk = IconBytes(large.get());
+	size_t drawn = 0;
+	for (uint8 index : disk)
+		drawn += index != B_TRANSPARENT_MAGIC_CMAP8;
+	EXPECT_GT(drawn, 200u);
+	EXPECT_NE(disk, TrackerIcon("/boot/home/docs/plain"));
+
+	struct Case {
+		const char* device;
+		int32 size;
+		status_t status;
+	} cases[] = {
+		{ info.device_name, 32, B_OK },
+		{ info.device_name, 16, B_OK },
+		{ "/dev/disk/floppy/raw", 32, B_OK },
+		{ "/dev/disk/ide/ata/0/master/raw", 32, B_ENTRY_NOT_FOUND },
+		{ "/boot/home", 32, B_ENTRY_NOT_FOUND },
+		{ info.device_name, 24, B_BAD_VALUE },
+		{ NULL, 32, B_BAD_VALUE },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.device != NULL ? c.device : "(null)");
+		std::vector<uint8> bits(32 * 32, 7);
+		EXPECT_EQ(get_device_icon(c.device, bits.data(), c.size), c.status);
+		if (c.status == B_OK && c.size == 32) {
+			EXPECT_EQ(bits, disk);
+		}
+		if (c.status != B_OK) {
+			EXPECT_EQ(bits, std::vector<uint8>(32 * 32, 7));
+		}
+	}
+
+	BVolume unset;
+	EXPECT_EQ(unset.GetIcon(large.get(), B_LARGE_ICON), B_NO_INIT);
+	std::unique_ptr<BBitmap> wrong = NewIcon(B_MINI_ICON);
+	EXPECT_EQ(volume.GetIcon(wrong.get(), B_LARGE_ICON), B_BAD_VALUE);
 }
