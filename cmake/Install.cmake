@@ -117,17 +117,23 @@ function(vx_install_platform)
 endfunction()
 
 
-# vx_install_library(<target> PACKAGE <CMake package> DESCRIPTION <text>)
+# vx_install_library(<target> PACKAGE <CMake package> DESCRIPTION <text>
+#     [REQUIRES <pkg-config module>...])
 # A library of the system, its public headers from include/ beside its
 # CMakeLists, over the platform's kits; pkg-config name: lib<target>'s
-# name without "lib" (the target's name).
+# name without "lib" (the target's name). REQUIRES names the outside
+# libraries its public headers use.
 function(vx_install_library target)
-	cmake_parse_arguments(L "" "PACKAGE;DESCRIPTION" "" ${ARGN})
+	cmake_parse_arguments(L "" "PACKAGE;DESCRIPTION" "REQUIRES" ${ARGN})
+	set(requires vornix-platform)
+	foreach(module IN LISTS L_REQUIRES)
+		string(APPEND requires " ${module}")
+	endforeach()
 	set(headers ${VX_HEADER_DESTINATION}/${target})
 	install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/
 		DESTINATION ${headers} COMPONENT development)
 	_vx_install_targets(${L_PACKAGE} ${headers} ${target})
 	_vx_install_package_files(${L_PACKAGE} ${target} "${L_DESCRIPTION}"
-		"-I\${includedir}/${target}" "-l${target}" vornix-platform
+		"-I\${includedir}/${target}" "-l${target}" "${requires}"
 		VornixPlatform)
 endfunction()

@@ -7,11 +7,16 @@
 #include <String.h>
 
 #include <map>
+#include <vector>
 
 class BPositionIO;
 
 namespace B {
 namespace XML {
+
+namespace Private {
+class DocumentWorker;
+}
 
 class Element {
 public:
@@ -46,7 +51,8 @@ public:
 			void				AddAttribute(const char* name,
 									const char* value);
 
-			// Takes the child; does not set its parent.
+			// Takes the child; does not set its parent. A child that cannot
+			// be added (no memory) is deleted.
 			void				AddChild(Element* child);
 			// A walk over the children: FirstChild, then NextChild until
 			// NULL. One walk per element at a time.
@@ -60,7 +66,14 @@ public:
 			void				PrintToStream() const;
 
 private:
-			void				_Print(int32 depth) const;
+	friend class Private::DocumentWorker;
+
+			// False when there is no memory for it.
+			bool				_AddAttribute(const char* name,
+									const char* value);
+			bool				_AddChild(Element* child);
+	static	void				_Push(std::vector<Element*>& pending,
+									Element* element);
 
 			BString				fName;
 			BList				fChildren;

@@ -2,6 +2,8 @@
 #include <BXML.h>
 #include <StringList.h>
 
+#include "FailingAllocator.h"
+
 #include <DataIO.h>
 
 #include <gtest/gtest.h>
@@ -181,6 +183,67 @@ TEST(XMLTree, RefusedDocuments)
 	BMallocIO out;
 	EXPECT_EQ(B_ERROR, exported.Export(out));
 	EXPECT_EQ(0u, out.BufferLength());
+}
+
+
+// Trees of any depth built through AddChild are freed without exhausting
+// the stack.
+TEST(XMLTree, DeepTreesAreFreed)
+{
+	for (bool clear : { false, true }) {
+		SCOPED_TRACE(clear ? "Clear" : "delete");
+		Element* root = new Element("root");
+		Element* parent = root;
+		for (int i = 0; i < 300000; i++) {
+			Element* child = new Element(parent, "g");
+			child->AddAttribute("id", "x");
+			parent->AddChild(child);
+			parent = child;
+		}
+		if (clear) {
+			root->Clear();
+			EXPECT_EQ(nullptr, root->FirstChild());
+			EXPECT_STREQ("root", root->TagName());
+		}
+		delete root;
+	}
+}
+
+
+// Running out of memory anywhere while the tree is built stops the parse
+// with an error; no exception crosses the parser, and what was built is
+// freed with the tree.
+TEST(XMLTree, MemoryExhaustionStopsTheParse)
+{
+	std::string text = "<svg width='1' height='2'>";
+	for (int i = 0; i < 20; i++) {
+		text += "<g id='g" + std::to_string(i) + "' a='1' b='2'><rect x='"
+			+ std::to_string(i) + "'/></g>";
+	}
+	text += "</svg>";
+
+	bool reachedTheEnd = false;
+	for (long n = 1; n < 5000 && !reachedTheEnd; n++) {
+		SCOPED_TRACE(n);
+		Element root;
+		status_t status = B_OK;
+		pictortest::FailAllocation(n);
+		try {
+			status = Parse(root, text);
+		} catch (...) {
+			pictortest::StopFailingAllocations();
+			ADD_FAILURE() << "an exception left SetContent";
+			break;
+		}
+		bool failed = pictortest::StopFailingAllocations();
+		if (failed)
+			EXPECT_EQ(B_ERROR, status);
+		else {
+			EXPECT_EQ(B_OK, status);
+			reachedTheEnd = true;
+		}
+	}
+	EXPECT_TRUE(reachedTheEnd);
 }
 
 

@@ -15,11 +15,25 @@ namespace BPrivate {
 static const rgb_color kWhite = { 255, 255, 255, 255 };
 
 
-// The low eight bits of a base-16 or base-10 field read by strtol.
+// The low eight bits of a base-16 field read by strtol (two digits at
+// most).
 static uint8
-channel(const BString& field, int base)
+hex_channel(const BString& field)
 {
-	return (uint8)(strtol(field.String(), NULL, base) & 0xff);
+	return (uint8)(strtol(field.String(), NULL, 16) & 0xff);
+}
+
+
+// A base-10 field read by strtol, held to 0..255.
+static uint8
+decimal_channel(const BString& field)
+{
+	long value = strtol(field.String(), NULL, 10);
+	if (value < 0)
+		return 0;
+	if (value > 255)
+		return 255;
+	return (uint8)value;
 }
 
 
@@ -57,8 +71,8 @@ GetColor(const BString& text)
 			green = copy.Mid(3, 2);
 			blue = copy.Mid(5, 2);
 		}
-		rgb_color color = { channel(red, 16), channel(green, 16),
-			channel(blue, 16), 255 };
+		rgb_color color = { hex_channel(red), hex_channel(green),
+			hex_channel(blue), 255 };
 		return color;
 	}
 
@@ -81,8 +95,8 @@ GetColor(const BString& text)
 			if (value.FindFirst("%") >= 0)
 				value = percentage_as_integer(value);
 		}
-		rgb_color color = { channel(values[0], 10), channel(values[1], 10),
-			channel(values[2], 10), 255 };
+		rgb_color color = { decimal_channel(values[0]),
+			decimal_channel(values[1]), decimal_channel(values[2]), 255 };
 		return color;
 	}
 

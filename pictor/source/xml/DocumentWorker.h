@@ -12,7 +12,7 @@ namespace B {
 namespace XML {
 namespace Private {
 
-// Deeper documents are refused: the tree is freed and walked recursively.
+// Deeper documents are refused: the renderer walks the tree recursively.
 const int32 kMaxElementDepth = 256;
 
 class DocumentWorker {
@@ -80,19 +80,21 @@ public:
 			return;
 		}
 		Element* element = new(std::nothrow) Element(current, name);
-		if (element == NULL) {
-			worker->_Stop();
-			return;
-		}
-		current->AddChild(element);
-		if (!worker->PushElementStack(element)) {
+		if (element == NULL || !current->_AddChild(element)
+			|| !worker->PushElementStack(element)) {
 			worker->_Stop();
 			return;
 		}
 
+		// No exception may cross the parser: running out of memory stops
+		// the parse with an error.
 		int count = XML_GetSpecifiedAttributeCount(worker->fParser);
-		for (int i = 0; i + 1 < count; i += 2)
-			element->AddAttribute(attributes[i], attributes[i + 1]);
+		for (int i = 0; i + 1 < count; i += 2) {
+			if (!element->_AddAttribute(attributes[i], attributes[i + 1])) {
+				worker->_Stop();
+				return;
+			}
+		}
 	}
 
 	static void XMLCALL endElement(void* data, const char*)

@@ -6,6 +6,8 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 
 namespace B {
 namespace XML {
@@ -97,10 +99,33 @@ Element::Export(BPositionIO&) const
 void
 Element::Clear()
 {
+	// Subtrees are freed without recursion, as AddChild builds trees of
+	// any depth: each element's children are taken out before it goes.
+	std::vector<Element*> pending;
 	for (int32 i = 0; i < fChildren.CountItems(); i++)
-		delete (Element*)fChildren.ItemAt(i);
+		_Push(pending, (Element*)fChildren.ItemAt(i));
 	fChildren.MakeEmpty();
 	fAttributes.clear();
+	while (!pending.empty()) {
+		Element* element = pending.back();
+		pending.pop_back();
+		for (int32 i = 0; i < element->fChildren.CountItems(); i++)
+			_Push(pending, (Element*)element->fChildren.ItemAt(i));
+		element->fChildren.MakeEmpty();
+		delete element;
+	}
+}
+
+
+void
+Element::_Push(std::vector<Element*>& pending, Element* element)
+{
+	try {
+		pending.push_back(element);
+	} catch (...) {
+		// Without memory for the list this subtree goes recursively.
+		delete element;
+	}
 }
 
 
@@ -138,14 +163,40 @@ Element::AttributeList() const
 void
 Element::AddAttribute(const char* name, const char* value)
 {
-	fAttributes[BString(name)] = value;
+	_AddAttribute(name, value);
+}
+
+
+bool
+Element::_AddAttribute(const char* name, const char* value)
+{
+	// No exception leaves the element: the parser's callbacks call this.
+	try {
+		fAttributes[BString(name)] = value;
+	} catch (...) {
+		return false;
+	}
+	return true;
 }
 
 
 void
 Element::AddChild(Element* child)
 {
-	fChildren.AddItem(child);
+	_AddChild(child);
+}
+
+
+bool
+Element::_AddChild(Element* child)
+{
+	if (child == NULL)
+		return false;
+	if (!fChildren.AddItem(child)) {
+		delete child;
+		return false;
+	}
+	return true;
 }
 
 
@@ -197,18 +248,27 @@ Element::IsRoot() const
 void
 Element::PrintToStream() const
 {
-	_Print(0);
-}
-
-
-void
-Element::_Print(int32 depth) const
-{
-	for (int32 i = 0; i < depth; i++)
-		printf("\t");
+	// Depth first through each element's child cursor, without recursion.
 	printf("%s\n", TagName());
-	for (Element* child = FirstChild(); child != NULL; child = NextChild())
-		child->_Print(depth + 1);
+	BList stack;
+	if (!stack.AddItem((void*)this))
+		return;
+	bool firstOfTop = true;
+	while (!stack.IsEmpty()) {
+		const Element* top = (const Element*)stack.LastItem();
+		Element* child = firstOfTop ? top->FirstChild() : top->NextChild();
+		if (child == NULL) {
+			stack.RemoveItem(stack.CountItems() - 1);
+			firstOfTop = false;
+			continue;
+		}
+		for (int32 i = 0; i < stack.CountItems(); i++)
+			printf("\t");
+		printf("%s\n", child->TagName());
+		if (!stack.AddItem(child))
+			return;
+		firstOfTop = true;
+	}
 }
 
 }	// namespace XML

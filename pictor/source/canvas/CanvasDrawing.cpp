@@ -1,0 +1,514 @@
+// The canvas's shapes: outlines built in user units, turned into fill and
+// stroke areas with libart, painted into a scratch buffer and composited
+// onto the bitmap.
+#include <SVGCanvas.h>
+#include <VPath.h>
+
+#include "canvas/CanvasMath.h"
+#include "canvas/CanvasPaint.h"
+
+#include <libart_lgpl/art_affine.h>
+#include <libart_lgpl/art_bpath.h>
+#include <libart_lgpl/art_misc.h>
+#include <libart_lgpl/art_render_mask.h>
+#include <libart_lgpl/art_render_svp.h>
+#include <libart_lgpl/art_rgba.h>
+#include <libart_lgpl/art_svp_intersect.h>
+#include <libart_lgpl/art_svp_vpath.h>
+#include <libart_lgpl/art_svp_vpath_stroke.h>
+#include <libart_lgpl/art_vpath.h>
+#include <libart_lgpl/art_vpath_bpath.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+using BPrivate::ClampToInt;
+
+
+namespace {
+
+const double kFlatness = 0.25;
+// Coordinates are held within this range before libart turns them into
+// integers.
+const double kMaxCoordinate = 1e8;
+
+
+// A vector path being built; ends with ART_END when handed on.
+class Outline {
+public:
+	void MoveTo(double x, double y, bool open = false)
+	{
+		_Add(open ? ART_MOVETO_OPEN : ART_MOVETO, x, y);
+	}
+
+	void LineTo(double x, double y) { _Add(ART_LINETO, x, y); }
+
+	// A line for the fill only: the stroke ends its subpath here.
+	void SpecialClose(double x, double y)
+	{
+		_Add((ArtPathcode)BVPath::kSpecialClose, x, y);
+	}
+
+	// Takes a libart path (ended by ART_END) and frees it.
+	void Take(ArtVpath* path)
+	{
+		if (path == NULL)
+			return;
+		for (ArtVpath* p = path; p->code != ART_END; p++)
+			_Add(p->code, p->x, p->y);
+		art_free(path);
+	}
+
+	std::vector<ArtVpath>& Points() { return fPoints; }
+
+private:
+	void _Add(ArtPathcode code, double x, double y)
+	{
+		ArtVpath point;
+		point.code = code;
+		point.x = x;
+		point.y = y;
+		fPoints.push_back(point);
+	}
+
+	std::vector<ArtVpath> fPoints;
+};
+
+
+double
+clamp_coordinate(double value)
+{
+	if (value > kMaxCoordinate)
+		return kMaxCoordinate;
+	if (value < -kMaxCoordinate)
+		return -kMaxCoordinate;
+	return value;
+}
+
+
+// The outline through the matrix; false when a point is not finite.
+bool
+transform(std::vector<ArtVpath>& points, const BMatrix& m)
+{
+	for (ArtVpath& p : points) {
+		double x = m.a * p.x + m.c * p.y + m.e;
+		double y = m.b * p.x + m.d * p.y + m.f;
+		if (!isfinite(x) || !isfinite(y))
+			return false;
+		p.x = clamp_coordinate(x);
+		p.y = clamp_coordinate(y);
+	}
+	return true;
+}
+
+
+// The outline for filling: every subpath closed back to its start (an
+// open outline would fill as a half-plane), special closes as lines.
+std::vector<ArtVpath>
+fill_outline(const std::vector<ArtVpath>& points)
+{
+	std::vector<ArtVpath> fill;
+	size_t start = 0;
+	auto close = [&]() {
+		if (fill.empty() || start >= fill.size())
+			return;
+		const ArtVpath& first = fill[start];
+		const ArtVpath& last = fill.back();
+		if (last.x != first.x || last.y != first.y) {
+			ArtVpath line = { ART_LINETO, first.x, first.y };
+			fill.push_back(line);
+		}
+	};
+	for (const ArtVpath& p : points) {
+		ArtVpath point = p;
+		if (p.code == ART_MOVETO || p.code == ART_MOVETO_OPEN) {
+			close();
+			start = fill.size();
+			point.code = ART_MOVETO;
+		} else if (p.code != ART_LINETO)
+			point.code = ART_LINETO;
+		if (fill.empty() && point.code != ART_MOVETO)
+			continue;
+		fill.push_back(point);
+	}
+	close();
+	ArtVpath end = { ART_END, 0, 0 };
+	fill.push_back(end);
+	return fill;
+}
+
+
+// The outline for stroking: a special close ends its subpath's outline.
+std::vector<ArtVpath>
+stroke_outline(const std::vector<ArtVpath>& points)
+{
+	std::vector<ArtVpath> stroke;
+	for (const ArtVpath& p : points) {
+		if (p.code == (ArtPathcode)BVPath::kSpecialClose)
+			continue;
+		if (stroke.empty() && p.code != ART_MOVETO
+			&& p.code != ART_MOVETO_OPEN)
+			continue;
+		stroke.push_back(p);
+	}
+	ArtVpath end = { ART_END, 0, 0 };
+	stroke.push_back(end);
+	return stroke;
+}
+
+
+ArtSVP*
+fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
+{
+	if (outline.size() < 2)
+		return NULL;
+	ArtSVP* raw = art_svp_from_vpath(outline.data());
+	if (raw == NULL)
+		return NULL;
+	ArtSvpWriter* writer = art_svp_writer_rewind_new(
+		fillRule == BSVGCanvas::EVEN_ODD ? ART_WIND_RULE_ODDEVEN
+			: ART_WIND_RULE_NONZERO);
+	art_svp_intersector(raw, writer);
+	ArtSVP* area = art_svp_writer_rewind_reap(writer);
+	art_svp_free(raw);
+	return area;
+}
+
+
+ArtSVP*
+stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
+{
+	if (outline.size() < 2)
+		return NULL;
+	const BMatrix& m = *helper->worldMatrix;
+	// The width's scale: the root mean square of the matrix's column
+	// lengths, right under rotation and skew alike.
+	double scale = sqrt((m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d)
+		/ 2.0);
+	double width = helper->strokeWidth * scale;
+	if (!(width > 0) || !isfinite(width))
+		return NULL;
+	if (width > kMaxCoordinate)
+		width = kMaxCoordinate;
+
+	ArtPathStrokeJoinType join = ART_PATH_STROKE_JOIN_MITER;
+	if (helper->joinStyle == BSVGCanvas::ROUND_JOIN)
+		join = ART_PATH_STROKE_JOIN_ROUND;
+	else if (helper->joinStyle == BSVGCanvas::BEVEL_JOIN)
+		join = ART_PATH_STROKE_JOIN_BEVEL;
+	ArtPathStrokeCapType cap = ART_PATH_STROKE_CAP_BUTT;
+	if (helper->capStyle == BSVGCanvas::ROUND_CAP)
+		cap = ART_PATH_STROKE_CAP_ROUND;
+	else if (helper->capStyle == BSVGCanvas::SQUARE_CAP)
+		cap = ART_PATH_STROKE_CAP_SQUARE;
+
+	return art_svp_vpath_stroke(outline.data(), join, cap, width,
+		(double)helper->miterLimit, kFlatness);
+}
+
+
+void
+paint_solid_color(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color)
+{
+	// libart writes red, green, blue, alpha: red and blue change places
+	// so the bytes land in the bitmap's order.
+	ArtPixMaxDepth values[3] = {
+		(ArtPixMaxDepth)ART_PIX_MAX_FROM_8(color.blue),
+		(ArtPixMaxDepth)ART_PIX_MAX_FROM_8(color.green),
+		(ArtPixMaxDepth)ART_PIX_MAX_FROM_8(color.red) };
+	int alpha = color.alpha;
+	BPrivate::PaintSolid(helper, area, values, alpha * 257 + (alpha >> 7));
+}
+
+
+void
+paint(BSVGCanvasHelper* helper, Outline& outline)
+{
+	std::vector<ArtVpath>& points = outline.Points();
+	bool drawable = helper->width > 0 && helper->height > 0
+		&& transform(points, *helper->worldMatrix);
+
+	ArtSVP* fill = NULL;
+	ArtSVP* stroke = NULL;
+	if (drawable) {
+		std::vector<ArtVpath> fillPoints = fill_outline(points);
+		fill = fill_area(fillPoints, helper->fillRule);
+		if (helper->useStroke || helper->useStrokeGradient) {
+			std::vector<ArtVpath> strokePoints = stroke_outline(points);
+			stroke = stroke_area(strokePoints, helper);
+		}
+	}
+
+	bool painting = helper->useFill || helper->useStroke
+		|| helper->useFillGradient || helper->useStrokeGradient;
+	size_t scratchSize = (size_t)helper->bytesPerRow * helper->height;
+	if (drawable && painting && scratchSize > 0)
+		helper->scratch = (uint8*)calloc(scratchSize, 1);
+
+	if (helper->scratch != NULL) {
+		if (helper->useFillGradient)
+			helper->applyGradient(fill, true);
+		if (helper->useStrokeGradient)
+			helper->applyGradient(stroke, false);
+		if (helper->useFill && fill != NULL)
+			paint_solid_color(helper, fill, helper->fillColor);
+		if (helper->useStroke && stroke != NULL)
+			paint_solid_color(helper, stroke, helper->strokeColor);
+
+		for (int32 y = 0; y < helper->height; y++) {
+			uint8* target = helper->bits + (size_t)y * helper->bytesPerRow;
+			const uint8* source = helper->scratch
+				+ (size_t)y * helper->bytesPerRow;
+			for (int32 x = 0; x < helper->width; x++) {
+				const uint8* pixel = source + x * 4;
+				if (pixel[3] != 0) {
+					art_rgba_run_alpha(target + x * 4, pixel[0], pixel[1],
+						pixel[2], pixel[3], 1);
+				}
+			}
+		}
+		free(helper->scratch);
+		helper->scratch = NULL;
+	} else {
+		// Nothing to paint into: the gradients count as painted.
+		if (helper->useFillGradient)
+			helper->useFillGradient = false;
+		if (helper->useStrokeGradient)
+			helper->useStrokeGradient = false;
+	}
+
+	if (helper->clip != NULL) {
+		art_svp_free(helper->clip);
+		helper->clip = NULL;
+	}
+	if (fill != NULL)
+		art_svp_free(fill);
+	if (stroke != NULL)
+		art_svp_free(stroke);
+	helper->fillOpacity = 255;
+	helper->strokeOpacity = 255;
+}
+
+
+// Bézier records flattened at the canvas's flatness. libart subdivides
+// until a curve is that flat, which coordinates far beyond it never reach
+// in double precision: there the flatness grows with them. Records that
+// are not finite give no outline.
+void
+flatten(Outline& outline, const ArtBpath* records)
+{
+	double largest = 0;
+	for (const ArtBpath* r = records; r->code != ART_END; r++) {
+		for (double value : { r->x1, r->y1, r->x2, r->y2, r->x3, r->y3 }) {
+			if (!isfinite(value))
+				return;
+			if (fabs(value) > largest)
+				largest = fabs(value);
+		}
+	}
+	double flatness = kFlatness;
+	if (largest * 1e-9 > flatness)
+		flatness = largest * 1e-9;
+	outline.Take(art_bez_path_to_vec(records, flatness));
+}
+
+}	// namespace
+
+
+namespace BPrivate {
+
+ArtRender*
+NewScratchRender(BSVGCanvasHelper* helper)
+{
+	if (helper->scratch == NULL)
+		return NULL;
+	return art_render_new(0, 0, helper->width, helper->height,
+		helper->scratch, helper->bytesPerRow, 3, 8, ART_ALPHA_SEPARATE,
+		NULL);
+}
+
+
+void
+PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area,
+	const ArtPixMaxDepth color[3], int opacity)
+{
+	if (area == NULL)
+		return;
+	ArtRender* render = NewScratchRender(helper);
+	if (render == NULL)
+		return;
+	ArtPixMaxDepth values[3] = { color[0], color[1], color[2] };
+	art_render_svp(render, area);
+	art_render_mask_solid(render, opacity);
+	art_render_image_solid(render, values);
+	art_render_invoke(render);
+}
+
+}	// namespace BPrivate
+
+
+void
+BSVGCanvas::drawRectangle(double x, double y, double w, double h,
+	double rx, double ry)
+{
+	Outline outline;
+	if (ClampToInt(rx, -1, 1) != 0 && ClampToInt(ry, -1, 1) != 0) {
+		if (w / 2 < rx)
+			rx = w / 2;
+		if (h / 2 < ry)
+			ry = h / 2;
+		const double k = 1 - 0.552;
+		std::vector<ArtBpath> records;
+		auto add = [&](ArtPathcode code, double x1, double y1, double x2,
+				double y2, double x3, double y3) {
+			ArtBpath record = { code, x1, y1, x2, y2, x3, y3 };
+			records.push_back(record);
+		};
+		add(ART_MOVETO_OPEN, 0, 0, 0, 0, x + rx, y);
+		add(ART_CURVETO, x + k * rx, y, x, y + k * ry, x, y + ry);
+		if (ry < h / 2)
+			add(ART_LINETO, 0, 0, 0, 0, x, y + h - ry);
+		add(ART_CURVETO, x, y + h - k * ry, x + k * rx, y + h, x + rx, y + h);
+		if (rx < w / 2)
+			add(ART_LINETO, 0, 0, 0, 0, x + w - rx, y + h);
+		add(ART_CURVETO, x + w - k * rx, y + h, x + w, y + h - k * ry, x + w,
+			y + h - ry);
+		if (ry < h / 2)
+			add(ART_LINETO, 0, 0, 0, 0, x + w, y + ry);
+		add(ART_CURVETO, x + w, y + k * ry, x + w - k * rx, y, x + w - rx, y);
+		if (rx < w / 2)
+			add(ART_LINETO, 0, 0, 0, 0, x + rx, y);
+		add(ART_END, 0, 0, 0, 0, 0, 0);
+		flatten(outline, records.data());
+	} else {
+		outline.MoveTo(x, y);
+		outline.LineTo(x, y + h);
+		outline.LineTo(x + w, y + h);
+		outline.LineTo(x + w, y);
+		outline.LineTo(x, y);
+	}
+	paint(Helper(), outline);
+}
+
+
+void
+BSVGCanvas::drawEllipse(double cx, double cy, double rx, double ry)
+{
+	std::vector<ArtBpath> circle;
+	ArtBpath start = { ART_MOVETO, 0, 0, 0, 0, 1, 0 };
+	circle.push_back(start);
+	for (int quarter = 0; quarter < 4; quarter++) {
+		double a = quarter * M_PI / 2;
+		double e = a + M_PI / 2;
+		double k = (e - a) * 0.552 / (M_PI / 2);
+		ArtBpath arc = { ART_CURVETO,
+			cos(a) + k * cos(a + M_PI / 2), sin(a) + k * sin(a + M_PI / 2),
+			cos(e) + k * cos(e - M_PI / 2), sin(e) + k * sin(e - M_PI / 2),
+			cos(e), sin(e) };
+		circle.push_back(arc);
+	}
+	ArtBpath end = { ART_END, 0, 0, 0, 0, 0, 0 };
+	circle.push_back(end);
+
+	// Flattened at ten times the size: 0.025 user units at its own.
+	double scale[6];
+	art_affine_scale(scale, 10 * rx, 10 * ry);
+	ArtBpath* scaled = art_bpath_affine_transform(circle.data(), scale);
+	Outline ten;
+	if (scaled != NULL) {
+		flatten(ten, scaled);
+		art_free(scaled);
+	}
+	Outline outline;
+	for (const ArtVpath& p : ten.Points()) {
+		if (p.code == ART_MOVETO || p.code == ART_MOVETO_OPEN)
+			outline.MoveTo(p.x * 0.1 + cx, p.y * 0.1 + cy);
+		else
+			outline.LineTo(p.x * 0.1 + cx, p.y * 0.1 + cy);
+	}
+	paint(Helper(), outline);
+}
+
+
+void
+BSVGCanvas::drawLine(double x1, double y1, double x2, double y2)
+{
+	Outline outline;
+	outline.MoveTo(x1, y1, true);
+	outline.LineTo(x2, y2);
+	paint(Helper(), outline);
+}
+
+
+void
+BSVGCanvas::drawPolyline(BPointArray points, int32 count)
+{
+	int32 available = points.CountItems();
+	if (available == 0)
+		return;
+	const BPoint* list = points.Items();
+	if (list[0].x == -1 || list[0].y == -1)
+		return;
+	if (count < 0 || count > available)
+		count = available;
+
+	Outline outline;
+	outline.MoveTo(list[0].x, list[0].y);
+	for (int32 i = 1; i < count; i++)
+		outline.LineTo(list[i].x, list[i].y);
+	if (Helper()->useFill)
+		outline.SpecialClose(list[0].x, list[0].y);
+	paint(Helper(), outline);
+}
+
+
+void
+BSVGCanvas::drawPolygon(BPointArray points)
+{
+	int32 count = points.CountItems();
+	if (count == 0)
+		return;
+	const BPoint* list = points.Items();
+	Outline outline;
+	outline.MoveTo(list[0].x, list[0].y);
+	for (int32 i = 1; i < count; i++)
+		outline.LineTo(list[i].x, list[i].y);
+	outline.LineTo(list[0].x, list[0].y);
+	paint(Helper(), outline);
+}
+
+
+void
+BSVGCanvas::drawPath(BVPath& path)
+{
+	// Only the records in use, from the first move-to, up to an end
+	// record that is always there; special closes are lines here.
+	std::vector<ArtBpath> records;
+	const ArtBpath* source = path.Records();
+	bool started = false;
+	for (int32 i = 0; i < path.CountRecords(); i++) {
+		ArtBpath record = source[i];
+		int32 code = record.code;
+		if (code == ART_END)
+			break;
+		if (code == ART_MOVETO || code == ART_MOVETO_OPEN)
+			started = true;
+		else if (!started)
+			continue;
+		if (code == BVPath::kSpecialClose)
+			record.code = ART_LINETO;
+		else if (code != ART_MOVETO && code != ART_MOVETO_OPEN
+			&& code != ART_LINETO && code != ART_CURVETO)
+			continue;
+		records.push_back(record);
+	}
+	ArtBpath end = { ART_END, 0, 0, 0, 0, 0, 0 };
+	records.push_back(end);
+
+	Outline outline;
+	flatten(outline, records.data());
+	paint(Helper(), outline);
+}
