@@ -5,9 +5,9 @@
 #include <ColorParser.h>
 
 #include "canvas/CanvasMath.h"
+#include "canvas/Lengths.h"
 
 #include <Bitmap.h>
-#include <kivra/RegExp.h>
 
 #include <libart_lgpl/art_misc.h>
 #include <libart_lgpl/art_svp_vpath.h>
@@ -402,45 +402,6 @@ BSVGCanvas::dpi()
 double
 BSVGCanvas::toPixel(const BString& length, bool horizontal)
 {
-	if (length.Length() == 0)
-		return 0;
-	char* end;
-	double value = strtod(length.String(), &end);
-	if (*end == '\0')
-		return value;
-
-	// The unit is what is left without digits, blanks, dots and minus
-	// signs.
-	BString unit(length);
-	K::Support::BRegExp matcher("[0-9 .-]");
-	int32 position = 0;
-	while (position < unit.Length()) {
-		K::Support::regexp* expression = matcher.Expression();
-		const char* text = unit.String();
-		if (matcher.RunMatcher(expression, text + position) == 0)
-			break;
-		int32 start = expression->startp[0] - text;
-		int32 matched = expression->endp[0] - expression->startp[0];
-		unit.Remove(start, matched);
-		position = start;
-		if (matched == 0)
-			position++;
-	}
-
-	double dpi = this->dpi();
-	if (unit == "cm")
-		return value / 2.54 * dpi;
-	if (unit == "pc")
-		return value / 6.0 * dpi;
-	if (unit == "mm")
-		return value / 25.4 * dpi;
-	if (unit == "in")
-		return value * dpi;
-	if (unit == "pt")
-		return value / 72.0 * dpi;
-	if (unit == "%") {
-		return value / 100.0 * (horizontal ? fData->documentWidth
-			: fData->documentHeight);
-	}
-	return value;
+	return BPrivate::LengthToPixels(length.String(),
+		horizontal ? fData->documentWidth : fData->documentHeight, dpi());
 }

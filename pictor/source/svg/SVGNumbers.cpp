@@ -1,0 +1,97 @@
+#include "svg/SVGNumbers.h"
+
+#include <ctype.h>
+#include <float.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+
+namespace BPrivate {
+
+static bool
+is_digit(char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+
+const char*
+ReadSVGNumber(const char* text, double* _value)
+{
+	// The extent is found here, so that strtod reads neither hexadecimal
+	// nor "inf" and "nan"; strtod then reads any run of digits without
+	// overflowing.
+	const char* p = text;
+	if (*p == '+' || *p == '-')
+		p++;
+	bool digits = false;
+	while (is_digit(*p)) {
+		p++;
+		digits = true;
+	}
+	if (*p == '.' && is_digit(p[1])) {
+		p++;
+		while (is_digit(*p))
+			p++;
+		digits = true;
+	} else if (*p == '.' && digits)
+		p++;
+	if (!digits)
+		return NULL;
+	if (*p == 'e' || *p == 'E') {
+		const char* exponent = p + 1;
+		if (*exponent == '+' || *exponent == '-')
+			exponent++;
+		if (is_digit(*exponent)) {
+			p = exponent;
+			while (is_digit(*p))
+				p++;
+		}
+	}
+
+	std::string number(text, p - text);
+	double value = strtod(number.c_str(), NULL);
+	if (value > FLT_MAX)
+		value = FLT_MAX;
+	else if (value < -FLT_MAX)
+		value = -FLT_MAX;
+	*_value = (float)value;
+	return p;
+}
+
+
+bool
+ReadSVGNumbers(const char* text, std::vector<double>& numbers)
+{
+	const char* p = text;
+	while (true) {
+		while (isspace((unsigned char)*p) || *p == ',')
+			p++;
+		if (*p == '\0')
+			return true;
+		double value;
+		const char* end = ReadSVGNumber(p, &value);
+		if (end == NULL)
+			return false;
+		numbers.push_back(value);
+		p = end;
+	}
+}
+
+
+
+BString
+Trimmed(const char* text)
+{
+	while (isspace((unsigned char)*text))
+		text++;
+	const char* end = text + strlen(text);
+	while (end > text && isspace((unsigned char)end[-1]))
+		end--;
+	return BString(text, end - text);
+}
+
+}	// namespace BPrivate
