@@ -1,6 +1,7 @@
-// Playing sound files in the background. Without a sound device the
-// sounds are written to the audio log, "/boot/var/log/audio": a text line
-// for each sound started,
+// Playing sound files in the background: decoded by libsndfile and played
+// on the sound card through ALSA. Without a sound card (or with
+// VORNIX_AUDIO_OUTPUT=log) the sounds are written to the audio log,
+// "/boot/var/log/audio": a text line for each sound started,
 //     <system time µs> play <handle> <frames> <frame rate> <channels> <path>
 // and for each stopped before its end,
 //     <system time µs> stop <handle>

@@ -10,8 +10,6 @@
 //
 // Exit status: 0 played (or nothing to play), 1 unknown event or a file
 // that cannot be played, 64 a wrong command line.
-#include "SoundCard.h"
-
 #include <Directory.h>
 #include <Entry.h>
 #include <File.h>
@@ -28,16 +26,6 @@
 static const char* const kDefaultEvent = "Beep";
 static const char* const kLogFolder = "/boot/var/log";
 static const char* const kEventLog = "/boot/var/log/beep";
-
-
-static bool
-UseSoundCard()
-{
-	const char* output = getenv("VORNIX_AUDIO_OUTPUT");
-	if (output != NULL && strcmp(output, "log") == 0)
-		return false;
-	return HasSoundCard();
-}
 
 
 static void
@@ -78,16 +66,6 @@ main(int argc, char** argv)
 		fprintf(stderr, "%s: the sound of \"%s\" is not there\n", argv[0],
 			event);
 		return 1;
-	}
-
-	if (UseSoundCard()) {
-		status = PlayOnSoundCard(&ref);
-		if (status == B_OK) {
-			NoteEvent(event, path.Path());
-			return 0;
-		}
-		// A card that cannot take the sound: recorded like on a machine
-		// without one.
 	}
 
 	sound_handle handle = play_sound(&ref, true, false, true);

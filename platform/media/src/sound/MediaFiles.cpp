@@ -4,7 +4,13 @@
 #include <File.h>
 #include <Path.h>
 
+#include <private/FileDescriptor.h>
+#include <private/RootPath.h>
+
+#include <errno.h>
+#include <fcntl.h>
 #include <string.h>
+#include <sys/file.h>
 
 namespace {
 
@@ -12,6 +18,47 @@ const char* const kFolder = "/boot/home/config/settings/Media";
 const char* const kRegistry = "/boot/home/config/settings/Media/SoundEvents";
 const char* const kTemporary
 	= "/boot/home/config/settings/Media/SoundEvents.new";
+const char* const kLockFile = "/boot/home/config/settings/Media/SoundEvents.lock";
+
+
+// Held while a change reads, edits and replaces the list: programs that
+// change it at once (several installsound runs, say) take turns, so none
+// writes back a list without another's change. Readers need no lock, as
+// the list is replaced whole.
+class RegistryLock {
+public:
+	RegistryLock()
+		:
+		fStatus(B_OK)
+	{
+		fStatus = create_directory(kFolder, 0755);
+		if (fStatus == B_FILE_EXISTS)
+			fStatus = B_OK;
+		std::string path;
+		if (fStatus == B_OK)
+			fStatus = BPrivate::ToHostPath(kLockFile, path);
+		if (fStatus != B_OK)
+			return;
+		fFile.Reset(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+		if (!fFile.IsValid()) {
+			fStatus = __vx_status_from_errno(errno);
+			return;
+		}
+		while (flock(fFile.Get(), LOCK_EX) != 0) {
+			if (errno != EINTR) {
+				fStatus = __vx_status_from_errno(errno);
+				return;
+			}
+		}
+	}
+
+	// The lock goes with the descriptor.
+	status_t InitCheck() const { return fStatus; }
+
+private:
+	BPrivate::FileDescriptor fFile;
+	status_t fStatus;
+};
 
 
 bool
@@ -201,6 +248,9 @@ BMediaFiles::SetRefFor(const char* type, const char* item,
 		if (path.find('\n') != std::string::npos)
 			return B_BAD_VALUE;
 	}
+	RegistryLock lock;
+	if (lock.InitCheck() != B_OK)
+		return lock.InitCheck();
 	std::vector<std::pair<std::string, std::string>> items;
 	status_t status = read_registry(&items);
 	if (status != B_OK)
@@ -223,6 +273,9 @@ BMediaFiles::RemoveItem(const char* type, const char* item)
 {
 	if (!is_sounds(type) || !valid_item(item))
 		return B_BAD_VALUE;
+	RegistryLock lock;
+	if (lock.InitCheck() != B_OK)
+		return lock.InitCheck();
 	std::vector<std::pair<std::string, std::string>> items;
 	status_t status = read_registry(&items);
 	if (status != B_OK)
