@@ -2,10 +2,15 @@
 
 #include <Application.h>
 #include <Bitmap.h>
+#include <Box.h>
+#include <Control.h>
+#include <MenuField.h>
+#include <TextControl.h>
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -197,6 +202,85 @@ ControlPanelRun::Pixel(BPoint where)
 }
 
 
+PanelDriver::PanelDriver(ControlPanelRun& run, int32 index)
+	:
+	fRun(run),
+	fPanelView(NULL)
+{
+	EXPECT_TRUE(run.Window()->Lock());
+	fPanelView = run.MainView()->PanelAt(index);
+	run.Window()->Unlock();
+	EXPECT_NE(fPanelView, nullptr);
+}
+
+
+BView*
+PanelDriver::Find(const char* label)
+{
+	return FindLabelled(fPanelView, label);
+}
+
+
+void
+PanelDriver::Click(const char* label)
+{
+	BView* view = Locked([&] { return Find(label); });
+	ASSERT_NE(view, nullptr) << label;
+	TestDisplay::Click(ScreenCenter(view));
+	fRun.Settle();
+}
+
+
+bool
+PanelDriver::Enabled(const char* label)
+{
+	return Locked([&] {
+		BView* view = Find(label);
+		if (BControl* control = dynamic_cast<BControl*>(view))
+			return control->IsEnabled();
+		if (BMenuField* field = dynamic_cast<BMenuField*>(view))
+			return field->IsEnabled();
+		return false;
+	});
+}
+
+
+std::string
+PanelDriver::TextOf(const char* label)
+{
+	return Locked([&] {
+		BTextControl* control = dynamic_cast<BTextControl*>(Find(label));
+		return std::string(control != NULL ? control->Text() : "");
+	});
+}
+
+
+void
+PanelDriver::SetText(const char* label, const char* text)
+{
+	Locked([&] {
+		BTextControl* control = dynamic_cast<BTextControl*>(Find(label));
+		EXPECT_NE(control, nullptr) << label;
+		if (control != NULL)
+			control->SetText(text);
+		return 0;
+	});
+}
+
+
+bool
+WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
+{
+	bigtime_t deadline = system_time() + timeout;
+	while (!condition()) {
+		if (system_time() > deadline)
+			return false;
+		snooze(20000);
+	}
+	return true;
+}
+
+
 BPoint
 ScreenCenter(BView* view)
 {
@@ -259,6 +343,26 @@ WriteSettings(const BMessage& settings)
 {
 	BMessage copy(settings);
 	EXPECT_TRUE(FlattenMessage(&copy, kControlPanelSettingsPath));
+}
+
+
+BView*
+FindLabelled(BView* parent, const char* label)
+{
+	for (int32 i = 0; BView* child = parent->ChildAt(i); i++) {
+		const char* own = NULL;
+		if (BControl* control = dynamic_cast<BControl*>(child))
+			own = control->Label();
+		else if (BMenuField* field = dynamic_cast<BMenuField*>(child))
+			own = field->Label();
+		else if (BBox* box = dynamic_cast<BBox*>(child))
+			own = box->Label();
+		if (own != NULL && strcmp(own, label) == 0)
+			return child;
+		if (BView* found = FindLabelled(child, label))
+			return found;
+	}
+	return NULL;
 }
 
 

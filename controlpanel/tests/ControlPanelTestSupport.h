@@ -9,9 +9,12 @@
 #include <Window.h>
 #include <private/TestDisplay.h>
 
+#include <gtest/gtest.h>
+
 #include <TempRoot.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,6 +67,41 @@ private:
 			::View*				fView = NULL;
 };
 
+// Drives one panel of a running control panel: runs code with the window
+// locked, and finds, reads and clicks its controls by their labels, as a
+// user finds them.
+class PanelDriver {
+public:
+								PanelDriver(ControlPanelRun& run,
+									int32 index);
+
+	template<typename F>
+			auto				Locked(F f)
+								{
+									EXPECT_TRUE(fRun.Window()->Lock());
+									auto result = f();
+									fRun.Window()->Unlock();
+									return result;
+								}
+
+	// With the window locked.
+			BView*				Find(const char* label);
+
+			void				Click(const char* label);
+	// A control's or menu field's state.
+			bool				Enabled(const char* label);
+			std::string			TextOf(const char* label);
+			void				SetText(const char* label, const char* text);
+
+protected:
+			ControlPanelRun&	fRun;
+			BView*				fPanelView;
+};
+
+// Polls a condition until it holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition,
+	bigtime_t timeout = 10000000);
+
 // A view's centre on the screen (taken under the window's lock).
 BPoint ScreenCenter(BView* view);
 
@@ -75,6 +113,10 @@ int32 CountDifferent(BWindow* window, BRect rect, rgb_color color,
 // The settings file's message (empty when it cannot be read).
 BMessage ReadSettings();
 void WriteSettings(const BMessage& settings);
+
+// The first view under parent (depth first) whose control, menu field or
+// box label is label; NULL when there is none. Call with the window locked.
+BView* FindLabelled(BView* parent, const char* label);
 
 // The whole content of a file outside the platform layer ("" when none).
 std::string ReadHostFile(const std::string& path);

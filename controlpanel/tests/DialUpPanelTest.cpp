@@ -41,20 +41,6 @@ const char* const kRemoveQuestion = "\tDial-Up Internet\n\n"
 const char* const kLog = "/boot/var/log/pppconfig";
 
 
-// Polls a condition until it holds or ten seconds have passed.
-bool
-WaitFor(const std::function<bool()>& condition)
-{
-	bigtime_t deadline = system_time() + 10000000;
-	while (!condition()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(20000);
-	}
-	return true;
-}
-
-
 class DialUpPanelTest : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -114,47 +100,14 @@ protected:
 
 
 // The panel and its controls, found by their labels as a user finds them.
-class Panel {
+class Panel : public PanelDriver {
 public:
 	Panel(ControlPanelRun& run)
 		:
-		fRun(run)
+		PanelDriver(run, kDialUpPanel),
+		fPanel(dynamic_cast<PDialUpConfig*>(fPanelView))
 	{
-		EXPECT_TRUE(run.Window()->Lock());
-		fPanel = dynamic_cast<PDialUpConfig*>(
-			run.MainView()->PanelAt(kDialUpPanel));
-		run.Window()->Unlock();
 		EXPECT_NE(fPanel, nullptr);
-	}
-
-	// Runs f with the window locked.
-	template<typename F>
-	auto Locked(F f)
-	{
-		EXPECT_TRUE(fRun.Window()->Lock());
-		auto result = f();
-		fRun.Window()->Unlock();
-		return result;
-	}
-
-	BView* Find(const char* label, BView* parent = NULL)
-	{
-		if (parent == NULL)
-			parent = fPanel;
-		for (int32 i = 0; BView* child = parent->ChildAt(i); i++) {
-			const char* own = NULL;
-			if (BControl* control = dynamic_cast<BControl*>(child))
-				own = control->Label();
-			else if (BMenuField* field = dynamic_cast<BMenuField*>(child))
-				own = field->Label();
-			else if (BBox* box = dynamic_cast<BBox*>(child))
-				own = box->Label();
-			if (own != NULL && strcmp(own, label) == 0)
-				return child;
-			if (BView* found = Find(label, child))
-				return found;
-		}
-		return NULL;
 	}
 
 	BTextControl* Text(const char* label)
@@ -168,16 +121,6 @@ public:
 		return field != NULL ? field->Menu() : NULL;
 	}
 
-	std::string TextOf(const char* label)
-	{
-		return Locked([&] { return std::string(Text(label)->Text()); });
-	}
-
-	void SetText(const char* label, const char* text)
-	{
-		Locked([&] { Text(label)->SetText(text); return 0; });
-	}
-
 	// Clicks into a field, empties it and types the text key by key.
 	void Type(const char* label, const char* text)
 	{
@@ -189,14 +132,6 @@ public:
 			TestDisplay::TypeKey(key);
 		}
 		EXPECT_TRUE(TestDisplay::WaitForIdle());
-	}
-
-	void Click(const char* label)
-	{
-		BView* view = Locked([&] { return Find(label); });
-		ASSERT_NE(view, nullptr) << label;
-		TestDisplay::Click(ScreenCenter(view));
-		fRun.Settle();
 	}
 
 	// Chooses a menu item as a click in the open menu does: marks it
@@ -235,18 +170,6 @@ public:
 		});
 	}
 
-	bool Enabled(const char* label)
-	{
-		return Locked([&] {
-			BView* view = Find(label);
-			if (BControl* control = dynamic_cast<BControl*>(view))
-				return control->IsEnabled();
-			if (BMenuField* field = dynamic_cast<BMenuField*>(view))
-				return field->IsEnabled();
-			return false;
-		});
-	}
-
 	bool Checked(const char* label)
 	{
 		return Locked([&] {
@@ -275,8 +198,7 @@ public:
 	PDialUpConfig* View() const { return fPanel; }
 
 private:
-	ControlPanelRun& fRun;
-	PDialUpConfig* fPanel = NULL;
+	PDialUpConfig* fPanel;
 };
 
 }

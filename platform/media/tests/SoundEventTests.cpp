@@ -49,6 +49,34 @@ wave(uint32 frames, uint32 rate = 44100, uint16 channels = 2)
 }
 
 
+// A WAVE in the extensible layout (as sox and others write it): 16-bit PCM
+// named by its sub-format's GUID, mono.
+std::string
+extensible_wave(uint32 frames, uint32 rate = 22050)
+{
+	std::string data(frames * 2, '\0');
+	std::string out = "RIFF";
+	put(out, 4 + 8 + 40 + 8 + data.size(), 4);
+	out += "WAVEfmt ";
+	put(out, 40, 4);
+	put(out, 0xfffe, 2);
+	put(out, 1, 2);
+	put(out, rate, 4);
+	put(out, rate * 2, 4);
+	put(out, 2, 2);
+	put(out, 16, 2);
+	put(out, 22, 2);
+	put(out, 16, 2);
+	put(out, 4, 4);
+	const unsigned char pcm[16] = { 0x01, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0,
+		0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+	out.append((const char*)pcm, 16);
+	out += "data";
+	put(out, data.size(), 4);
+	return out + data;
+}
+
+
 // An AIFF of 8000 frames at 22050 Hz, mono.
 std::string
 aiff()
@@ -113,6 +141,9 @@ TEST(SoundFiles, WaveAndAiffAreSoundsOtherFilesAreNot)
 	} cases[] = {
 		{ "/boot/home/beep.wav", wave(4410), B_OK, 4410, 44100 },
 		{ "/boot/home/chime.aiff", aiff(), B_OK, 8000, 22050 },
+		// Read by the audio library where the kit's own reader stops.
+		{ "/boot/home/extensible.wav", extensible_wave(1000), B_OK, 1000,
+			22050 },
 		{ "/boot/home/notes.txt", "just words, not a sound", B_MEDIA_BAD_FORMAT,
 			0, 0 },
 		{ "/boot/home/cut.wav", truncated, B_MEDIA_BAD_FORMAT, 0, 0 },

@@ -66,7 +66,9 @@ EncodeRef(const entry_ref* ref, std::vector<uint8>& out)
 	PutLE64(bytes, (uint64)(int64)ref->device);
 	PutLE64(bytes + 8, (uint64)(int64)ref->directory);
 	PutLE32(bytes + 16, (uint32)nameLength);
-	memcpy(bytes + 20, ref->name, nameLength);
+	// An empty ref has no name to copy.
+	if (nameLength > 0)
+		memcpy(bytes + 20, ref->name, nameLength);
 	PutLE32(bytes + 20 + nameLength, (uint32)path.size());
 	memcpy(bytes + 24 + nameLength, path.data(), path.size());
 	return B_OK;

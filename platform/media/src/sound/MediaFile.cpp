@@ -2,6 +2,7 @@
 
 #include <File.h>
 
+#include "SoundCard.h"
 #include "SoundFile.h"
 
 using namespace BPrivate::media;
@@ -26,7 +27,20 @@ BMediaFile::BMediaFile(const entry_ref* ref)
 	if (fStatus == B_OK) {
 		fFormat = info.format;
 		fFrames = info.frames;
+		return;
 	}
+	// Other kinds of sound file (extensible or floating-point WAVE, FLAC,
+	// Ogg Vorbis, ...) as the audio library reads them: decoded to 16-bit
+	// samples.
+	DecodedSound sound;
+	if (sound.Open(ref) != B_OK)
+		return;
+	fFormat.format = media_raw_audio_format::B_AUDIO_SHORT;
+	fFormat.channel_count = sound.Channels();
+	fFormat.frame_rate = sound.FrameRate();
+	fFormat.byte_order = B_MEDIA_HOST_ENDIAN;
+	fFrames = sound.Frames();
+	fStatus = B_OK;
 }
 
 
