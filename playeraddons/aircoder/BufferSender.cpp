@@ -180,6 +180,11 @@ EncoderWrapper::_ServeClient(ClientHandle* client)
 	if (endpoint == NULL)
 		return false;
 
+	// Fallen more than the ring behind. The pending bytes were taken off
+	// the position: the first ring byte due comes after them.
+	if (client->streamPosition + client->pendingLength < fRingBase)
+		return false;
+
 	if (client->pendingLength > 0) {
 		int32 sent = endpoint->Send(client->pending.get()
 			+ client->pendingOffset, client->pendingLength);
@@ -192,10 +197,6 @@ EncoderWrapper::_ServeClient(ClientHandle* client)
 		}
 		return endpoint->Error() == B_WOULD_BLOCK;
 	}
-
-	// Fallen more than the ring behind
-	if (client->streamPosition < fRingBase)
-		return false;
 
 	int64 available = fRingFill - (client->streamPosition - fRingBase);
 	if (available <= 0)

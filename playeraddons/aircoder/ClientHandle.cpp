@@ -38,7 +38,9 @@ ClientHandle::ClientHandle(EncoderWrapper* owner, BNetEndpoint* endpoint)
 	pendingSize(0),
 	pendingLength(0),
 	pendingOffset(0),
-	streamPosition(0)
+	streamPosition(0),
+	unanswered(false),
+	counted(false)
 {
 	strcpy(address, "0.0.0.0");
 	if (endpoint != NULL)

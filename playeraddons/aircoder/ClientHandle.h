@@ -45,6 +45,11 @@ public:
 			int64				streamPosition;
 			// The peer's address in dotted form
 			char				address[16];
+			// Still waiting for its request: one of the address's
+			// unanswered connections
+			bool				unanswered;
+			// Holds a place under the client limit (its request came)
+			bool				counted;
 
 private:
 								ClientHandle(const ClientHandle&) = delete;

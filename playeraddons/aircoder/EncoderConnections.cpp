@@ -24,6 +24,12 @@ const int32 kBacklog = 50;
 // The configured port and the nine above it are tried.
 const int32 kPortTries = 10;
 const int32 kDownloadChunk = 16384;
+// The longest one send of an answer or a download chunk may wait, and the
+// rate below which a download is given up, measured over each window.
+const bigtime_t kAnswerTimeout = 5000000;
+const bigtime_t kDownloadSendTimeout = 5000000;
+const int64 kDownloadMinimumRate = 4096;
+const bigtime_t kDownloadRateWindow = 5000000;
 // How long an answer may wait for the encoder's first output, which tells
 // whether the stream is Ogg.
 const bigtime_t kStreamTypeWait = 5000000;
@@ -55,12 +61,12 @@ EncoderWrapper::ConnectLooper()
 			continue;
 		}
 		_ReapAcceptors(false);
-		if (atomic_add(&fConnectionCount, 1) < fClientLimit)
+		// The limit holds clients whose request has come; the acceptor
+		// checks it again then
+		if (atomic_get(&fConnectionCount) < fClientLimit)
 			_Admit(endpoint);
-		else {
-			atomic_add(&fConnectionCount, -1);
+		else
 			_Refuse(endpoint);
-		}
 	}
 	return 0;
 }
@@ -117,36 +123,82 @@ void
 EncoderWrapper::_Admit(BNetEndpoint* endpoint)
 {
 	ClientHandle* client = new ClientHandle(this, endpoint);
-	sem_id throttle = fThrottle;
-	if (throttle < 0 || acquire_sem(throttle) != B_OK) {
-		// The server is stopping
-		_FreeClient(client);
-		return;
+	// Never waits: a connection that cannot be answered at once is closed,
+	// so that silent connections from one place cannot keep others out
+	const char* refusal = NULL;
+	{
+		BAutolock locker(fAcceptorLock);
+		auto found = fUnanswered.find(client->address);
+		sem_id throttle = fThrottle;
+		if (found != fUnanswered.end()
+			&& found->second >= kMaxUnansweredPerAddress) {
+			refusal = "too many waiting connections";
+		} else if (throttle < 0 || acquire_sem_etc(throttle, 1,
+				B_RELATIVE_TIMEOUT, 0) != B_OK) {
+			refusal = fStop ? "" : "server busy";
+		} else {
+			thread_id thread = spawn_thread(_AcceptorStart, "AIR-acceptor",
+				kAcceptorPriority, client);
+			if (thread < 0) {
+				release_sem(throttle);
+				refusal = "";
+			} else {
+				fUnanswered[client->address]++;
+				client->unanswered = true;
+				fAcceptors.push_back({thread, client, false});
+				resume_thread(thread);
+				return;
+			}
+		}
 	}
+	if (refusal[0] != '\0')
+		_Log("Refused connection from %s: %s", client->address, refusal);
+	_FreeClient(client);
+}
 
+
+void
+EncoderWrapper::_Answered(ClientHandle* client)
+{
 	BAutolock locker(fAcceptorLock);
-	thread_id thread = spawn_thread(_AcceptorStart, "AIR-acceptor",
-		kAcceptorPriority, client);
-	if (thread < 0) {
-		release_sem(throttle);
-		_FreeClient(client);
+	if (!client->unanswered)
 		return;
+	client->unanswered = false;
+	auto found = fUnanswered.find(client->address);
+	if (found != fUnanswered.end() && --found->second <= 0)
+		fUnanswered.erase(found);
+}
+
+
+bool
+EncoderWrapper::_CountClient(ClientHandle* client)
+{
+	if (atomic_add(&fConnectionCount, 1) >= fClientLimit) {
+		atomic_add(&fConnectionCount, -1);
+		return false;
 	}
-	fAcceptors.push_back({thread, client, false});
-	resume_thread(thread);
+	client->counted = true;
+	return true;
 }
 
 
 void
 EncoderWrapper::_Refuse(BNetEndpoint* endpoint)
 {
-	endpoint->SetNonBlocking(true);
-	SendText(endpoint, ServerFullPage());
 	char address[16] = "";
 	endpoint->RemoteAddr().GetAddr(address);
-	_Log("Refused connection from %s: connection limit reached", address);
+	_SendServerFull(endpoint, address);
 	endpoint->Close();
 	delete endpoint;
+}
+
+
+void
+EncoderWrapper::_SendServerFull(BNetEndpoint* endpoint, const char* address)
+{
+	endpoint->SetNonBlocking(true);
+	SendText(endpoint, ServerFullPage());
+	_Log("Refused connection from %s: connection limit reached", address);
 }
 
 
@@ -178,6 +230,7 @@ EncoderWrapper::_ReapAcceptors(bool all)
 void
 EncoderWrapper::_AcceptorDone(ClientHandle* client)
 {
+	_Answered(client);
 	BAutolock locker(fAcceptorLock);
 	for (Acceptor& acceptor : fAcceptors) {
 		if (acceptor.client == client) {
@@ -216,12 +269,20 @@ EncoderWrapper::ConnectionAccepter(ClientHandle* client)
 	BNetEndpoint* endpoint = client->endpoint;
 	BString text;
 	StreamRequest request;
-	if (ReadRequest(endpoint, text) != B_OK
-		|| ParseRequest(text.String(), request) != B_OK) {
+	status_t status = ReadRequest(endpoint, text);
+	_Answered(client);
+	if (status != B_OK || ParseRequest(text.String(), request) != B_OK) {
 		// Incomplete, oversized, slow or no GET: no answer
 		_EndConnection(client);
 		return 0;
 	}
+	if (!_CountClient(client)) {
+		_SendServerFull(endpoint, client->address);
+		_EndConnection(client);
+		return 0;
+	}
+	// Answers go out within their own time, not what the request left
+	endpoint->SetTimeout(kAnswerTimeout);
 	client->wantsMetadata = request.wantsMetadata;
 
 	if (request.isDownload) {
@@ -341,12 +402,38 @@ EncoderWrapper::_AnswerDownload(ClientHandle* client,
 		return;
 
 	_Log("Download of '%s' started.", name.String());
+	if (!_SendDownload(client, file))
+		_Log("Download of '%s' stopped: too slow.", name.String());
+}
+
+
+bool
+EncoderWrapper::_SendDownload(ClientHandle* client, BFile& file)
+{
+	// A reader slower than the minimum rate would hold an acceptor (and a
+	// place under the limit) as long as it liked: each chunk must go out
+	// within its time, and every rate window must carry its share
+	BNetEndpoint* endpoint = client->endpoint;
+	endpoint->SetTimeout(kDownloadSendTimeout);
 	std::unique_ptr<char[]> buffer(new char[kDownloadChunk]);
+	bigtime_t windowStart = system_time();
+	int64 windowBytes = 0;
 	while (!fStop) {
 		ssize_t length = file.Read(buffer.get(), kDownloadChunk);
 		if (length <= 0)
 			break;
 		if (endpoint->Send(buffer.get(), length) < length)
-			break;
+			return endpoint->Error() != B_TIMED_OUT;
+		windowBytes += length;
+		bigtime_t now = system_time();
+		if (now - windowStart >= kDownloadRateWindow) {
+			if (windowBytes * 1000000 / (now - windowStart)
+					< kDownloadMinimumRate) {
+				return false;
+			}
+			windowStart = now;
+			windowBytes = 0;
+		}
 	}
+	return true;
 }

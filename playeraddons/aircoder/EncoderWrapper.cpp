@@ -624,8 +624,10 @@ EncoderWrapper::FreeLeftClient(ClientHandle* client)
 void
 EncoderWrapper::_FreeClient(ClientHandle* client)
 {
+	bool counted = client->counted;
 	delete client;
-	atomic_add(&fConnectionCount, -1);
+	if (counted)
+		atomic_add(&fConnectionCount, -1);
 }
 
 

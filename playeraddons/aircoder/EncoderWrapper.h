@@ -12,7 +12,9 @@
 #include <String.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ServerWindow.h"
@@ -30,6 +32,8 @@ const int32 kRingChunk = 1400;
 const int32 kListLockUnits = 100;
 // Connections answered at once.
 const int32 kMaxAcceptors = 20;
+// Connections of one address that may wait for their request at once.
+const int32 kMaxUnansweredPerAddress = 4;
 
 extern vint32 numencoders;
 
@@ -118,6 +122,15 @@ private:
 			BNetEndpoint*		_OpenListener();
 			void				_Admit(BNetEndpoint* endpoint);
 			void				_Refuse(BNetEndpoint* endpoint);
+			void				_SendServerFull(BNetEndpoint* endpoint,
+									const char* address);
+			// The connection's request has come (or never will).
+			void				_Answered(ClientHandle* client);
+			// Takes a place under the client limit; false when it is
+			// reached.
+			bool				_CountClient(ClientHandle* client);
+			bool				_SendDownload(ClientHandle* client,
+									class BFile& file);
 			void				_EndConnection(ClientHandle* client);
 			void				_AnswerDownload(ClientHandle* client,
 									const struct StreamRequest& request);
@@ -193,6 +206,8 @@ private:
 				bool			done;
 			};
 			std::vector<Acceptor> fAcceptors;
+			// Connections waiting for their request, by peer address
+			std::map<std::string, int32> fUnanswered;
 			BLocker				fAcceptorLock;
 
 			// Sender thread only

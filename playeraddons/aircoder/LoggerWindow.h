@@ -8,6 +8,7 @@
 #include <MWindow.h>
 #include <Message.h>
 
+#include <deque>
 #include <vector>
 
 #include "EncoderPresets.h"
@@ -104,6 +105,8 @@ private:
 			void				_ApplyPreset();
 
 			BTextView*			fEvents;
+			// The length of each line in fEvents, oldest first
+			std::deque<int32>	fEventLines;
 			BListView*			fClients;
 			MCheckBox*			fMuteBox;
 			EncoderWrapper*		fOwner;

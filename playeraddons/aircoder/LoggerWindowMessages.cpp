@@ -17,6 +17,12 @@
 
 namespace {
 
+// The event log keeps this many lines at least, and drops this many of
+// the oldest at once when it has grown by as many.
+const int32 kMaxEventLines = 3000;
+const int32 kEventLinesDropped = 300;
+
+
 BString
 TimeText(time_t when, const char* format)
 {
@@ -123,6 +129,17 @@ LoggerWindow::LogMessage2(const char* text)
 	BString line = TimeText(time(NULL), "%T - ");
 	line << text << "\n";
 	fEvents->Insert(fEvents->TextLength(), line.String(), line.Length());
+	fEventLines.push_back(line.Length());
+	// Refused connections log a line each: only the latest lines are kept,
+	// the oldest dropped a batch at a time
+	if ((int32)fEventLines.size() >= kMaxEventLines + kEventLinesDropped) {
+		int32 length = 0;
+		for (int32 i = 0; i < kEventLinesDropped; i++) {
+			length += fEventLines.front();
+			fEventLines.pop_front();
+		}
+		fEvents->Delete(0, length);
+	}
 	fEvents->ScrollToOffset(fEvents->TextLength());
 }
 

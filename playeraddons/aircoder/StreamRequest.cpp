@@ -9,16 +9,22 @@
 #include <ctype.h>
 #include <string.h>
 
+#include <algorithm>
+
 
 status_t
-ReadRequest(BNetEndpoint* endpoint, BString& text, bigtime_t timeout)
+ReadRequest(BNetEndpoint* endpoint, BString& text, bigtime_t timeout,
+	bigtime_t firstByteTimeout)
 {
 	text = "";
-	bigtime_t deadline = system_time() + timeout;
+	bigtime_t now = system_time();
+	bigtime_t deadline = now + timeout;
+	bigtime_t firstByteDeadline = now + std::min(timeout, firstByteTimeout);
 	char buffer[kMaxRequestLength];
 	int32 received = 0;
 	while (received < kMaxRequestLength) {
-		bigtime_t left = deadline - system_time();
+		bigtime_t left = (received == 0 ? firstByteDeadline : deadline)
+			- system_time();
 		if (left <= 0)
 			return B_TIMED_OUT;
 		endpoint->SetTimeout(left);

@@ -12,6 +12,9 @@ class BNetEndpoint;
 const int32 kMaxRequestLength = 2000;
 // How long a whole request may take to arrive.
 const bigtime_t kRequestTimeout = 5000000;
+// How long a new connection may stay silent: players send their request
+// at once, and a silent connection holds an acceptor.
+const bigtime_t kFirstByteTimeout = 1500000;
 
 enum client_kind {
 	// A player that takes the ICY answer (also a request naming no agent)
@@ -45,9 +48,11 @@ struct StreamRequest {
 
 // Reads one request; B_OK once its empty line has come. B_BAD_VALUE for a
 // request that grows past kMaxRequestLength, B_TIMED_OUT when it does not
-// come in time, B_ERROR when the peer closes first. "text" holds what came.
+// come in time or its first byte does not come within "firstByteTimeout",
+// B_ERROR when the peer closes first. "text" holds what came.
 status_t ReadRequest(BNetEndpoint* endpoint, BString& text,
-	bigtime_t timeout = kRequestTimeout);
+	bigtime_t timeout = kRequestTimeout,
+	bigtime_t firstByteTimeout = kFirstByteTimeout);
 
 // Reads a complete request text; B_BAD_VALUE for one that is not a GET or
 // HEAD request line followed by header lines.

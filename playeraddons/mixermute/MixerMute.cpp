@@ -112,6 +112,9 @@ ismuted()
 bool
 MuteChanged(BMessage* notice)
 {
+	// The first search may run on another thread at the same time: the
+	// parameter and its web are only touched under the lock
+	BAutolock locker(mutelocker);
 	if (muteparam == NULL)
 		FindMuteParam();
 	if (muteparam == NULL)

@@ -6,13 +6,23 @@
 #include <Messenger.h>
 #include <ParameterWeb.h>
 
+#include <spawn.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "MixerClient.h"
+
+extern char** environ;
 
 namespace {
 
@@ -203,6 +213,93 @@ TEST(MixerMuteTest, OnlyNoticesOfTheMuteConcernIt)
 	mutestream(false);
 	notices->Lock();
 	notices->Quit();
+}
+
+
+
+// The first search, made by two threads at once in a process that has not
+// searched yet; any use of a freed parameter ends the process under the
+// address sanitizer.
+void
+SearchTwiceAtOnce()
+{
+	MixerClient player("Tunevar");
+	ASSERT_EQ(B_OK, player.InitCheck());
+
+	// The window's thread asks about a notice while the player's thread
+	// reads the mute, both before the parameter is known; each goes on
+	// using it while the other's search ends
+	BMessage notice(B_MEDIA_NEW_PARAMETER_VALUE);
+	notice.AddInt32("be:parameter", -1);
+	std::atomic<int> ready{0};
+	std::atomic<int> concerned{0};
+	auto together = [&ready] {
+		ready++;
+		while (ready < 2)
+			;
+	};
+	std::thread window([&] {
+		together();
+		for (int i = 0; i < 2000; i++)
+			concerned += MuteChanged(&notice);
+	});
+	std::thread reader([&] {
+		together();
+		for (int i = 0; i < 200; i++)
+			EXPECT_FALSE(ismuted());
+	});
+	window.join();
+	reader.join();
+
+	int32 id;
+	{
+		BAutolock locker(mutelocker);
+		ASSERT_NE(nullptr, muteparam);
+		id = muteparam->ID();
+	}
+	// The parameter was found by the first search: no notice of another
+	// id concerned it
+	EXPECT_EQ(0, concerned.load());
+	notice.ReplaceInt32("be:parameter", id);
+	EXPECT_TRUE(MuteChanged(&notice));
+}
+
+
+TEST(MixerMuteTest, TheFirstSearchMadeByTwoThreadsAtOnce)
+{
+	{
+		BAutolock locker(mutelocker);
+		if (muteparam != NULL)
+			GTEST_SKIP() << "found by an earlier test of this process";
+	}
+	if (getenv("MIXERMUTE_SEARCH_CHILD") != NULL) {
+		SearchTwiceAtOnce();
+		return;
+	}
+	// The two searches meet in a small window: each of several fresh
+	// processes (this test run again) gets its chance
+	const int kProcesses = 12;
+	std::string self = std::filesystem::read_symlink("/proc/self/exe");
+	std::string filter = "--gtest_filter=MixerMuteTest."
+		"TheFirstSearchMadeByTwoThreadsAtOnce";
+	for (int i = 0; i < kProcesses; i++) {
+		char* arguments[] = {(char*)self.c_str(), (char*)filter.c_str(), NULL};
+		std::vector<std::string> variables;
+		for (char** variable = environ; *variable != NULL; variable++)
+			variables.push_back(*variable);
+		variables.push_back("MIXERMUTE_SEARCH_CHILD=1");
+		std::vector<char*> environment;
+		for (std::string& variable : variables)
+			environment.push_back((char*)variable.c_str());
+		environment.push_back(NULL);
+		pid_t child;
+		ASSERT_EQ(0, posix_spawn(&child, self.c_str(), NULL, NULL, arguments,
+			environment.data()));
+		int status = 0;
+		ASSERT_EQ(child, waitpid(child, &status, 0));
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+			<< "run " << i << ": status " << status;
+	}
 }
 
 }

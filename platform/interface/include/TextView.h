@@ -154,7 +154,9 @@ protected:
 private:
 			void				_Init(BRect textRect, const BFont* font,
 									const rgb_color* color);
-			void				_Relayout();
+	// Only the paragraphs from the one that holds "changedFrom" on are
+	// laid out again (all of them when the font or width changed).
+			void				_Relayout(int32 changedFrom = 0);
 			void				_UpdateScrollBars();
 			float				_LineLeft(int32 line) const;
 			float				_LineTop(int32 line) const;

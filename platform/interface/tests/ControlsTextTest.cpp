@@ -392,3 +392,45 @@ TEST(ControlsTextView, LinesWrapInTheTextRect)
 	EXPECT_GE(view->CountLines(), 2);
 	window->Unlock();
 }
+
+
+TEST(ControlsTextView, EditsLayOutAsTheWholeTextWould)
+{
+	// Edits at the end, in the middle and at the start of a wrapped text,
+	// each compared with a view given the same text at once
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 349, 199));
+	BTextView* edited = MakeTextView(BRect(10, 10, 140, 130), "edited");
+	BTextView* fresh = MakeTextView(BRect(150, 10, 280, 130), "fresh");
+	window->AddChild(edited);
+	window->AddChild(fresh);
+	Shown shown(window);
+
+	ASSERT_TRUE(window->Lock());
+	auto same = [&](const char* step) {
+		SCOPED_TRACE(step);
+		fresh->SetText(edited->Text());
+		ASSERT_EQ(fresh->CountLines(), edited->CountLines());
+		for (int32 i = 0; i < fresh->CountLines(); i++) {
+			EXPECT_EQ(fresh->OffsetAt(i), edited->OffsetAt(i)) << i;
+			EXPECT_FLOAT_EQ(fresh->LineWidth(i), edited->LineWidth(i)) << i;
+		}
+	};
+	edited->SetText("first line\nsecond one that is long enough to wrap\n");
+	same("set");
+	edited->Insert(edited->TextLength(), "third line, also long enough to "
+		"wrap\n", 37);
+	same("appended");
+	edited->Insert(edited->TextLength(), "no line break", 13);
+	same("appended without a line break");
+	edited->Insert(edited->TextLength(), " and more words after it\n", 25);
+	same("continued");
+	edited->Insert(14, "inserted words in the middle ", 29);
+	same("inserted");
+	edited->Delete(0, 11);
+	same("first line deleted");
+	edited->Delete(20, 40);
+	same("middle deleted");
+	edited->Delete(edited->TextLength() - 5, edited->TextLength());
+	same("end deleted");
+	window->Unlock();
+}

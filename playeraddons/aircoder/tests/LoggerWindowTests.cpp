@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -142,6 +144,59 @@ TEST_F(LoggerWindowTest, ShowsTheOwnersSettingsAndTheDescribedEncoders)
 	std::getline(lines, line);
 	EXPECT_TRUE(std::regex_match(line,
 		std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2} - Starting server"))) << line;
+}
+
+
+TEST_F(LoggerWindowTest, TheLogKeepsOnlyTheLatestLinesUnderAFlood)
+{
+	entry_ref plugin = MakePluginFolder();
+	EncoderWrapper wrapper(plugin, NULL, MakeKeptLoggerWindow);
+	BMessage settings;
+	settings.AddString("command", "lame -b 128 -f - -");
+	settings.AddInt32("port", FreePort());
+	settings.AddInt32("limit", 0);
+	wrapper.SetConfig(&settings);
+	LoggerWindow* window = sKeptWindow;
+	ASSERT_NE(nullptr, window);
+	ASSERT_TRUE(WaitFor([&] {
+		return CountLogLines(window, "Waiting for clients") == 1; }));
+
+	// Every connection is refused and logged. They come from many
+	// addresses, as a flood does (and so that no connection meets an
+	// earlier one's remains on the server's side)
+	const int kConnections = 4000;
+	for (int i = 0; i < kConnections; i++) {
+		std::string from = "127.0.1." + std::to_string(1 + i % 250);
+		Client client(wrapper.Port(), 0, from.c_str());
+		ASSERT_TRUE(client.IsConnected()) << i;
+		// Taken in and answered before the next comes: a flood faster
+		// than the listener only loses connections in the backlog
+		ASSERT_EQ(0u, client.ReadAll().find("HTTP/1.0 500 500 Server Full"))
+			<< i;
+	}
+	// A listener let in afterwards: its line comes after every refusal's
+	wrapper.SetClientLimit(1);
+	Client listener(wrapper.Port());
+	listener.Send(kStreamRequest);
+	EXPECT_EQ(0u, listener.ReadHeader().find("ICY 200 OK"));
+	// Looked for at the end of the log only: copying the whole log at
+	// every look would hold the window up
+	ASSERT_TRUE(WaitFor([&] {
+		return Locked(window, [&] {
+			BTextView* events = window->EventsView();
+			int32 length = events->TextLength();
+			int32 from = std::max(length - 300, (int32)0);
+			return strstr(events->Text() + from, "Accepted connection from")
+				!= NULL;
+		});
+	}, 120000000));
+	// A few thousand of the latest lines stay
+	EXPECT_GE(CountLogLines(window, "Refused connection from 127.0.1."),
+		2990);
+	int lines = CountLogLines(window, "");
+	EXPECT_GE(lines, 3000);
+	EXPECT_LE(lines, 3300);
+	EXPECT_EQ(0, CountLogLines(window, "Waiting for clients"));
 }
 
 

@@ -246,13 +246,22 @@ RunningServer::_Feed()
 // #pragma mark - Client
 
 
-Client::Client(unsigned short port, int receiveBuffer)
+Client::Client(unsigned short port, int receiveBuffer, const char* from)
 	:
 	fSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
 {
 	if (receiveBuffer > 0) {
 		setsockopt(fSocket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer,
 			sizeof(receiveBuffer));
+	}
+	if (from != NULL) {
+		struct sockaddr_in local = {};
+		local.sin_family = AF_INET;
+		if (inet_pton(AF_INET, from, &local.sin_addr) != 1
+			|| bind(fSocket, (struct sockaddr*)&local, sizeof(local)) != 0) {
+			Close();
+			return;
+		}
 	}
 	struct sockaddr_in address = {};
 	address.sin_family = AF_INET;
@@ -369,6 +378,45 @@ Client::WaitForClose(bigtime_t timeout)
 			return true;
 	}
 	return false;
+}
+
+
+// #pragma mark - Listener
+
+
+Listener::Listener(unsigned short port, const std::string& request)
+	:
+	fClient(port),
+	fBytes(0),
+	fRunning(true)
+{
+	fClient.Send(request);
+	fHeader = fClient.ReadHeader();
+	fThread = std::thread([this] {
+		while (fRunning) {
+			std::string data = fClient.ReadExactly(4096, 100000);
+			fBytes += data.size();
+			if (data.empty() && !fClient.IsConnected())
+				break;
+		}
+	});
+}
+
+
+Listener::~Listener()
+{
+	fRunning = false;
+	fThread.join();
+}
+
+
+double
+Listener::Rate(bigtime_t during)
+{
+	int64 before = fBytes;
+	bigtime_t start = system_time();
+	snooze(during);
+	return (fBytes - before) * 1000000.0 / (system_time() - start);
 }
 
 

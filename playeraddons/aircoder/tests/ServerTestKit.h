@@ -94,11 +94,13 @@ private:
 			std::atomic<bool>	fFeeding;
 };
 
-// A raw loopback client.
+// A raw loopback client; "from" is the loopback address it connects from
+// (any of 127.0.0.0/8), 127.0.0.1 when not given.
 class Client {
 public:
 								Client(unsigned short port,
-									int receiveBuffer = 0);
+									int receiveBuffer = 0,
+									const char* from = NULL);
 								~Client();
 
 			bool				IsConnected() const { return fSocket >= 0; }
@@ -118,6 +120,27 @@ public:
 private:
 			int					fSocket;
 			std::string			fBuffered;
+};
+
+// A listener of the stream that reads it on a thread of its own and counts
+// what arrives.
+class Listener {
+public:
+								Listener(unsigned short port,
+									const std::string& request);
+								~Listener();
+
+			const std::string&	Header() const { return fHeader; }
+			int64				Bytes() const { return fBytes; }
+			// The bytes a second that arrive over the given time.
+			double				Rate(bigtime_t during);
+
+private:
+			Client				fClient;
+			std::string			fHeader;
+			std::atomic<int64>	fBytes;
+			std::atomic<bool>	fRunning;
+			std::thread			fThread;
 };
 
 // Reads an ICY stream with metadata: stream bytes and titles by block.

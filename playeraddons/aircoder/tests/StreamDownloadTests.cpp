@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ServerTestKit.h"
 #include "TunevarHost.h"
@@ -57,6 +60,26 @@ protected:
 		client.Send(std::string(method) + " " + path
 			+ " HTTP/1.0\r\nUser-Agent: airtest/1.0\r\n\r\n");
 		return client.ReadAll();
+	}
+
+	// Adds a file of the given size to the playlist; the path that
+	// downloads it.
+	std::string AddSong(const std::string& name, size_t size,
+		std::string* data)
+	{
+		data->resize(size);
+		for (size_t i = 0; i < size; i++)
+			(*data)[i] = (char)(i * 13 + i / 1000);
+		WriteTempFile(fRoot.HostPath("/boot/home"), name, *data);
+		entry_ref ref;
+		EXPECT_EQ(B_OK, get_ref_for_path(("/boot/home/" + name).c_str(),
+			&ref));
+		int32 index = fPlaylist->CountItems();
+		EXPECT_EQ(B_OK, fPlaylist->Add(ref));
+		char address[32];
+		snprintf(address, sizeof(address), "/%x:%x/",
+			(unsigned)fPlaylist->ID(), (unsigned)index);
+		return address + name;
 	}
 
 	vxtest::TempRoot fRoot;
@@ -117,6 +140,88 @@ TEST_F(StreamDownloads, RefusedWhenDownloadsAreOff)
 		EXPECT_EQ(0u, page.find("HTTP/1.0 500 403 Forbidden\r\n")) << page;
 		EXPECT_TRUE(Contains(page, "downloading has been disabled"));
 	}
+}
+
+TEST_F(StreamDownloads, ASlowRequestStillGetsTheWholeFileAtANormalPace)
+{
+	RunningServer server("lame -b 64 - -", 10, 1.0, true);
+	server.Start();
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+	std::string song;
+	std::string path = AddSong("a-song-with-a-long-enough-name.mp3", 300000,
+		&song);
+
+	// The request takes most of its time to arrive; the reader then takes
+	// 48 KB a second through a small window, so sends wait for it
+	Client client(server.Port(), 16384);
+	std::string request = "GET " + path
+		+ " HTTP/1.0\r\nUser-Agent: airtest/1.0\r\nAccept: */*\r\n\r\n";
+	size_t piece = request.size() / 5 + 1;
+	for (size_t sent = 0; sent < request.size(); sent += piece) {
+		if (sent > 0)
+			snooze(1100000);
+		client.Send(request.substr(sent, piece));
+	}
+	std::string header = client.ReadHeader();
+	ASSERT_EQ(0u, header.find("HTTP/1.0 200 OK")) << header;
+	EXPECT_TRUE(Contains(header, "Content-Length: 300000\r\n"));
+	std::string body;
+	while (body.size() < song.size()) {
+		std::string data = client.ReadExactly(
+			std::min((size_t)49152, song.size() - body.size()), 10000000);
+		if (data.empty())
+			break;
+		body += data;
+		snooze(1000000);
+	}
+	EXPECT_EQ(song.size(), body.size());
+	EXPECT_TRUE(body == song);
+	EXPECT_TRUE(client.WaitForClose(5000000));
+}
+
+
+TEST_F(StreamDownloads, SlowDownloadersAreDropped)
+{
+	RunningServer server("lame -b 64 - -", 10, 1.0, true);
+	server.Start();
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+	std::string song;
+	std::string path = AddSong("a-big-song-with-a-long-enough-name.mp3",
+		8000000, &song);
+
+	// Bytes read every half second: none, and a trickle far below any
+	// listener's rate
+	const std::vector<size_t> kPaces = {0, 1024};
+	std::vector<std::unique_ptr<Client>> clients;
+	for (size_t pace : kPaces) {
+		clients.emplace_back(new Client(server.Port(), 4096));
+		clients.back()->Send("GET " + path
+			+ " HTTP/1.0\r\nUser-Agent: airtest/1.0\r\n\r\n");
+		EXPECT_EQ(0u, clients.back()->ReadHeader().find("HTTP/1.0 200 OK"))
+			<< pace;
+	}
+	std::atomic<bool> reading{true};
+	std::thread trickle([&] {
+		while (reading) {
+			clients[1]->ReadExactly(kPaces[1], 100000);
+			snooze(500000);
+		}
+	});
+	bool dropped = server.Window()->WaitForLog("Download of "
+		"'a-big-song-with-a-long-enough-name.mp3' stopped: too slow.",
+		40000000, 2);
+	reading = false;
+	trickle.join();
+	EXPECT_TRUE(dropped);
+	// Each got a part of the file, and the server let both connections go
+	for (auto& client : clients)
+		EXPECT_LT(client->ReadAll(10000000).size(), song.size());
+	bigtime_t deadline = system_time() + 5000000;
+	while (server.Wrapper()->ConnectionCount() > 0
+		&& system_time() < deadline) {
+		snooze(10000);
+	}
+	EXPECT_EQ(0, server.Wrapper()->ConnectionCount());
 }
 
 }	// namespace

@@ -36,45 +36,6 @@ StreamRequestText(const std::string& extra = "")
 }
 
 
-// Reads a stream on a thread of its own and counts what arrives.
-class Listener {
-public:
-	Listener(unsigned short port)
-		:
-		fClient(port),
-		fBytes(0),
-		fRunning(true)
-	{
-		fClient.Send(StreamRequestText());
-		fHeader = fClient.ReadHeader();
-		fThread = std::thread([this] {
-			while (fRunning) {
-				std::string data = fClient.ReadExactly(4096, 100000);
-				fBytes += data.size();
-				if (data.empty() && !fClient.IsConnected())
-					break;
-			}
-		});
-	}
-
-	~Listener()
-	{
-		fRunning = false;
-		fThread.join();
-	}
-
-	const std::string& Header() const { return fHeader; }
-	int64 Bytes() const { return fBytes; }
-
-private:
-	Client fClient;
-	std::string fHeader;
-	std::atomic<int64> fBytes;
-	std::atomic<bool> fRunning;
-	std::thread fThread;
-};
-
-
 class StreamRobustness : public testing::Test {
 protected:
 	void SetUp() override
@@ -92,7 +53,7 @@ TEST_F(StreamRobustness, JunkConnectionsDoNotStallTheListeners)
 	RunningServer server(kMP3Encoder, 400);
 	server.Start();
 	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
-	Listener listener(server.Port());
+	Listener listener(server.Port(), StreamRequestText());
 	ASSERT_EQ(0u, listener.Header().find("ICY 200 OK"));
 	snooze(1000000);
 
@@ -154,7 +115,7 @@ TEST_F(StreamRobustness, AListenerThatStopsReadingIsDroppedOnceTheRingPasses)
 	Client stuck(server.Port(), 4096);
 	stuck.Send(StreamRequestText());
 	ASSERT_EQ(0u, stuck.ReadHeader().find("ICY 200 OK"));
-	Listener reading(server.Port());
+	Listener reading(server.Port(), StreamRequestText());
 
 	EXPECT_TRUE(server.Window()->WaitForLog("Lost client at 127.0.0.1: "
 		"timeout", 60000000));

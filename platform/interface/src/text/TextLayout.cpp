@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include "text/Utf8.h"
 
 namespace BPrivate {
@@ -17,7 +19,8 @@ TextLayout::TextLayout()
 	fBulletWidth(0),
 	fLineHeight(0),
 	fAscent(0),
-	fDescent(0)
+	fDescent(0),
+	fValid(false)
 {
 	SetFont(fFont);
 	fLines.push_back(Line{0, 0, 0, 0});
@@ -34,12 +37,15 @@ TextLayout::SetFont(const BFont& font)
 	fDescent = ceilf(height.descent);
 	fLineHeight = ceilf(height.ascent + height.descent + height.leading);
 	fBulletWidth = fFont.StringWidth(kHiddenBullet);
+	fValid = false;
 }
 
 
 void
 TextLayout::SetWrapWidth(float width)
 {
+	if (width != fWrapWidth)
+		fValid = false;
 	fWrapWidth = width;
 }
 
@@ -47,6 +53,8 @@ TextLayout::SetWrapWidth(float width)
 void
 TextLayout::SetHidden(bool hidden)
 {
+	if (hidden != fHidden)
+		fValid = false;
 	fHidden = hidden;
 }
 
@@ -54,9 +62,27 @@ TextLayout::SetHidden(bool hidden)
 void
 TextLayout::Update(const char* text, int32 length)
 {
-	fLines.clear();
+	Update(text, length, 0);
+}
+
+
+void
+TextLayout::Update(const char* text, int32 length, int32 changedFrom)
+{
+	// The paragraph that holds the change starts after the line break
+	// before it; the text before the change is as it was
 	int32 start = 0;
-	for (int32 i = 0; i < length; i++) {
+	if (fValid) {
+		start = std::min(std::max(changedFrom, (int32)0), length);
+		while (start > 0 && text[start - 1] != '\n')
+			start--;
+	}
+	while (!fLines.empty() && fLines.back().offset >= start)
+		fLines.pop_back();
+	if (start == 0)
+		fLines.clear();
+	fValid = true;
+	for (int32 i = start; i < length; i++) {
 		if (text[i] == '\n') {
 			_AddParagraph(text, start, i, i + 1);
 			start = i + 1;

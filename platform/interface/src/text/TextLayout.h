@@ -32,6 +32,11 @@ public:
 
 	// Lays the text out again; the text itself is not kept.
 			void				Update(const char* text, int32 length);
+	// Lays the text out again after a change at or after "changedFrom":
+	// the lines of the paragraphs before it are kept, unless the font, the
+	// width or the hiding changed since the last layout.
+			void				Update(const char* text, int32 length,
+									int32 changedFrom);
 
 			int32				CountLines() const
 									{ return (int32)fLines.size(); }
@@ -70,6 +75,9 @@ private:
 			float				fAscent;
 			float				fDescent;
 			std::vector<Line>	fLines;
+			// The lines hold the last text's layout with the current
+			// settings
+			bool				fValid;
 };
 
 // The bullet shown for each character of hidden text.

@@ -184,7 +184,7 @@ BTextView::InsertText(const char* text, int32 length, int32 offset,
 	shift(fSelEnd);
 	shift(fAnchor);
 	fCaretXValid = false;
-	_Relayout();
+	_Relayout(offset);
 }
 
 
@@ -207,7 +207,7 @@ BTextView::DeleteText(int32 fromOffset, int32 toOffset)
 	shift(fSelEnd);
 	shift(fAnchor);
 	fCaretXValid = false;
-	_Relayout();
+	_Relayout(fromOffset);
 }
 
 
@@ -312,7 +312,7 @@ BTextView::ByteAt(int32 offset) const
 
 
 void
-BTextView::_Relayout()
+BTextView::_Relayout(int32 changedFrom)
 {
 	// The font may have been set on the view directly.
 	BFont font;
@@ -320,7 +320,7 @@ BTextView::_Relayout()
 	if (font != fLayout->Font())
 		fLayout->SetFont(font);
 	fLayout->SetWrapWidth(fWordWrap ? fTextRect.Width() : -1);
-	fLayout->Update(fText.c_str(), TextLength());
+	fLayout->Update(fText.c_str(), TextLength(), changedFrom);
 	_UpdateScrollBars();
 }
 
