@@ -21,7 +21,9 @@ gain2factor(float x)
 float
 gain2display(float x)
 {
-	return (float)((x - 0.5f) * 24);
+	// 20 * log10(10^(((x - 0.5) * 24) / 10)), worked out: the factor's
+	// level is twice the exponent's ten-times value
+	return (float)((x - 0.5f) * 48);
 }
 
 

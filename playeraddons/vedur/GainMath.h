@@ -4,8 +4,10 @@
 
 namespace vedur {
 
-// The gain parameter (0..1) spans -12..+12 on the display, applied as
-// ten to the tenth of it.
+// The gain parameter (0..1) is applied as the factor
+// 10^(((x - 0.5) * 24) / 10), which hosts' stored settings rely on: from
+// -24 dB at 0 through 0 dB at 0.5 to +24 dB at 1. The display gives that
+// true level in decibels, 20 * log10 of the factor.
 float gain2factor(float x);
 float gain2display(float x);
 

@@ -32,8 +32,8 @@ SmoothParameter::tick()
 void
 SmoothParameter::setTargetValue(float value)
 {
-	// Parameters are set and read on the host's threads without a lock:
-	// a torn glide lasts a block at most.
+	// Used by one thread only (the effect's audio thread, which takes the
+	// host's targets over once per block): no lock is needed.
 	setTargetValueUnlocked(value);
 }
 

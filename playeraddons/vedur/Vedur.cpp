@@ -12,6 +12,8 @@ enum {
 Vedur::Vedur(audioMasterCallback master)
 	:
 	AudioEffect(master, 1, kParameterCount),
+	fGainTarget(0.5f),
+	fLimitTarget(1.0f),
 	fGain(kSteps, 0.5f),
 	fLimit(kSteps, 1.0f)
 {
@@ -33,9 +35,9 @@ void
 Vedur::setParameter(int32_t index, float value)
 {
 	if (index == kGainParameter)
-		fGain.setTargetValue(value);
+		fGainTarget.store(value);
 	else if (index == kLimitParameter)
-		fLimit.setTargetValue(value);
+		fLimitTarget.store(value);
 	if (editor != nullptr)
 		editor->postUpdate();
 }
@@ -45,9 +47,9 @@ float
 Vedur::getParameter(int32_t index)
 {
 	if (index == kGainParameter)
-		return fGain.getTargetValue();
+		return fGainTarget.load();
 	if (index == kLimitParameter)
-		return fLimit.getTargetValue();
+		return fLimitTarget.load();
 	return 0.0f;
 }
 
@@ -67,6 +69,13 @@ Vedur::processReplacing(float** inputs, float** outputs, int32_t frames)
 	float* inRight = inputs[1];
 	float* outLeft = outputs[0];
 	float* outRight = outputs[1];
+	// A new target starts its glide here
+	float gainTarget = fGainTarget.load();
+	if (gainTarget != fGain.getTargetValue())
+		fGain.setTargetValue(gainTarget);
+	float limitTarget = fLimitTarget.load();
+	if (limitTarget != fLimit.getTargetValue())
+		fLimit.setTargetValue(limitTarget);
 	for (int32_t i = 0; i < frames; i++) {
 		fGain.tick();
 		fLimit.tick();
@@ -116,9 +125,9 @@ void
 Vedur::getParameterDisplay(int32_t index, char* text)
 {
 	if (index == kGainParameter)
-		float2string(vedur::gain2display(fGain.getTargetValue()), text);
+		float2string(vedur::gain2display(fGainTarget.load()), text);
 	else if (index == kLimitParameter)
-		dB2string(fLimit.getTargetValue(), text);
+		dB2string(fLimitTarget.load(), text);
 }
 
 
@@ -136,7 +145,10 @@ Vedur::getParameterName(int32_t index, char* text)
 void
 Vedur::suspend()
 {
-	// A glide in progress stops where it is
+	// A glide in progress stops where it is, and its target is dropped.
+	// Hosts do not process while they suspend.
 	fGain = SmoothParameter(kSteps, fGain.getCurrentValue());
 	fLimit = SmoothParameter(kSteps, fLimit.getCurrentValue());
+	fGainTarget.store(fGain.getCurrentValue());
+	fLimitTarget.store(fLimit.getCurrentValue());
 }

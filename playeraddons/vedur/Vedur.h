@@ -1,9 +1,11 @@
-// The effect: stereo input gain of -12..+12 followed by a hard limiter,
+// The effect: stereo input gain of -24..+24 dB followed by a hard limiter,
 // both gliding to new settings.
 #ifndef _VEDUR_VEDUR_H
 #define _VEDUR_VEDUR_H
 
 #include <AudioEffect.h>
+
+#include <atomic>
 
 #include "SmoothParameter.h"
 
@@ -28,6 +30,11 @@ public:
 	static constexpr int32_t kProgramNameSize = 32;
 
 private:
+	// Set and read on the host's threads; the audio thread takes them
+	// over into the glides once per block
+	std::atomic<float> fGainTarget;
+	std::atomic<float> fLimitTarget;
+	// The audio thread's own
 	SmoothParameter fGain;
 	SmoothParameter fLimit;
 	char fProgramName[kProgramNameSize];

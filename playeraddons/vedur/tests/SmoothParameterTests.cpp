@@ -60,8 +60,8 @@ TEST(GainMathTest, Values)
 	EXPECT_FLOAT_EQ(vedur::gain2factor(0.5f), 1.0f);
 	EXPECT_NEAR(vedur::gain2factor(0.0f), 0.0631f, 1e-4f);
 	EXPECT_NEAR(vedur::gain2factor(1.0f), 15.849f, 1e-3f);
-	EXPECT_FLOAT_EQ(vedur::gain2display(0.0f), -12.0f);
-	EXPECT_FLOAT_EQ(vedur::gain2display(0.625f), 3.0f);
+	EXPECT_FLOAT_EQ(vedur::gain2display(0.0f), -24.0f);
+	EXPECT_FLOAT_EQ(vedur::gain2display(0.625f), 6.0f);
 
 	EXPECT_EQ(vedur::fmax(1.0f, 2.0f), 2.0f);
 	EXPECT_EQ(vedur::fmin(1.0f, 2.0f), 1.0f);

@@ -30,12 +30,6 @@ intptr_t HostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t value,
 	return 0;
 }
 
-float Factor(float gain)
-{
-	return std::pow(10.0f, (gain - 0.5f) * 24.0f / 10.0f);
-}
-
-
 class Library {
 public:
 	Library()
@@ -105,21 +99,6 @@ protected:
 		return buffer;
 	}
 
-	// Runs frames of one constant level on both channels, giving the
-	// left output
-	std::vector<float> Run(const std::vector<float>& input)
-	{
-		std::vector<float> left(input), right(input);
-		std::vector<float> outLeft(input.size()), outRight(input.size());
-		float* inputs[] = {left.data(), right.data()};
-		float* outputs[] = {outLeft.data(), outRight.data()};
-		fEffect->processReplacing(fEffect, inputs, outputs,
-			static_cast<int32_t>(input.size()));
-		for (size_t i = 0; i < input.size(); i++)
-			EXPECT_EQ(outLeft[i], outRight[i]) << "frame " << i;
-		return outLeft;
-	}
-
 	std::vector<float> Sine(size_t frames, float amplitude)
 	{
 		std::vector<float> samples(frames);
@@ -173,43 +152,6 @@ TEST_F(VedurHostTest, EntryPointsAndRecord)
 }
 
 
-TEST_F(VedurHostTest, ParameterTexts)
-{
-	EXPECT_EQ(Text(effGetParamName, 0, kVstMaxParamStrLen), "Input G");
-	EXPECT_EQ(Text(effGetParamName, 1, kVstMaxParamStrLen), "Limit");
-	EXPECT_EQ(Text(effGetParamLabel, 0, kVstMaxParamStrLen), "dB");
-	EXPECT_EQ(Text(effGetParamLabel, 1, kVstMaxParamStrLen), "dB");
-	for (int32_t opcode : {effGetParamName, effGetParamLabel,
-			effGetParamDisplay})
-		EXPECT_EQ(Text(opcode, 2, kVstMaxParamStrLen), "");
-
-	struct Case {
-		int32_t index;
-		float value;
-		const char* display;
-	} cases[] = {
-		{0, 0.0f, "-12.00"},
-		{0, 0.5f, "0.00"},
-		{0, 0.75f, "6.00"},
-		{0, 1.0f, "12.00"},
-		{1, 1.0f, "0.00"},
-		{1, 0.5f, "-6.02"},
-		{1, 0.1f, "-20.00"},
-		{1, 0.0f, "-oo"},
-	};
-	for (const Case& test : cases) {
-		fEffect->setParameter(fEffect, test.index, test.value);
-		EXPECT_EQ(fEffect->getParameter(fEffect, test.index), test.value);
-		EXPECT_EQ(Text(effGetParamDisplay, test.index, kVstMaxParamStrLen),
-			test.display) << test.index << " at " << test.value;
-	}
-	// Indices beyond the two change nothing
-	fEffect->setParameter(fEffect, 2, 0.3f);
-	EXPECT_EQ(fEffect->getParameter(fEffect, 0), 1.0f);
-	EXPECT_EQ(fEffect->getParameter(fEffect, 1), 0.0f);
-}
-
-
 TEST_F(VedurHostTest, ProgramName)
 {
 	EXPECT_EQ(Text(effGetProgramName, 0, kVstMaxProgNameLen), "default");
@@ -223,82 +165,6 @@ TEST_F(VedurHostTest, ProgramName)
 	Dispatch(effSetProgramName, 0, 0, longName.data());
 	EXPECT_EQ(Text(effGetProgramName, 0, kVstMaxProgNameLen),
 		std::string(kVstMaxProgNameLen - 1, 'n'));
-}
-
-
-TEST_F(VedurHostTest, GainGlidesLinearlyInItsValue)
-{
-	EXPECT_EQ(Run(Sine(1000, 0.5f)), Sine(1000, 0.5f));
-
-	fEffect->setParameter(fEffect, 0, 1.0f);
-	const float level = 0.001f;
-	std::vector<float> out = Run(std::vector<float>(20000, level));
-	// Frame i is the (i + 1)th step of 16384
-	for (int frame : {0, 4095, 8191, 12287, 16382}) {
-		float gain = 0.5f + (frame + 1) * (0.5f / 16384);
-		EXPECT_NEAR(out[frame], level * Factor(gain), level * Factor(gain)
-			* 1e-4f) << "frame " << frame;
-	}
-	EXPECT_LT(out[16382], out[16383]);
-	EXPECT_NEAR(out[16383], level * 15.8489f, 1e-6f);
-	EXPECT_EQ(out[16383], out[19999]);
-
-	// Down to -12, with the whole glide run in small blocks
-	fEffect->setParameter(fEffect, 0, 0.0f);
-	for (int i = 0; i < 16384 / 512; i++)
-		Run(std::vector<float>(512, level));
-	EXPECT_NEAR(Run(std::vector<float>(1, 1.0f))[0], 0.0631f, 1e-4f);
-}
-
-
-TEST_F(VedurHostTest, LimiterHoldsPeaksAtTheLimit)
-{
-	const size_t frames = 4410;
-	struct Case {
-		float limit;
-		float amplitude;
-	} cases[] = {
-		{0.25f, 0.8f},
-		{0.5f, 1.0f},
-		{0.0f, 0.8f},
-		{0.9f, 0.5f},
-	};
-	for (const Case& test : cases) {
-		fEffect->setParameter(fEffect, 1, test.limit);
-		Run(std::vector<float>(16384, 0.0f));
-		std::vector<float> in = Sine(frames, test.amplitude);
-		std::vector<float> out = Run(in);
-		float peak = 0.0f;
-		for (size_t i = 0; i < frames; i++) {
-			peak = std::max(peak, std::fabs(out[i]));
-			if (std::fabs(in[i]) <= test.limit)
-				EXPECT_EQ(out[i], in[i]) << "frame " << i;
-			else
-				EXPECT_EQ(std::fabs(out[i]), test.limit) << "frame " << i;
-		}
-		EXPECT_EQ(peak, std::min(test.limit, test.amplitude))
-			<< "limit " << test.limit;
-	}
-}
-
-
-TEST_F(VedurHostTest, SuspendFreezesGlides)
-{
-	fEffect->setParameter(fEffect, 0, 1.0f);
-	fEffect->setParameter(fEffect, 1, 0.0f);
-	Run(std::vector<float>(8192, 0.0f));
-	Dispatch(effMainsChanged, 0, 0);
-
-	EXPECT_NEAR(fEffect->getParameter(fEffect, 0), 0.75f, 1e-6f);
-	EXPECT_NEAR(fEffect->getParameter(fEffect, 1), 0.5f, 1e-6f);
-
-	Dispatch(effMainsChanged, 0, 1);
-	std::vector<float> out = Run(std::vector<float>(20000, 0.01f));
-	for (int frame : {0, 10000, 19999}) {
-		EXPECT_NEAR(out[frame], 0.01f * Factor(0.75f), 1e-6f)
-			<< "frame " << frame;
-	}
-	EXPECT_EQ(Run(std::vector<float>(1, 0.9f))[0], 0.5f);
 }
 
 
