@@ -21,41 +21,25 @@
 #include <vector>
 
 #include "MiniscopeWindow.h"
+#include "PlayerAddOnImage.h"
 #include "TunevarHost.h"
 
 namespace {
 
 using BPrivate::TestDisplay;
 
-const char* const kAddOnPath = "/boot/home/config/add-ons/Tunevar/miniscope";
-
-class HeadlessDisplay : public testing::Environment {
-public:
-	void SetUp() override { TestDisplay::UseHeadless(1024, 768, 4); }
-};
-
 testing::Environment* const sHeadless
-	= testing::AddGlobalTestEnvironment(new HeadlessDisplay);
+	= testing::AddGlobalTestEnvironment(new HeadlessPlayerDisplay);
 
 
 class Miniscope : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		std::filesystem::path file = fRoot.HostPath(kAddOnPath);
-		std::filesystem::create_directories(file.parent_path());
-		std::filesystem::copy_file(MINISCOPE_ADDON, file);
-		fImage = load_add_on(kAddOnPath);
-		ASSERT_GE(fImage, 0);
-		plugin_descriptor** (*list)();
-		ASSERT_EQ(B_OK, get_image_symbol(fImage, "get_plugin_list",
-			B_SYMBOL_TYPE_TEXT, (void**)&list));
-		fPlugins = list();
-		ASSERT_NE(nullptr, fPlugins);
-		ASSERT_NE(nullptr, fPlugins[0]);
-		ASSERT_EQ(B_OK, get_ref_for_path(kAddOnPath, &fRef));
+		ASSERT_NE(nullptr, fAddOn.Plugin());
+		fPlugins = fAddOn.Plugins();
 
-		plugin_info info = {&fHost, &fRef};
+		plugin_info info = {&fHost, fAddOn.Ref()};
 		fOps = static_cast<visual_plugin_ops*>(fPlugins[0]->instantiate(
 			&fCookie, "", NULL, 0, &info, NULL));
 		ASSERT_NE(nullptr, fOps);
@@ -66,8 +50,6 @@ protected:
 	{
 		if (fOps != NULL)
 			fPlugins[0]->destroy(fOps, fCookie);
-		if (fImage >= 0)
-			unload_add_on(fImage);
 	}
 
 	// The picture's dots after one buffer of sample pairs
@@ -94,9 +76,8 @@ protected:
 
 	vxtest::TempRoot fRoot;
 	TunevarHost fHost;
-	image_id fImage = -1;
+	PlayerAddOnImage fAddOn{fRoot, MINISCOPE_ADDON, "miniscope"};
 	plugin_descriptor** fPlugins = NULL;
-	entry_ref fRef;
 	void* fCookie = NULL;
 	visual_plugin_ops* fOps = NULL;
 	MiniscopeWindow* fWindow = NULL;
