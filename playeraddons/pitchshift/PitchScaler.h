@@ -1,0 +1,50 @@
+// One channel's pitch change: a short-time Fourier transform phase
+// vocoder. Frames of N samples overlap by the oversampling factor; each
+// bin's true frequency is measured from its phase advance, moved to the
+// bin the new pitch puts it in and resynthesised with a running phase.
+#ifndef _PITCH_SCALER_H
+#define _PITCH_SCALER_H
+
+#include <SupportDefs.h>
+
+class PitchScaler {
+public:
+	// The largest frame size: the phase arrays hold N/2 + 1 bins.
+	static	const int32			kMaxFrameSize = 2048;
+
+	// frameSize: a power of two of at most kMaxFrameSize.
+								PitchScaler(int32 frameSize);
+
+	// Scales count samples of in into out (which may be in): each input
+	// sample is read before the output sample of the same index is
+	// written. The output lags the input by N - N / osamp samples.
+	// sampleRate is not used: the bins are those of 44.1 kHz.
+			void				voxPitchScale(float pitch, int32 count,
+									int32 osamp, float sampleRate,
+									const float* in, float* out);
+
+	// In-place complex FFT of N interleaved values, unnormalised: sign -1
+	// forward, +1 inverse.
+			void				voxFft(float* buffer, int32 N, int32 sign);
+
+			int32				FrameSize() const { return fFrameSize; }
+
+private:
+			float				fInFIFO[4096];
+			float				fOutFIFO[4096];
+			float				fFFTworksp[8192];
+			float				fLastPhase[2048];
+			float				fSumPhase[2048];
+			float				fOutputAccum[8192];
+			float				fAnaFreq[4096];
+			float				fAnaMagn[4096];
+			float				fWindow[4096];
+			int32				fBitReverse[8192];
+			float				fTwiddleCos[16];
+			float				fTwiddleSin[16];
+			float				fStages;
+			int32				fRover;
+			int32				fFrameSize;
+};
+
+#endif
