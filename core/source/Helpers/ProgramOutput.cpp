@@ -2,49 +2,14 @@
 
 #include <OS.h>
 #include <image.h>
+#include <private/ProgramDescriptors.h>
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
-#include <mutex>
-
-
-// A program takes the descriptors 0-2 it finds at load_image(), so its
-// output pipe has to be standard output for that moment. One swap at a
-// time in this library.
-static std::mutex sStandardOutputSwap;
 
 static const size_t kReadSize = 1023;
-
-
-// Starts the program with the write end of the pipe as its standard output.
-static thread_id
-LoadWithOutput(int32 argc, const char** argv, int output)
-{
-	std::lock_guard<std::mutex> locker(sStandardOutputSwap);
-
-	// What this program printed so far must not land in the pipe.
-	fflush(stdout);
-	int saved = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-	if (saved < 0 && errno != EBADF)
-		return B_ERROR;
-	if (dup2(output, STDOUT_FILENO) < 0) {
-		if (saved >= 0)
-			close(saved);
-		return B_ERROR;
-	}
-
-	thread_id program = load_image(argc, argv, NULL);
-
-	if (saved >= 0) {
-		dup2(saved, STDOUT_FILENO);
-		close(saved);
-	} else
-		close(STDOUT_FILENO);
-	return program;
-}
 
 
 status_t
@@ -56,7 +21,12 @@ RunAndReadOutput(int32 argc, const char** argv,
 	if (pipe2(ends, O_CLOEXEC) != 0)
 		return B_ERROR;
 
-	thread_id program = LoadWithOutput(argc, argv, ends[1]);
+	// The pipe is the program's own standard output: this process's stays
+	// as it is, so programs other threads start meanwhile never write into
+	// the pipe.
+	const int descriptors[3] = { -1, ends[1], -1 };
+	thread_id program = load_image_with_descriptors(argc, argv, NULL,
+		descriptors);
 	// Only the program keeps the write end, so the pipe ends with it.
 	close(ends[1]);
 	if (program < 0) {

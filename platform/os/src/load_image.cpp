@@ -17,6 +17,8 @@
 #include "ProgramControl.h"
 #include "ProgramLookup.h"
 
+#include <private/ProgramDescriptors.h>
+
 extern char** environ;
 
 using namespace BPrivate;
@@ -60,10 +62,48 @@ reap_program(void* data)
 }
 
 
+[[noreturn]] void
+report_and_exit(int report, int error)
+{
+	ssize_t written;
+	do {
+		written = write(report, &error, sizeof(error));
+	} while (written < 0 && errno == EINTR);
+	_exit(127);
+}
+
+
+// Puts the given descriptors on 0, 1 and 2 (-1 keeps what is there). The
+// sources go above 2 first, so that placing one cannot close another that
+// is still to be placed. Async-signal-safe.
+bool
+place_descriptors(const int* descriptors, int& error)
+{
+	int moved[3];
+	for (int i = 0; i < 3; i++) {
+		moved[i] = -1;
+		if (descriptors[i] < 0)
+			continue;
+		moved[i] = fcntl(descriptors[i], F_DUPFD_CLOEXEC, 3);
+		if (moved[i] < 0) {
+			error = errno;
+			return false;
+		}
+	}
+	for (int i = 0; i < 3; i++) {
+		if (moved[i] >= 0 && dup2(moved[i], i) < 0) {
+			error = errno;
+			return false;
+		}
+	}
+	return true;
+}
+
+
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void
 run_child(int gate, int report, const char* path, char* const* argv,
-	char* const* envp)
+	char* const* envp, const int* descriptors)
 {
 	sigset_t none;
 	sigemptyset(&none);
@@ -77,20 +117,17 @@ run_child(int gate, int report, const char* path, char* const* argv,
 	if (length != 1)
 		_exit(127);	// the parent went away before resuming it
 
+	int error = 0;
+	if (descriptors != nullptr && !place_descriptors(descriptors, error))
+		report_and_exit(report, error);
+
 	execve(path, argv, envp);
-	int error = errno;
-	ssize_t written;
-	do {
-		written = write(report, &error, sizeof(error));
-	} while (written < 0 && errno == EINTR);
-	_exit(127);
+	report_and_exit(report, errno);
 }
 
-}	// namespace
-
-
 thread_id
-load_image(int32 argc, const char** argv, const char** envp)
+start_program(int32 argc, const char** argv, const char** envp,
+	const int* descriptors)
 {
 	if (argc < 1 || argv == nullptr)
 		return B_BAD_VALUE;
@@ -137,7 +174,7 @@ load_image(int32 argc, const char** argv, const char** envp)
 		return errno == EAGAIN ? B_NO_MORE_TEAMS : __vx_status_from_errno(errno);
 	if (pid == 0) {
 		run_child(gateRead.Get(), reportWrite.Get(), path.c_str(),
-			arguments.data(), environment);
+			arguments.data(), environment, descriptors);
 	}
 	gateRead.Reset();
 	reportWrite.Reset();
@@ -177,6 +214,29 @@ load_image(int32 argc, const char** argv, const char** envp)
 	handoverOwner.release();
 	pthread_setname_np(reaper, "program reaper");
 	return pid;
+}
+
+}	// namespace
+
+
+thread_id
+load_image(int32 argc, const char** argv, const char** envp)
+{
+	return start_program(argc, argv, envp, nullptr);
+}
+
+
+thread_id
+load_image_with_descriptors(int32 argc, const char** argv, const char** envp,
+	const int descriptors[3])
+{
+	if (descriptors == nullptr)
+		return B_BAD_VALUE;
+	for (int i = 0; i < 3; i++) {
+		if (descriptors[i] >= 0 && fcntl(descriptors[i], F_GETFD) < 0)
+			return B_FILE_ERROR;
+	}
+	return start_program(argc, argv, envp, descriptors);
 }
 
 

@@ -1,5 +1,6 @@
 // Programs: started held, run on resume, waited for; looked up in the root.
 #include <image.h>
+#include <private/ProgramDescriptors.h>
 
 #include <TempRoot.h>
 
@@ -238,4 +239,42 @@ TEST(LoadImageTest, UnwaitedProgramsAreReaped)
 	status_t exitValue = -1;
 	ASSERT_EQ(wait_for_thread(thread, &exitValue), B_OK);
 	EXPECT_EQ(exitValue, 9);
+}
+
+
+TEST(LoadImageTest, ProgramWithDescriptorsOfItsOwn)
+{
+	vxtest::TempRoot root;
+	InstallProgram(root, "/boot/home/config/bin/vxprog");
+
+	int own[2];
+	ASSERT_EQ(pipe2(own, O_CLOEXEC), 0);
+	const char* first[] = {"vxprog", "echo", "own"};
+	const int descriptors[3] = {-1, own[1], -1};
+	thread_id held = load_image_with_descriptors(3, first, nullptr,
+		descriptors);
+	close(own[1]);
+	ASSERT_GT(held, 0);
+
+	// A program started the usual way while the first is held gets the
+	// caller's standard output, not the first one's pipe.
+	Started other = StartCapturing({"vxprog", "echo", "usual"});
+	ASSERT_GT(other.thread, 0);
+	ASSERT_EQ(resume_thread(other.thread), B_OK);
+	ASSERT_EQ(resume_thread(held), B_OK);
+
+	EXPECT_EQ(ReadAll(own[0]), std::string("vxprog\0echo\0own\0", 16));
+	EXPECT_EQ(ReadAll(other.output),
+		std::string("vxprog\0echo\0usual\0", 18));
+	status_t exitValue = -1;
+	EXPECT_EQ(wait_for_thread(held, &exitValue), B_OK);
+	EXPECT_EQ(exitValue, 0);
+	EXPECT_EQ(wait_for_thread(other.thread, &exitValue), B_OK);
+
+	// Descriptors that are not open are refused before anything starts.
+	const int closed[3] = {-1, 1 << 30, -1};
+	EXPECT_EQ(load_image_with_descriptors(3, first, nullptr, closed),
+		B_FILE_ERROR);
+	EXPECT_EQ(load_image_with_descriptors(3, first, nullptr, nullptr),
+		B_BAD_VALUE);
 }
