@@ -35,8 +35,8 @@ public:
 	// Loads the file into the data message, which stays unchanged when the
 	// file cannot be opened or holds no message. Never NULL.
 			BMessage*			LoadData();
-	// Rewrites the file whole from the data message: B_OK, or B_ERROR when
-	// it cannot be opened or written.
+	// Replaces the file whole with the data message (ReplaceFile): B_OK,
+	// or B_ERROR, the file as it was, when it cannot be written.
 			status_t			SaveData();
 
 	// With overwrite, a value already under the key (its first field
@@ -76,7 +76,8 @@ public:
 
 	// Makes msg (taken over) the data message, the current one emptied;
 	// with writeNOW it is then saved and loaded back. A NULL msg only
-	// empties the current message.
+	// empties the current message; the data message itself is kept as it
+	// is.
 			void				ReplaceData(BMessage* msg, bool writeNOW);
 
 private:

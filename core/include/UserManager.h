@@ -74,7 +74,8 @@ public:
 
 			// Checks u and p against the database and, when they are
 			// accepted, records the login and starts the home switch
-			// thread (its exit value: 0 done, -1 failed).
+			// thread (its exit value: 0 done, -1 failed, and then what the
+			// login recorded is put back).
 			login_status_type	Login(const char* u, const char* p,
 									bool silent);
 			// A login without a password, for a user the login window
@@ -89,11 +90,14 @@ public:
 			// Asks for a new user in the window "New User Creation" at
 			// lWindowPlace, builds the user's folder from the new-user
 			// archive and adds the user. B_OK when added; B_INTERRUPTED
-			// when the user cancelled.
+			// when the user cancelled; B_FILE_EXISTS, with nothing added,
+			// when a folder of the name was there already.
 			status_t			CreateUser(BPoint lWindowPlace);
-			// After asking, removes the user's entry and moves the user's
-			// folder to the Trash. B_INTERRUPTED when not confirmed or for
-			// the logged-in user; B_NAME_NOT_FOUND for an unknown one.
+			// After asking, moves the user's folder to the Trash of the
+			// active home and removes the user's entry. B_INTERRUPTED when
+			// not confirmed or for the logged-in user; B_NAME_NOT_FOUND for
+			// an unknown one; the move's error, with the user kept, when
+			// the folder cannot go.
 			status_t			RemoveUser(const char* user);
 			// Renames user o and the user's folder to n. B_BAD_VALUE for a
 			// name that cannot be a folder name, B_NAME_IN_USE when n is
@@ -121,6 +125,7 @@ private:
 			login_status_type	_BeginLogin(const char* u, bool silent);
 			void				_StartLogin(int32 index, const char* u,
 									login_status_type* result);
+			void				_UndoLogin();
 
 	static	int32				LoginUser(void* manager);
 	static	int32				CreateUserThread(void* manager);
@@ -141,6 +146,15 @@ private:
 			thread_id			fHomeSwitchThread;
 			// Builds the folder of safe_user_name while it runs.
 			thread_id			fCreationThread;
+			// B_FILE_EXISTS when the folder it was to build was there.
+			status_t			fCreationStatus;
+
+			// What the last login replaced in the database, put back
+			// when its home switch fails.
+			bool				fHadCurrentUser;
+			bool				fHadLastLogin;
+			BString				fReplacedLastLogin;
+			BString				fRecordedLastLogin;
 };
 
 #endif

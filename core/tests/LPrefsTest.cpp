@@ -327,6 +327,19 @@ TEST_F(LPrefsTest, TheFileChangesOnlyWhenTheSwitchOrACallSaysSo)
 	EXPECT_EQ(FieldNames(saved.get()), std::vector<std::string>{ "newer" });
 	EXPECT_EQ(FieldNames(lDataMsg), std::vector<std::string>{ "newer" });
 
+	// Handed its own message back (what LoadData gives), it keeps every
+	// value, in memory and in the file.
+	for (bool writeNow : { false, true }) {
+		prefs.ReplaceData(prefs.LoadData(), writeNow);
+		EXPECT_EQ(lDataMsg, written);
+		EXPECT_EQ(FieldNames(lDataMsg), std::vector<std::string>{ "newer" });
+		EXPECT_EQ(FieldNames(FileMessage(kFile).get()),
+			std::vector<std::string>{ "newer" });
+	}
+	// NULL still empties it.
+	prefs.ReplaceData(NULL, false);
+	EXPECT_TRUE(lDataMsg->IsEmpty());
+
 	// With auto-save on, reading a point rewrites the file; reading a
 	// rectangle does not.
 	LPrefs saving(kOther, true, false);

@@ -206,8 +206,7 @@ TEST_F(LoginTest, LoginRecordsTheDateAndTheCurrentUser)
 		manager.UserInfo("bert").last_login);
 
 	// The first login knows nobody before it: the alert tells so, the
-	// switch waits until it is dismissed and the boot script still runs;
-	// no folder moves.
+	// switch waits until it is dismissed and the boot script still runs.
 	ASSERT_TRUE(display.WaitForTeams(1, 10000000));
 	alert = display.Teams()[0];
 	ASSERT_TRUE(display.WaitForAlert(alert, 10000000));
@@ -229,8 +228,13 @@ TEST_F(LoginTest, LoginRecordsTheDateAndTheCurrentUser)
 	alert = -1;
 	EXPECT_EQ("done\n", fRoot.Recorded("musboot.done"));
 	EXPECT_EQ("0\n", fRoot.Recorded("musboot.args"));
-	EXPECT_TRUE(std::filesystem::exists(
+	// Bert's home is the active one, so that the next login files it in
+	// his folder; the home that was active, nobody's, is in its Trash.
+	EXPECT_EQ("bert", fRoot.Recorded("musboot.home"));
+	EXPECT_FALSE(std::filesystem::exists(
 		fRoot.Host("/boot/beos/system/users/bert/home")));
+	EXPECT_TRUE(std::filesystem::is_directory(
+		fRoot.Host("/boot/home/Desktop/Trash/home/config")));
 }
 
 
@@ -385,6 +389,117 @@ INSTANTIATE_TEST_SUITE_P(Login, SwitchFailureTest, ::testing::Values(
 	// A previous user whose name would lead out of the users' folder.
 	SwitchFailure{ "PreviousNameUnsafe", "../anna", true }),
 	[](const ::testing::TestParamInfo<SwitchFailure>& info) {
+		return std::string(info.param.what);
+	});
+
+
+// A switch that failed leaves the database naming the user whose home is
+// the active one, so the next logins file every home in its own folder.
+TEST_F(LoginTest, FailedSwitchLeavesTheNextLoginsFilingHomesRight)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "a" }, { "bert", "b" },
+		{ "carl", "c" } }, "anna"));
+	fRoot.MakeActiveHome("anna");
+	// Bert's folder has lost its home.
+	fRoot.AddUserFolder("bert", false);
+	fRoot.AddUserFolder("carl");
+
+	LUserManager manager;
+	login_status_type result = manager.Login("bert", "b", true);
+	ASSERT_EQ(0, result.status);
+	EXPECT_EQ(-1, WaitForSwitch(result.thread));
+	BMessage database;
+	ASSERT_TRUE(fRoot.ReadDatabase(&database));
+	EXPECT_EQ("anna", StoredString(database, L_CURRENT_USER));
+	EXPECT_EQ("Never Logged In", StoredString(database, L_LAST_LOGIN, 1));
+	EXPECT_STREQ("anna", manager.CurrentUser().user_name);
+
+	struct Step {
+		const char* user;
+		const char* password;
+		const char* folderHome;	// whose home is in its own folder after
+	} steps[] = {
+		{ "carl", "c", "anna" },
+		{ "anna", "a", "carl" },
+		{ "carl", "c", "anna" },
+	};
+	for (const Step& step : steps) {
+		result = manager.Login(step.user, step.password, true);
+		ASSERT_EQ(0, result.status) << step.user;
+		EXPECT_EQ(0, WaitForSwitch(result.thread)) << step.user;
+		auto homes = fRoot.HomeLocations();
+		EXPECT_EQ(std::vector<std::string>{ "/boot/home" }, homes[step.user])
+			<< step.user;
+		EXPECT_EQ(std::vector<std::string>{ std::string(
+			"/boot/beos/system/users/") + step.folderHome + "/home" },
+			homes[step.folderHome]) << step.user;
+		EXPECT_TRUE(homes["bert"].empty()) << step.user;
+		EXPECT_FALSE(std::filesystem::exists(
+			fRoot.Host("/boot/beos/system/users/bert/home"))) << step.user;
+	}
+}
+
+
+struct NoCurrentUser {
+	const char* what;
+	bool activeHomeThere;
+};
+
+void
+PrintTo(const NoCurrentUser& c, std::ostream* stream)
+{
+	*stream << c.what;
+}
+
+
+class NoCurrentUserTest : public LoginTest,
+	public ::testing::WithParamInterface<NoCurrentUser> {
+};
+
+
+// Every user's home in its folder and nobody named as logged in: the first
+// login makes its user's home the active one, and later ones switch.
+TEST_P(NoCurrentUserTest, FirstLoginLeavesASwitchableState)
+{
+	const NoCurrentUser& c = GetParam();
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "a" },
+		{ "bert", "b" } }));
+	fRoot.AddUserFolder("anna");
+	fRoot.AddUserFolder("bert");
+	std::filesystem::remove_all(fRoot.Host("/boot/home"));
+	if (c.activeHomeThere)
+		WriteText(fRoot.Host("/boot/home/machine-file"), "kept");
+
+	LUserManager manager;
+	const char* order[][2] = { { "anna", "bert" }, { "bert", "anna" },
+		{ "anna", "bert" } };
+	for (const auto& step : order) {
+		const char* user = step[0];
+		const char* other = step[1];
+		login_status_type result = manager.Login(user,
+			strcmp(user, "anna") == 0 ? "a" : "b", true);
+		ASSERT_EQ(0, result.status) << user;
+		EXPECT_EQ(0, WaitForSwitch(result.thread)) << user;
+		auto homes = fRoot.HomeLocations();
+		EXPECT_EQ(std::vector<std::string>{ "/boot/home" }, homes[user])
+			<< user;
+		EXPECT_EQ(std::vector<std::string>{ std::string(
+			"/boot/beos/system/users/") + other + "/home" }, homes[other])
+			<< user;
+	}
+	// The first one was told that nobody was logged in.
+	EXPECT_EQ("1\n", fRoot.Recorded("alert.count"));
+	if (c.activeHomeThere) {
+		EXPECT_EQ("kept", ReadText(fRoot.Host("/boot/home/Desktop/Trash/home"
+			"/machine-file")));
+	}
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Login, NoCurrentUserTest, ::testing::Values(
+	NoCurrentUser{ "NoActiveHome", false },
+	NoCurrentUser{ "ActiveHomeOfNobody", true }),
+	[](const ::testing::TestParamInfo<NoCurrentUser>& info) {
 		return std::string(info.param.what);
 	});
 

@@ -380,6 +380,40 @@ TEST_F(NewUserTest, CancelledAtThePasswordStepLeavesTheFolderOnly)
 }
 
 
+// A folder of the name is somebody's: a removed user's that stayed behind,
+// or one a cancelled creation built. The new user never gets its files.
+TEST_F(NewUserTest, NeverUnpacksIntoAFolderThatIsThere)
+{
+	MakeArchive();
+	InstallRealUnzip();
+	WriteText(fRoot.Host("/boot/beos/system/users/hans/home/config/settings"
+		"/Tracker"), "the old user's settings");
+	WriteText(fRoot.Host("/boot/beos/system/users/hans/home/private"),
+		"the old user's file");
+	std::string before = fRoot.DatabaseBytes();
+
+	LUserManager manager;
+	std::future<status_t> result = StartCreation(manager);
+	BWindow* form = WaitForForm();
+	ASSERT_NE(nullptr, form);
+	Type(form, "NewUserCon", "hans", true);
+	Type(form, "PassCon1", "h", false);
+	Type(form, "PassCon2", "h", false);
+	Click(form, "apply_button");
+	ASSERT_EQ(std::future_status::ready,
+		result.wait_for(std::chrono::seconds(20)));
+	EXPECT_EQ(B_FILE_EXISTS, result.get());
+	EXPECT_FALSE(FormIsOpen());
+
+	std::string home = fRoot.Host("/boot/beos/system/users/hans/home");
+	EXPECT_EQ("the old user's settings",
+		ReadText(home + "/config/settings/Tracker"));
+	EXPECT_FALSE(fs::exists(home + "/Desktop/Welcome"));
+	EXPECT_EQ(before, fRoot.DatabaseBytes());
+	EXPECT_EQ(-1, manager.FindUser("hans"));
+}
+
+
 TEST_F(NewUserTest, TheAbortNameEndsTheCreation)
 {
 	InstallRecordingUnzip();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,6 +235,57 @@ TEST_F(UserChangesTest, RemovalNeverLeavesAFolderBehindOrLeavesTheUsers)
 	EXPECT_EQ(std::vector<std::string>{ "anna" }, Names(Database()));
 	EXPECT_TRUE(fs::exists(fRoot.Host("/boot/beos/system/users")));
 	EXPECT_TRUE(fs::exists(fRoot.Host("/boot/beos/system/boot")));
+}
+
+
+// The Trash is made where the active home has none; a user whose folder
+// cannot go there stays a user, folder and all.
+TEST_F(UserChangesTest, RemovalMakesTheTrashOrKeepsTheUser)
+{
+	struct Case {
+		const char* what;
+		std::function<void(const MUSRoot&)> prepare;
+		bool removed;
+	} cases[] = {
+		{ "no Desktop", [](const MUSRoot& root) {
+			fs::remove_all(root.Host("/boot/home/Desktop"));
+		}, true },
+		{ "no Trash", [](const MUSRoot& root) {
+			fs::remove_all(root.Host(kTrash));
+		}, true },
+		{ "a file where the Desktop should be", [](const MUSRoot& root) {
+			fs::remove_all(root.Host("/boot/home/Desktop"));
+			WriteText(root.Host("/boot/home/Desktop"), "not a folder");
+		}, false },
+	};
+	for (const Case& c : cases) {
+		fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "a1" },
+			{ "bert", "b2" } }, "anna"));
+		fs::remove_all(fRoot.Host("/boot/home/Desktop"));
+		fs::create_directories(fRoot.Host(kTrash));
+		fRoot.AddUserFolder("bert");
+		c.prepare(fRoot);
+		std::string before = fRoot.DatabaseBytes();
+
+		LUserManager manager;
+		TestAlerts::QueueAnswer("Yes");
+		status_t status = manager.RemoveUser("bert");
+		if (c.removed) {
+			EXPECT_EQ(B_OK, status) << c.what;
+			EXPECT_EQ(std::vector<std::string>{ "anna" }, Names(Database()))
+				<< c.what;
+			EXPECT_EQ("bert", ReadText(fRoot.Host(std::string(kTrash)
+				+ "bert/home/owner"))) << c.what;
+			EXPECT_FALSE(fs::exists(fRoot.Host(std::string(kUsers) + "bert")))
+				<< c.what;
+		} else {
+			EXPECT_NE(B_OK, status) << c.what;
+			EXPECT_EQ(before, fRoot.DatabaseBytes()) << c.what;
+			EXPECT_EQ(1, manager.FindUser("bert")) << c.what;
+			EXPECT_EQ("bert", ReadText(fRoot.Host(std::string(kUsers)
+				+ "bert/home/owner"))) << c.what;
+		}
+	}
 }
 
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,35 +180,92 @@ TEST(UserDatabase, CorruptDatabaseIsNeverSavedOver)
 		std::string output = testing::internal::GetCapturedStdout();
 		EXPECT_NE(std::string::npos, output.find("cannot be read")) << c.what;
 		EXPECT_EQ(c.content, root.DatabaseBytes()) << c.what;
-		// No leftovers beside it.
+		// No leftovers beside it but the lock every change takes.
 		int files = 0;
 		for (const auto& item : std::filesystem::directory_iterator(
 				root.Host("/boot/beos/etc"))) {
-			(void)item;
-			files++;
+			if (item.path().filename() != "WMUS.lock")
+				files++;
 		}
 		EXPECT_EQ(1, files) << c.what;
 	}
 }
 
 
+// What the manager does with a database it cannot read, in a process of
+// its own: a login refused, a change refused, and the file as it was.
+// Exits 0 when the file is untouched.
+void
+UseUnreadableDatabase(const MUSRoot& root, const std::string& bytes,
+	bool dropPrivileges)
+{
+	// Root reads every file: the manager runs as nobody, who may still
+	// replace the file (the folder is nobody's), so a save made over it
+	// would show.
+	if (dropPrivileges) {
+		const uid_t kNobody = 65534;
+		if (setgroups(0, NULL) != 0 || setresgid(kNobody, kNobody, 0) != 0
+			|| setresuid(kNobody, kNobody, 0) != 0) {
+			exit(2);
+		}
+	}
+	{
+		testing::internal::CaptureStdout();
+		LUserManager manager;
+		login_status_type result = manager.Login("anna", "pw", true);
+		status_t changed = manager.SavePassword("anna", true);
+		testing::internal::GetCapturedStdout();
+		if (result.status == 0 || changed == B_OK)
+			exit(3);
+	}
+	if (dropPrivileges && seteuid(0) != 0)
+		exit(4);
+	struct stat st;
+	if (stat(root.Host(kDatabase).c_str(), &st) != 0)
+		exit(5);
+	if (S_ISREG(st.st_mode) && (chmod(root.Host(kDatabase).c_str(), 0600) != 0
+			|| root.DatabaseBytes() != bytes)) {
+		exit(6);
+	}
+	exit(0);
+}
+
+
 TEST(UserDatabase, UnreadableDatabaseIsKept)
 {
-	if (geteuid() == 0)
-		GTEST_SKIP() << "root reads every file";
-	MUSRoot root;
-	root.WriteDatabase(root.MakeDatabase({ { "anna", "pw" } }));
-	std::string bytes = root.DatabaseBytes();
-	chmod(root.Host(kDatabase).c_str(), 0);
+	// The test body runs again in the child, which then makes its own root.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
 
-	testing::internal::CaptureStdout();
-	{
-		LUserManager manager;
-		manager.Login("anna", "pw", true);
+	struct Case {
+		const char* what;
+		bool folder;
+	} cases[] = {
+		{ "a folder at its name", true },
+		{ "a file nobody may read", false },
+	};
+	for (const Case& c : cases) {
+		MUSRoot root;
+		root.WriteDatabase(root.MakeDatabase({ { "anna", "pw" } }));
+		std::string bytes = root.DatabaseBytes();
+		std::string database = root.Host(kDatabase);
+		bool asRoot = geteuid() == 0;
+		if (c.folder) {
+			std::filesystem::remove(database);
+			WriteText(database + "/inside", bytes);
+		} else {
+			ASSERT_EQ(0, chmod(database.c_str(), 0));
+			if (asRoot) {
+				ASSERT_EQ(0, chmod(root.Root().Path().c_str(), 0755));
+				ASSERT_EQ(0, chown(root.Host("/boot/beos/etc").c_str(), 65534,
+					65534));
+			}
+		}
+		EXPECT_EXIT(UseUnreadableDatabase(root, bytes, !c.folder && asRoot),
+			testing::ExitedWithCode(0), "") << c.what;
+		if (c.folder) {
+			EXPECT_EQ(bytes, ReadText(database + "/inside")) << c.what;
+		}
 	}
-	testing::internal::GetCapturedStdout();
-	chmod(root.Host(kDatabase).c_str(), 0600);
-	EXPECT_EQ(bytes, root.DatabaseBytes());
 }
 
 

@@ -3,12 +3,11 @@
 #include "SettingsWindow.h"
 #include "Utilities.h"
 
-#include <Entry.h>
 #include <File.h>
+#include <FileOperations.h>
 #include <Message.h>
 #include <View.h>
 
-#include <string>
 
 const char* const kWQLSettingsPath = "/boot/home/config/settings/WQLSettings";
 
@@ -98,21 +97,11 @@ WQLSettings::_SaveLocked()
 	if (fPrefs == NULL)
 		return;
 	// Written beside and renamed over, so that the file is always whole.
-	std::string temporary = std::string(kWQLSettingsPath) + ".new";
-	{
-		BFile file(temporary.c_str(), B_WRITE_ONLY | B_CREATE_FILE
-			| B_ERASE_FILE);
-		if (file.InitCheck() != B_OK || fPrefs->Flatten(&file) != B_OK) {
-			DPrint("WQLSettings: cannot write %s\n", temporary.c_str());
-			BEntry(temporary.c_str()).Remove();
-			return;
-		}
-	}
-	BEntry entry(temporary.c_str());
-	if (entry.Rename(kWQLSettingsPath, true) != B_OK) {
+	status_t status = ReplaceFile(kWQLSettingsPath, [this](BFile& file) {
+		return fPrefs->Flatten(&file);
+	});
+	if (status != B_OK)
 		DPrint("WQLSettings: cannot replace %s\n", kWQLSettingsPath);
-		entry.Remove();
-	}
 }
 
 

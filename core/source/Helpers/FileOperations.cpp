@@ -1,12 +1,20 @@
 #include "FileOperations.h"
 
+#include <Directory.h>
 #include <Entry.h>
 #include <File.h>
+#include <Node.h>
+#include <fs_attr.h>
+#include <OS.h>
+#include <Path.h>
+#include <private/PrivateFiles.h>
 
 #include <stdint.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-
-static const uint32 kRewriteMode = B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE;
+#include <vector>
 
 
 bool
@@ -44,11 +52,153 @@ FlattenMessage(BMessage* msg, const char* f)
 	if (msg == NULL || f == NULL)
 		return false;
 
-	BEntry entry(f, false);
-	BFile file(&entry, kRewriteMode);
-	if (file.InitCheck() != B_OK)
-		return false;
-	return msg->Flatten(&file) == B_OK;
+	return ReplaceFile(f, [msg](BFile& file) {
+		return msg->Flatten(&file);
+	}) == B_OK;
+}
+
+
+// The new file of a replacement is named "." + leaf + kSavingMark + a
+// number of its own, in the folder of path.
+static const char* const kSavingMark = ".saving-";
+
+
+static status_t
+SplitPath(const char* path, BString& folder, BString& leaf)
+{
+	if (path == NULL)
+		return B_BAD_VALUE;
+	folder = path;
+	int32 slash = folder.FindLast('/');
+	if (slash < 0)
+		return B_BAD_VALUE;
+	folder.CopyInto(leaf, slash + 1, folder.Length() - slash - 1);
+	folder.Truncate(slash + 1);
+	// Names a folder, never a file to replace.
+	if (leaf == "" || leaf == "." || leaf == "..")
+		return B_BAD_VALUE;
+	return B_OK;
+}
+
+
+// The attributes of the file at path (not of a link there) onto file, so
+// that a replacement keeps what others stored on the old one.
+static status_t
+CopyAttributes(const char* path, BFile& file)
+{
+	BEntry entry(path, false);
+	if (entry.InitCheck() != B_OK || !entry.Exists() || !entry.IsFile())
+		return B_OK;
+	BNode old(&entry);
+	if (old.InitCheck() != B_OK)
+		return B_OK;
+
+	char name[B_ATTR_NAME_LENGTH];
+	std::vector<char> value;
+	while (old.GetNextAttrName(name) == B_OK) {
+		attr_info info;
+		status_t status = old.GetAttrInfo(name, &info);
+		if (status != B_OK)
+			return status;
+		value.resize(info.size > 0 ? info.size : 1);
+		ssize_t read = old.ReadAttr(name, info.type, 0, value.data(),
+			info.size);
+		if (read < 0)
+			return (status_t)read;
+		ssize_t written = file.WriteAttr(name, info.type, 0, value.data(),
+			read);
+		if (written < 0)
+			return (status_t)written;
+		if (written != read)
+			return B_ERROR;
+	}
+	return B_OK;
+}
+
+
+status_t
+ReplaceFile(const char* path,
+	const std::function<status_t(BFile& file)>& write, mode_t mode)
+{
+	BString folder;
+	BString leaf;
+	status_t status = SplitPath(path, folder, leaf);
+	if (status != B_OK)
+		return status;
+
+	// Never more open than the file it replaces, so a file its owner made
+	// private stays private; its owner can always read and write it.
+	BEntry existing(path, false);
+	mode_t existingMode;
+	if (existing.InitCheck() == B_OK && existing.Exists()
+		&& existing.GetPermissions(&existingMode) == B_OK) {
+		mode &= existingMode | S_IRUSR | S_IWUSR;
+	}
+	mode |= S_IRUSR | S_IWUSR;
+
+	// A name of its own for each attempt, made exclusively, so that writers
+	// in several threads or programs never share a new file.
+	static vint32 sCounter = 0;
+	BString temporary;
+	status = B_FILE_EXISTS;
+	for (int32 attempt = 0; attempt < 100 && status == B_FILE_EXISTS;
+			attempt++) {
+		temporary = folder;
+		temporary << "." << leaf << kSavingMark << (int32)getpid() << "-"
+			<< (int32)find_thread(NULL) << "-" << atomic_add(&sCounter, 1);
+		status = BPrivate::CreatePrivateFile(temporary.String(), mode);
+	}
+	if (status != B_OK)
+		return status;
+
+	BFile file(temporary.String(), B_WRITE_ONLY);
+	status = file.InitCheck();
+	// Exactly the old file's permissions, whatever the umask took off.
+	if (status == B_OK)
+		status = file.SetPermissions(mode);
+	if (status == B_OK)
+		status = write(file);
+	if (status == B_OK)
+		status = CopyAttributes(path, file);
+	if (status == B_OK)
+		status = file.Sync();
+	file.Unset();
+
+	BEntry entry(temporary.String(), false);
+	if (status == B_OK)
+		status = entry.Rename(path, true);
+	if (status != B_OK)
+		entry.Remove();
+	return status;
+}
+
+
+void
+RemoveUnfinishedReplacements(const char* path)
+{
+	BString folderPath;
+	BString leaf;
+	if (SplitPath(path, folderPath, leaf) != B_OK)
+		return;
+	BString prefix(".");
+	prefix << leaf << kSavingMark;
+
+	// Listed first and removed after, so that the listing never runs over
+	// a folder that changes under it.
+	BDirectory folder(folderPath.String());
+	std::vector<BString> unfinished;
+	BEntry entry;
+	while (folder.GetNextEntry(&entry, false) == B_OK) {
+		char name[B_FILE_NAME_LENGTH];
+		if (entry.GetName(name) == B_OK
+			&& strncmp(name, prefix.String(), prefix.Length()) == 0) {
+			unfinished.push_back(name);
+		}
+	}
+	for (const BString& name : unfinished) {
+		BEntry leftover(&folder, name.String(), false);
+		leftover.Remove();
+	}
 }
 
 
@@ -113,26 +263,20 @@ WriteFile(BString data, const char* f)
 	if (f == NULL)
 		return B_ERROR;
 
-	BEntry entry(f, false);
-	entry_ref ref;
-	if (entry.InitCheck() != B_OK || entry.GetRef(&ref) != B_OK)
+	status_t status = ReplaceFile(f, [&data](BFile& file) -> status_t {
+		const char* bytes = data.String();
+		ssize_t left = data.Length();
+		while (left > 0) {
+			ssize_t written = file.Write(bytes, left);
+			if (written <= 0)
+				return written < 0 ? (status_t)written : B_ERROR;
+			bytes += written;
+			left -= written;
+		}
+		return B_OK;
+	});
+	// An empty text empties the file, but is no success.
+	if (status != B_OK || data.Length() == 0)
 		return B_ERROR;
-
-	BFile file(&ref, kRewriteMode);
-	if (file.InitCheck() != B_OK)
-		return B_ERROR;
-
-	// A short write leaves a cut file, which is a failure, not a success.
-	const char* bytes = data.String();
-	ssize_t left = data.Length();
-	if (left == 0)
-		return B_ERROR;
-	while (left > 0) {
-		ssize_t written = file.Write(bytes, left);
-		if (written <= 0)
-			return B_ERROR;
-		bytes += written;
-		left -= written;
-	}
 	return B_OK;
 }

@@ -47,6 +47,50 @@ MoveEntry(const char* from, const char* toFolder, const char* name)
 
 
 status_t
+MoveToTrash(const char* path, const char* home, const char* name,
+	BString* movedTo)
+{
+	BEntry entry(path, false);
+	status_t status = entry.InitCheck();
+	if (status != B_OK)
+		return status;
+	if (!entry.Exists())
+		return B_ENTRY_NOT_FOUND;
+
+	BString trashPath(home);
+	trashPath << "/" << kTrashInHome;
+	BDirectory homeFolder(home);
+	status = homeFolder.InitCheck();
+	if (status != B_OK)
+		return status;
+	// Desktop and Trash are made when the home has none.
+	status = homeFolder.CreateDirectory(kDesktopInHome, NULL);
+	if (status != B_OK && status != B_FILE_EXISTS)
+		return status;
+	status = homeFolder.CreateDirectory(kTrashInHome, NULL);
+	if (status != B_OK && status != B_FILE_EXISTS)
+		return status;
+	BDirectory trash(trashPath.String());
+	status = trash.InitCheck();
+	if (status != B_OK)
+		return status;
+
+	// What the Trash holds already keeps its name; this one goes beside it.
+	BString free(name);
+	for (int32 i = 1; trash.Contains(free.String(), B_ANY_NODE); i++) {
+		free = name;
+		free << " " << i;
+	}
+	status = entry.MoveTo(&trash, free.String(), false);
+	if (status == B_OK && movedTo != NULL) {
+		*movedTo = trashPath;
+		*movedTo << "/" << free;
+	}
+	return status;
+}
+
+
+status_t
 SwapHomes(const char* oldUser, const char* newUser)
 {
 	if (!IsValidUserName(oldUser) || !IsValidUserName(newUser))
@@ -93,4 +137,31 @@ SwapHomes(const char* oldUser, const char* newUser)
 		MoveEntry(from.String(), kActiveConfig, name);
 	}
 	return B_OK;
+}
+
+
+status_t
+TakeOverActiveHome(const char* newUser)
+{
+	if (!IsValidUserName(newUser))
+		return B_BAD_VALUE;
+
+	BString newHome = UserFolder(newUser);
+	newHome << "/home";
+	if (!EntryExists(newHome.String()))
+		return EntryExists(kActiveHome) ? B_OK : B_ENTRY_NOT_FOUND;
+	if (!EntryExists(kActiveHome))
+		return MoveEntry(newHome.String(), kBootVolume, "home");
+
+	// The home that was active is nobody's known one: it is kept, in the
+	// Trash of the home that takes its place.
+	BString trashed;
+	status_t status = MoveToTrash(kActiveHome, newHome.String(), "home",
+		&trashed);
+	if (status != B_OK)
+		return status;
+	status = MoveEntry(newHome.String(), kBootVolume, "home");
+	if (status != B_OK)
+		MoveEntry(trashed.String(), kBootVolume, "home");
+	return status;
 }

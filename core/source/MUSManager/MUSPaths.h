@@ -9,6 +9,9 @@ static const char* const kActiveConfig = "/boot/home/config";
 static const char* const kBootVolume = "/boot";
 static const char* const kBootScript = "/boot/beos/system/boot/MUSBoot";
 static const char* const kAlertTool = "alert";
+// The Trash of a home, and the folder that holds it.
+static const char* const kDesktopInHome = "Desktop";
+static const char* const kTrashInHome = "Desktop/Trash";
 
 // The configuration folders a new user's home takes over from the previous
 // user's, in the order they are moved.

@@ -3,9 +3,11 @@
 
 #include "CreateUserView.h"
 #include "HelperFunctions.h"
+#include "HomeSwitch.h"
 #include "MUSPaths.h"
 #include "PasswordHash.h"
 #include "ProgramOutput.h"
+#include "UserDatabase.h"
 #include "UserName.h"
 
 #include <Alert.h>
@@ -22,7 +24,6 @@
 static const char* const kAlertTitleLine = "\t\tVornix Multi User\n\n";
 static const char* const kNewUserArchive = "/etc/new_user_config.zip";
 static const char* const kArchiveTool = "unzip";
-static const char* const kTrashFolder = "/boot/home/Desktop/Trash";
 static const char* const kAbortName = "L_ABORT_USER_CREATION";
 static const char* const kNeverLoggedIn = "Never Logged In";
 // Where the maker of the system helps users who removed one by mistake.
@@ -102,6 +103,7 @@ LUserManager::CreateUser(BPoint lWindowPlace)
 
 	// The folder is built while the password is typed.
 	percent = 0;
+	fCreationStatus = B_OK;
 	BString threadName("Creating ");
 	threadName << safe_user_name << "...";
 	fCreationThread = spawn_thread(CreateUserThread, threadName.String(),
@@ -118,9 +120,20 @@ LUserManager::CreateUser(BPoint lWindowPlace)
 		return B_INTERRUPTED;
 	}
 
+	// A user whose folder was somebody's already is not made: the new
+	// user would take over the files in it.
+	_WaitForCreation();
+	if (fCreationStatus != B_OK) {
+		QuitWindow(window);
+		return fCreationStatus;
+	}
+
 	// Only the password's hash is kept.
 	BString hash;
 	status_t status = MakePasswordHash(password.value, &hash);
+	UserDatabaseLock lock(kUserDatabasePath);
+	if (status == B_OK)
+		status = lock.InitCheck();
 	if (status == B_OK)
 		status = _BeginChange();
 	if (status == B_OK && FindUser(safe_user_name.String()) >= 0) {
@@ -137,7 +150,6 @@ LUserManager::CreateUser(BPoint lWindowPlace)
 		status = _SaveChange();
 	}
 
-	_WaitForCreation();
 	QuitWindow(window);
 	return status;
 }
@@ -154,7 +166,12 @@ LUserManager::CreateUserThread(void* data)
 	BString folder = UserFolder(name);
 	BString home(folder);
 	home << "/home";
-	BDirectory().CreateDirectory(folder.String(), NULL);
+	// Never unpacked into a folder that is there already: it holds another
+	// user's files (one removed, or one whose creation was cancelled).
+	if (BDirectory().CreateDirectory(folder.String(), NULL) == B_FILE_EXISTS) {
+		manager->fCreationStatus = B_FILE_EXISTS;
+		return 0;
+	}
 	BDirectory().CreateDirectory(home.String(), NULL);
 
 	home << "/";
@@ -225,7 +242,10 @@ LUserManager::RemoveUser(const char* user)
 	if (ShowAlert(question.String(), "Yes", "No Way!", true) != 0)
 		return B_INTERRUPTED;
 
-	status_t status = _BeginChange();
+	UserDatabaseLock lock(kUserDatabasePath);
+	status_t status = lock.InitCheck();
+	if (status == B_OK)
+		status = _BeginChange();
 	if (status != B_OK)
 		return status;
 
@@ -244,35 +264,28 @@ LUserManager::RemoveUser(const char* user)
 		return B_NAME_NOT_FOUND;
 	}
 
+	// The folder goes first: a user whose folder stayed among the users'
+	// is not removed, or a new user of that name would take it over. A
+	// name that is no folder name names no folder to move.
+	BString folder = UserFolder(user);
+	BString trashed;
+	if (IsValidUserName(user) && BEntry(folder.String(), false).Exists()) {
+		status = MoveToTrash(folder.String(), kActiveHome, user, &trashed);
+		if (status != B_OK)
+			return status;
+	}
+
 	for (const char* field : { L_MUS_USER_NAME, L_MUS_PASS_MD5,
 			L_CREATION_DATE, L_LAST_LOGIN, L_SAVE_PASS }) {
 		lDataMsg->RemoveData(field, index);
 	}
 	status = _SaveChange();
-	if (status != B_OK)
-		return status;
-
-	// A name that is no folder name names no folder to move.
-	if (!IsValidUserName(user))
-		return B_OK;
-	BEntry folder(UserFolder(user).String(), false);
-	if (!folder.Exists())
-		return B_OK;
-
-	BDirectory trash(kTrashFolder);
-	if (trash.InitCheck() != B_OK) {
-		BDirectory().CreateDirectory(kTrashFolder, NULL);
-		trash.SetTo(kTrashFolder);
+	if (status != B_OK && trashed.Length() > 0) {
+		// The user stays, with the folder back in its place.
+		BEntry moved(trashed.String(), false);
+		moved.Rename(folder.String(), false);
 	}
-	// A user of the same name removed before keeps the place taken; this
-	// one goes beside it rather than staying behind.
-	BString name(user);
-	for (int32 i = 1; trash.Contains(name.String()); i++) {
-		name = user;
-		name << " " << i;
-	}
-	folder.MoveTo(&trash, name.String());
-	return B_OK;
+	return status;
 }
 
 
@@ -282,7 +295,10 @@ LUserManager::ChangeName(const char* o, const char* n)
 	if (o == NULL || n == NULL)
 		return B_BAD_VALUE;
 
-	status_t status = _BeginChange();
+	UserDatabaseLock lock(kUserDatabasePath);
+	status_t status = lock.InitCheck();
+	if (status == B_OK)
+		status = _BeginChange();
 	if (status != B_OK)
 		return status;
 
@@ -326,7 +342,10 @@ LUserManager::ChangeName(const char* o, const char* n)
 status_t
 LUserManager::SavePassword(const char* user, bool pb)
 {
-	status_t status = _BeginChange();
+	UserDatabaseLock lock(kUserDatabasePath);
+	status_t status = lock.InitCheck();
+	if (status == B_OK)
+		status = _BeginChange();
 	if (status != B_OK)
 		return status;
 

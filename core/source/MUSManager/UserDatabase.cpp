@@ -1,12 +1,9 @@
 #include "UserDatabase.h"
 
+#include <FileOperations.h>
+
 #include <Entry.h>
 #include <File.h>
-#include <OS.h>
-#include <String.h>
-
-#include <stdio.h>
-#include <unistd.h>
 
 
 // Only the owner may read the database: it holds the password hashes.
@@ -54,36 +51,26 @@ WriteUserDatabase(const BMessage& message, const char* path)
 	if (path == NULL)
 		return B_BAD_VALUE;
 
-	// A new file of this save's own beside the database, so that two
-	// programs saving at once never write into the same file, and nothing
-	// that stands there already is written through.
-	static vint32 sCounter = 0;
-	BString temporaryPath;
-	BFile file;
-	status_t status = B_FILE_EXISTS;
-	for (int attempt = 0; attempt < 16 && status == B_FILE_EXISTS; attempt++) {
-		char suffix[64];
-		snprintf(suffix, sizeof(suffix), ".saving-%d-%d", (int)getpid(),
-			(int)atomic_add(&sCounter, 1));
-		temporaryPath = path;
-		temporaryPath << suffix;
-		status = file.SetTo(temporaryPath.String(),
-			B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
-	}
-	if (status != B_OK)
-		return status;
+	// Under the lock no other write is under way: whatever new file is
+	// there was left by one that was cut off, and holds password hashes.
+	RemoveUnfinishedReplacements(path);
+	return ReplaceFile(path, [&message](BFile& file) {
+		return message.Flatten(&file);
+	}, kDatabaseMode);
+}
 
-	status = file.SetPermissions(kDatabaseMode);
-	if (status == B_OK)
-		status = message.Flatten(&file);
-	if (status == B_OK)
-		status = file.Sync();
-	file.Unset();
 
-	BEntry written(temporaryPath.String(), false);
-	if (status == B_OK)
-		status = written.Rename(path, true);
-	if (status != B_OK)
-		written.Remove();
-	return status;
+UserDatabaseLock::UserDatabaseLock(const char* path)
+	:
+	fLock(_LockPath(path).String())
+{
+}
+
+
+BString
+UserDatabaseLock::_LockPath(const char* path)
+{
+	BString lockPath(path != NULL ? path : "");
+	lockPath << ".lock";
+	return lockPath;
 }

@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <mutex>
+
 
 // The one field of a database this library makes from nothing.
 static const char* const kMarkerName = "Q\xc3\xa4rv\xc3\xaf" "ckMark\xc3\xab" "42";
@@ -25,6 +27,21 @@ static const char* const kNoPreviousUserText = "\t\tVornix Multi User\n\n"
 void
 DEBUG(const char*)
 {
+}
+
+
+// A hash of the kind the database stores, checked against for names that
+// are not stored.
+static const char*
+UnknownUserHash()
+{
+	static std::once_flag sMade;
+	static BString sHash;
+	std::call_once(sMade, []() {
+		if (MakePasswordHash("", &sHash) != B_OK)
+			sHash = "";
+	});
+	return sHash.String();
 }
 
 
@@ -69,8 +86,13 @@ LUserManager::LUserManager()
 	percent(0),
 	fSaveRefused(false),
 	fHomeSwitchThread(-1),
-	fCreationThread(-1)
+	fCreationThread(-1),
+	fCreationStatus(B_OK),
+	fHadCurrentUser(false),
+	fHadLastLogin(false)
 {
+	// Another program may be making it at the same moment.
+	UserDatabaseLock lock(kUserDatabasePath);
 	status_t status = LoadData();
 	if (status == B_ERROR) {
 		// Only a database that is not there at all is made anew.
@@ -175,14 +197,32 @@ LUserManager::Login(const char* u, const char* p, bool silent)
 
 	int32 index = u[0] == '\0' ? -1 : FindUser(u);
 	if (index < 0) {
+		// As much work as for a stored name, so that the time an answer
+		// takes does not tell which names are stored.
+		CheckPassword(p, UnknownUserHash());
 		// An unknown name with a password typed counts as a wrong password.
 		result.error = p[0] == '\0'
 			? P_LOGIN_UNKNOWN_USER : P_LOGIN_WRONG_PASSWORD;
 		return result;
 	}
 
+	BString checked = StringAt(lDataMsg, L_MUS_PASS_MD5, index);
+	if (!CheckPassword(p, checked.String())) {
+		result.error = P_LOGIN_WRONG_PASSWORD;
+		return result;
+	}
+
+	// The login is recorded in what is on disk now, which another program
+	// may have changed since it was checked.
+	UserDatabaseLock lock(kUserDatabasePath);
+	LoadData();
+	index = FindUser(u);
+	if (index < 0) {
+		result.error = P_LOGIN_UNKNOWN_USER;
+		return result;
+	}
 	const char* stored = StringAt(lDataMsg, L_MUS_PASS_MD5, index);
-	if (!CheckPassword(p, stored)) {
+	if (checked != stored && !CheckPassword(p, stored)) {
 		result.error = P_LOGIN_WRONG_PASSWORD;
 		return result;
 	}
@@ -226,6 +266,12 @@ LUserManager::LoginRemembered(const char* u, bool silent)
 		return result;
 	}
 
+	UserDatabaseLock lock(kUserDatabasePath);
+	LoadData();
+	if (FindUser(u) != index) {
+		result.error = P_LOGIN_UNKNOWN_USER;
+		return result;
+	}
 	_StartLogin(index, u, &result);
 	return result;
 }
@@ -256,20 +302,26 @@ LUserManager::_BeginLogin(const char* u, bool silent)
 
 
 // Records the accepted login of the user at index and starts the home
-// switch.
+// switch. Called with the database's lock held.
 void
 LUserManager::_StartLogin(int32 index, const char* u, login_status_type* result)
 {
 	log_this_user_in = u;
 
+	// What the login replaces, for a switch that fails to put back.
 	const char* lastLogin;
-	if (lDataMsg->FindString(L_LAST_LOGIN, index, &lastLogin) == B_OK) {
+	fHadLastLogin = lDataMsg->FindString(L_LAST_LOGIN, index, &lastLogin)
+		== B_OK;
+	if (fHadLastLogin) {
+		fReplacedLastLogin = lastLogin;
+		fRecordedLastLogin = LStringTime(L_DATE_FORMAT);
 		lDataMsg->ReplaceString(L_LAST_LOGIN, index,
-			LStringTime(L_DATE_FORMAT).String());
+			fRecordedLastLogin.String());
 	}
 
 	const char* current;
-	if (lDataMsg->FindString(L_CURRENT_USER, &current) == B_OK) {
+	fHadCurrentUser = lDataMsg->FindString(L_CURRENT_USER, &current) == B_OK;
+	if (fHadCurrentUser) {
 		prev_user = current;
 		lDataMsg->ReplaceString(L_CURRENT_USER, log_this_user_in.String());
 	} else
@@ -383,15 +435,22 @@ LUserManager::LoginUser(void* data)
 	const char* oldUser = manager->prev_user.String();
 	const char* newUser = manager->log_this_user_in.String();
 
+	status_t status;
 	if (oldUser[0] == '\0') {
-		DEBUG("no previous user, nothing is moved");
+		DEBUG("no previous user: the active home becomes this user's");
 		const char* argv[] = { kAlertTool, kNoPreviousUserText, NULL };
 		RunAndWait(2, argv, NULL);
-	} else {
-		if (manager->FindUser(oldUser) < 0)
-			return -1;
-		if (SwapHomes(oldUser, newUser) != B_OK)
-			return -1;
+		status = TakeOverActiveHome(newUser);
+	} else if (manager->FindUser(oldUser) < 0)
+		status = B_NAME_NOT_FOUND;
+	else
+		status = SwapHomes(oldUser, newUser);
+
+	if (status != B_OK) {
+		// The database names as logged in only the user whose home is the
+		// active one, so that the next switch files that home correctly.
+		manager->_UndoLogin();
+		return -1;
 	}
 
 	const char* argv[] = { kBootScript, NULL };
@@ -399,4 +458,36 @@ LUserManager::LoginUser(void* data)
 
 	manager->SetCurrentUserSettings(false);
 	return 0;
+}
+
+
+// Puts back what _StartLogin recorded, where nobody changed it since.
+void
+LUserManager::_UndoLogin()
+{
+	UserDatabaseLock lock(kUserDatabasePath);
+	if (LoadData() != B_OK)
+		return;
+
+	const char* user = log_this_user_in.String();
+	const char* current = NULL;
+	if (lDataMsg->FindString(L_CURRENT_USER, &current) == B_OK
+		&& current != NULL && strcmp(current, user) == 0) {
+		if (fHadCurrentUser)
+			lDataMsg->ReplaceString(L_CURRENT_USER, prev_user.String());
+		else
+			lDataMsg->RemoveName(L_CURRENT_USER);
+	}
+
+	int32 index = FindUser(user);
+	const char* lastLogin = NULL;
+	if (fHadLastLogin && index >= 0
+		&& lDataMsg->FindString(L_LAST_LOGIN, index, &lastLogin) == B_OK
+		&& fRecordedLastLogin == lastLogin) {
+		lDataMsg->ReplaceString(L_LAST_LOGIN, index,
+			fReplacedLastLogin.String());
+	}
+
+	SaveData();
+	LoadData();
 }

@@ -16,8 +16,4 @@ uint32 ConfiguredType(const BString& text, const BString& ifName);
 BString RewriteInterfaceLines(const BString& text,
 	const PNetworkDevice& device);
 
-// Replaces the file at path with text in one step: a reader sees the old
-// file or the new one, never a cut one.
-status_t ReplaceFile(const BString& text, const char* path);
-
 #endif

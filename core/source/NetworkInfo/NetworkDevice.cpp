@@ -97,7 +97,8 @@ PNetworkDevice::ApplyChanges()
 		text = RewriteInterfaceLines(text, *this);
 		printf("%s\n", text.String());
 		fflush(stdout);
-		written = ReplaceFile(text, kNetworkConf) == B_OK;
+		// Replaced in one step: a reader sees the old file or the new one.
+		written = WriteFile(text, kNetworkConf) == B_OK;
 	} else {
 		printf("PNetworkDevice: %s cannot be read; it is left as it is.\n",
 			kNetworkConfToRewrite);

@@ -1,6 +1,8 @@
 #include "LPrefs.h"
 
 #include <File.h>
+#include <FileOperations.h>
+#include <Path.h>
 #include <String.h>
 #include <TypeConstants.h>
 
@@ -24,9 +26,6 @@ const char* const kRectParts[] = { "_left", "_top", "_right", "_bottom" };
 const char* const kPointParts[] = { ".x", ".y" };
 const char* const kColorParts[] = { ".red", ".green", ".blue", ".alpha" };
 const char* const kWholeKey[] = { "" };
-
-const uint32 kRewriteMode = B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE;
-
 
 // Messages replaced by a later one: callers may still hold pointers into
 // them (LoadData's result, ReadString's texts), so they are kept until the
@@ -183,32 +182,16 @@ LPrefs::SaveData()
 	char name[B_FILE_NAME_LENGTH] = "";
 	lEntry.GetName(name);
 
-	// Flattened before the file is emptied, so a message that cannot be
-	// flattened leaves the old file in place.
-	std::vector<char> flat;
-	ssize_t size = lDataMsg->FlattenedSize();
-	status_t status = size > 0 ? B_OK : B_ERROR;
+	// The file is replaced whole: a save that fails or is cut off leaves
+	// the old one in place.
+	BPath path;
+	status_t status = lEntry.GetPath(&path);
+	if (status == B_OK && lDataMsg->FlattenedSize() <= 0)
+		status = B_ERROR;
 	if (status == B_OK) {
-		flat.resize(size);
-		status = lDataMsg->Flatten(flat.data(), size);
-	}
-
-	BFile file;
-	if (status == B_OK) {
-		file.SetTo(&lEntry, kRewriteMode);
-		status = file.InitCheck();
-	}
-	if (status == B_OK) {
-		size_t done = 0;
-		while (done < flat.size()) {
-			ssize_t written = file.Write(flat.data() + done,
-				flat.size() - done);
-			if (written <= 0) {
-				status = B_ERROR;
-				break;
-			}
-			done += written;
-		}
+		status = ReplaceFile(path.Path(), [](BFile& file) {
+			return lDataMsg->Flatten(&file);
+		});
 	}
 	if (status != B_OK) {
 		if (PrintDebug)
@@ -390,10 +373,13 @@ LPrefs::ReadString(const char* name, int32 indx)
 void
 LPrefs::ReplaceData(BMessage* msg, bool writeNOW)
 {
-	lDataMsg->MakeEmpty();
-	if (msg != NULL && msg != lDataMsg) {
-		Retire(lDataMsg);
-		lDataMsg = msg;
+	// The data message handed back (what LoadData gives) stays as it is.
+	if (msg != lDataMsg) {
+		lDataMsg->MakeEmpty();
+		if (msg != NULL) {
+			Retire(lDataMsg);
+			lDataMsg = msg;
+		}
 	}
 	if (writeNOW) {
 		SaveData();

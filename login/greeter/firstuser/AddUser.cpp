@@ -144,12 +144,44 @@ main(int argc, char** argv)
 			return 1;
 		}
 	}
+
+	std::string password;
+	if (!ReadPassword(name, &password) || password.empty()) {
+		fprintf(stderr, "%s: no password given\n", argv[0]);
+		return 1;
+	}
+	BString hash;
+	status_t status = MakePasswordHash(password.c_str(), &hash);
+	if (status != B_OK) {
+		fprintf(stderr, "%s: cannot hash the password: %s\n", argv[0],
+			strerror(status));
+		return 1;
+	}
+
+	// From here to the write no other program changes the database, so
+	// that no user another one adds at the same time is lost.
+	UserDatabaseLock lock(kDatabasePath);
+	status = lock.InitCheck();
+	if (status != B_OK) {
+		fprintf(stderr, "%s: cannot lock the user database: %s\n", argv[0],
+			strerror(status));
+		return 1;
+	}
 	BMessage database;
-	status_t status = ReadUserDatabase(kDatabasePath, &database);
+	status = ReadUserDatabase(kDatabasePath, &database);
 	if (status != B_OK) {
 		fprintf(stderr, "%s: cannot read the user database: %s\n", argv[0],
 			strerror(status));
 		return 1;
+	}
+	// Added meanwhile by another program.
+	const char* stored;
+	for (int32 i = 0; database.FindString(L_MUS_USER_NAME, i, &stored) == B_OK;
+			i++) {
+		if (strcmp(stored, name) == 0) {
+			fprintf(stderr, "%s: %s is a user already\n", argv[0], name);
+			return 1;
+		}
 	}
 	// Each user's fields stand at one index; a database whose fields do
 	// not line up would give the new user someone else's.
@@ -161,19 +193,6 @@ main(int argc, char** argv)
 				argv[0]);
 			return 1;
 		}
-	}
-
-	std::string password;
-	if (!ReadPassword(name, &password) || password.empty()) {
-		fprintf(stderr, "%s: no password given\n", argv[0]);
-		return 1;
-	}
-	BString hash;
-	status = MakePasswordHash(password.c_str(), &hash);
-	if (status != B_OK) {
-		fprintf(stderr, "%s: cannot hash the password: %s\n", argv[0],
-			strerror(status));
-		return 1;
 	}
 
 	BString folder(kUsersFolder);

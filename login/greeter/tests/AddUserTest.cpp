@@ -14,7 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -118,4 +122,55 @@ TEST(AddUser, AddsUsersWithHashedPasswordsAndRefusesBadOnes)
 	EXPECT_TRUE(std::filesystem::is_directory(
 		root.HostPath("/boot/beos/system/users/ulf/home/config/settings")));
 	EXPECT_FALSE(std::filesystem::exists(root.HostPath("/boot/beos/system/escape")));
+}
+
+
+// Users added at the same moment are all kept: each run changes the
+// database as it is after the others' changes.
+TEST(AddUser, ConcurrentRunsKeepEveryUser)
+{
+	vxtest::TempRoot root;
+	const int kRuns = 20;
+	std::vector<std::thread> runs;
+	std::vector<int> results(kRuns, -1);
+	for (int i = 0; i < kRuns; i++) {
+		runs.emplace_back([i, &results]() {
+			results[i] = AddUser("user" + std::to_string(i),
+				"pass" + std::to_string(i) + "\n");
+		});
+	}
+	for (std::thread& run : runs)
+		run.join();
+
+	std::vector<std::string> expected;
+	for (int i = 0; i < kRuns; i++) {
+		EXPECT_EQ(0, results[i]) << i;
+		expected.push_back("user" + std::to_string(i));
+	}
+	std::string bytes = ReadText(root.HostPath("/boot/beos/etc/WMUS"));
+	BMessage database;
+	ASSERT_EQ(B_OK, database.Unflatten(bytes.data(), bytes.size()));
+	std::vector<std::string> names = Names(database);
+	std::sort(names.begin(), names.end());
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(expected, names);
+
+	// One of them took over the active home; every other has its own.
+	const char* current = "";
+	ASSERT_EQ(B_OK, database.FindString(L_CURRENT_USER, &current));
+	int ownHomes = 0;
+	for (const std::string& name : expected) {
+		if (std::filesystem::exists(root.HostPath("/boot/beos/system/users/"
+				+ name + "/home")))
+			ownHomes++;
+	}
+	EXPECT_EQ(kRuns - 1, ownHomes);
+	EXPECT_FALSE(std::filesystem::exists(root.HostPath(
+		std::string("/boot/beos/system/users/") + current + "/home")));
+	// No copy of the database is left beside it.
+	for (const auto& item : std::filesystem::directory_iterator(
+			root.HostPath("/boot/beos/etc"))) {
+		std::string name = item.path().filename();
+		EXPECT_TRUE(name == "WMUS" || name == "WMUS.lock") << name;
+	}
 }

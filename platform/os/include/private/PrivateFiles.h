@@ -1,0 +1,37 @@
+// Files of the root that need more than the storage kit offers: a lock that
+// programs and threads take in turn, and a new file that is private from
+// the moment it exists.
+#ifndef _VX_PRIVATE_FILES_H
+#define _VX_PRIVATE_FILES_H
+
+#include <SupportDefs.h>
+
+#include <sys/types.h>
+
+#include <private/FileDescriptor.h>
+
+namespace BPrivate {
+
+// An exclusive lock on the file at a platform path (made, readable by its
+// owner only, when missing; a link there is not followed), held while the
+// object lives. Another FileLock on the same file, in this program or any
+// other, waits until this one goes.
+class FileLock {
+public:
+	explicit					FileLock(const char* platformPath);
+
+			status_t			InitCheck() const { return fStatus; }
+
+private:
+			FileDescriptor		fFile;
+			status_t			fStatus;
+};
+
+// Makes a new file at a platform path with the permissions mode from the
+// start (the process's umask still applies). B_FILE_EXISTS when anything is
+// there already, a link included.
+status_t CreatePrivateFile(const char* platformPath, mode_t mode);
+
+}
+
+#endif
