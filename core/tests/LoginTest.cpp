@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -502,6 +503,52 @@ INSTANTIATE_TEST_SUITE_P(Login, NoCurrentUserTest, ::testing::Values(
 	[](const ::testing::TestParamInfo<NoCurrentUser>& info) {
 		return std::string(info.param.what);
 	});
+
+
+// The answer for a name that is not stored takes as much work as for one
+// that is, so that the time taken does not tell which names exist.
+TEST_F(LoginTest, UnknownNamesTakeAsLongAsStoredOnes)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "secret" } }, "anna"));
+	LUserManager manager;
+
+	// The work is measured as this thread's processor time, which other
+	// programs on a busy machine hardly change; the kinds of name take
+	// turns and the least of each counts.
+	struct Kind {
+		const char* prefix;
+		bool numbered;
+		bigtime_t least;
+	} kinds[] = {
+		{ "anna", false, B_INFINITE_TIMEOUT },
+		{ "nobody", true, B_INFINITE_TIMEOUT },
+		{ "", false, B_INFINITE_TIMEOUT },
+	};
+	for (int round = 0; round < 7; round++) {
+		for (Kind& kind : kinds) {
+			std::string name = kind.prefix;
+			if (kind.numbered)
+				name += std::to_string(round);
+			struct timespec start;
+			struct timespec end;
+			clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+			login_status_type result = manager.Login(name.c_str(), "guess",
+				true);
+			clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+			EXPECT_EQ((uint32)P_LOGIN_WRONG_PASSWORD, result.error) << name;
+			bigtime_t took = (end.tv_sec - start.tv_sec) * 1000000LL
+				+ (end.tv_nsec - start.tv_nsec) / 1000;
+			kind.least = std::min(kind.least, took);
+		}
+	}
+	bigtime_t stored = kinds[0].least;
+	for (const Kind& kind : kinds) {
+		EXPECT_LT(stored, 4 * kind.least) << stored << " against "
+			<< kind.least << " for \"" << kind.prefix << "\"";
+		EXPECT_LT(kind.least, 4 * stored) << kind.least << " against "
+			<< stored << " for \"" << kind.prefix << "\"";
+	}
+}
 
 
 TEST_F(LoginTest, PlainPasswordsBecomeHashesAtTheNextLogin)

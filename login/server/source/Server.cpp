@@ -4,6 +4,7 @@
 
 #include <AppDefs.h>
 #include <Message.h>
+#include <MessageRunner.h>
 #include <UserManager.h>
 
 #include <stdint.h>
@@ -52,6 +53,11 @@ PServer::~PServer()
 		}
 		fComID = -1;
 	}
+	// Tries still waiting for their turn are not answered.
+	for (PDelayedLogin& delayed : fDelayedLogins) {
+		delete delayed.runner;
+		delete delayed.request;
+	}
 	// The manager waits for a home switch still running.
 	manager.reset();
 }
@@ -75,6 +81,9 @@ PServer::MessageReceived(BMessage* msg)
 			break;
 		case P_SERVER_LOGIN_ECHO:
 			_LoginEcho(msg);
+			break;
+		case kLoginDue:
+			_DelayedLoginsDue();
 			break;
 		case P_SERVER_DEVICE_NAME:
 		case P_SERVER_GET_DEVICE:

@@ -4,18 +4,33 @@
 #ifndef _P_SERVER_H
 #define _P_SERVER_H
 
+#include "LoginThrottle.h"
+
 #include <Application.h>
 #include <Entry.h>
 #include <OS.h>
 
 #include <memory>
+#include <vector>
 
 class BMessage;
+class BMessageRunner;
 class LUserManager;
 
 // The code that ends the component thread; every other code it is sent
 // counts as a request.
 static const int32 kComponentQuit = 'TOXX';
+
+// Wakes the server when a login try that waits for its turn is due.
+static const uint32 kLoginDue = 'PLdu';
+
+// A login try that waits for its turn: the detached request, when it is
+// due, and what wakes the server then.
+struct PDelayedLogin {
+	BMessage*		request;
+	bigtime_t		due;
+	BMessageRunner*	runner;
+};
 
 // State of the component thread.
 struct PComponentTask {
@@ -45,6 +60,8 @@ private:
 			void				_Connect(BMessage* msg);
 			void				_Disconnect(BMessage* msg);
 			void				_Login(BMessage* msg);
+			void				_CheckLogin(BMessage* msg, bool detached);
+			void				_DelayedLoginsDue();
 			void				_LoginEcho(BMessage* msg);
 			void				_DeviceName(BMessage* msg);
 			void				_UserList(BMessage* msg);
@@ -58,6 +75,8 @@ private:
 			int32				fUnhandled;
 			thread_id			fComID;
 			std::unique_ptr<LUserManager> manager;
+			PLoginThrottle		fThrottle;
+			std::vector<PDelayedLogin> fDelayedLogins;
 };
 
 #endif
