@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -438,6 +439,33 @@ TEST_F(LoginTest, FailedSwitchLeavesTheNextLoginsFilingHomesRight)
 		EXPECT_FALSE(std::filesystem::exists(
 			fRoot.Host("/boot/beos/system/users/bert/home"))) << step.user;
 	}
+}
+
+
+// A change made while a failing switch runs waits for it, and both the
+// switch's undo and the change reach the file.
+TEST_F(LoginTest, ChangesDuringAFailingSwitchWaitForIt)
+{
+	fRoot.WriteDatabase(fRoot.MakeDatabase({ { "anna", "a" },
+		{ "bert", "b" } }, "anna"));
+	fRoot.MakeActiveHome("anna");
+	fRoot.AddUserFolder("bert", false);
+
+	LUserManager manager;
+	login_status_type result = manager.Login("bert", "b", true);
+	ASSERT_EQ(0, result.status);
+	std::future<status_t> change = std::async(std::launch::async,
+		[&manager]() { return manager.SavePassword("anna", true); });
+	ASSERT_EQ(std::future_status::ready,
+		change.wait_for(std::chrono::seconds(30)));
+	EXPECT_EQ(B_OK, change.get());
+
+	BMessage database;
+	ASSERT_TRUE(fRoot.ReadDatabase(&database));
+	EXPECT_EQ("anna", StoredString(database, L_CURRENT_USER));
+	bool saved = false;
+	EXPECT_EQ(B_OK, database.FindBool(L_SAVE_PASS, 0, &saved));
+	EXPECT_TRUE(saved);
 }
 
 

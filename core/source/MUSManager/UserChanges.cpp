@@ -131,6 +131,8 @@ LUserManager::CreateUser(BPoint lWindowPlace)
 	// Only the password's hash is kept.
 	BString hash;
 	status_t status = MakePasswordHash(password.value, &hash);
+	// A switch that fails takes the lock to undo its login: it ends first.
+	_WaitForHomeSwitch();
 	UserDatabaseLock lock(kUserDatabasePath);
 	if (status == B_OK)
 		status = lock.InitCheck();
@@ -242,6 +244,8 @@ LUserManager::RemoveUser(const char* user)
 	if (ShowAlert(question.String(), "Yes", "No Way!", true) != 0)
 		return B_INTERRUPTED;
 
+	// A switch that fails takes the lock to undo its login: it ends first.
+	_WaitForHomeSwitch();
 	UserDatabaseLock lock(kUserDatabasePath);
 	status_t status = lock.InitCheck();
 	if (status == B_OK)
@@ -295,6 +299,8 @@ LUserManager::ChangeName(const char* o, const char* n)
 	if (o == NULL || n == NULL)
 		return B_BAD_VALUE;
 
+	// A switch that fails takes the lock to undo its login: it ends first.
+	_WaitForHomeSwitch();
 	UserDatabaseLock lock(kUserDatabasePath);
 	status_t status = lock.InitCheck();
 	if (status == B_OK)
@@ -342,6 +348,8 @@ LUserManager::ChangeName(const char* o, const char* n)
 status_t
 LUserManager::SavePassword(const char* user, bool pb)
 {
+	// A switch that fails takes the lock to undo its login: it ends first.
+	_WaitForHomeSwitch();
 	UserDatabaseLock lock(kUserDatabasePath);
 	status_t status = lock.InitCheck();
 	if (status == B_OK)
