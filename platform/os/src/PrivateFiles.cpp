@@ -1,5 +1,6 @@
 #include <private/PrivateFiles.h>
 
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <Errors.h>
@@ -22,8 +23,7 @@ FileLock::FileLock(const char* platformPath)
 	fStatus = ToHostPath(platformPath, host, false);
 	if (fStatus != B_OK)
 		return;
-	fFile.Reset(open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-		0600));
+	fFile.Reset(RootOpen(host, O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
 	if (!fFile.IsValid()) {
 		fStatus = __vx_status_from_errno(errno);
 		return;
@@ -47,8 +47,8 @@ CreatePrivateFile(const char* platformPath, mode_t mode)
 	status_t status = ToHostPath(platformPath, host, false);
 	if (status != B_OK)
 		return status;
-	FileDescriptor file(open(host.c_str(),
-		O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+	FileDescriptor file(RootOpen(host, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+		mode));
 	if (!file.IsValid())
 		return __vx_status_from_errno(errno);
 	return B_OK;
