@@ -119,7 +119,13 @@ protected:
 			return "<no alert>";
 		std::string text = TestAlerts::Text().String();
 		EXPECT_STREQ("", TestAlerts::Title().String());
+		int32 open = TestAlerts::CountOpen();
 		TestAlerts::Press(0);
+		// Gone before the next one is looked for, which would otherwise
+		// find this one again.
+		for (bigtime_t end = system_time() + 10000000;
+				TestAlerts::CountOpen() >= open && system_time() < end;)
+			snooze(5000);
 		return text;
 	}
 
