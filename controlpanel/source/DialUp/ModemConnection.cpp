@@ -1,6 +1,7 @@
 #include "ModemConnection.h"
 
 #include <File.h>
+#include <FileOperations.h>
 #include <Path.h>
 
 #include <string.h>
@@ -263,17 +264,13 @@ status_t
 WriteProfileScript(const PCModemConnection& profile, const char* path)
 {
 	BString script = profile.CreateScript();
-	// Emptied before its mode is narrowed: at no moment does a password
-	// lie in a file that others can read.
-	BFile file(path, B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-	status_t status = file.InitCheck();
-	if (status != B_OK)
-		return status;
-	status = file.SetPermissions(kProfileMode);
-	if (status != B_OK)
-		return status;
-	ssize_t written = file.Write(script.String(), script.Length());
-	if (written < 0)
-		return (status_t)written;
-	return written == script.Length() ? B_OK : B_IO_ERROR;
+	// Replaced whole, and private from the moment the new file is made: at
+	// no moment does a password lie in a file that others can read, and a
+	// write cut off leaves the old script.
+	return ReplaceFile(path, [&script](BFile& file) -> status_t {
+		ssize_t written = file.Write(script.String(), script.Length());
+		if (written < 0)
+			return (status_t)written;
+		return written == script.Length() ? B_OK : B_IO_ERROR;
+	}, kProfileMode);
 }

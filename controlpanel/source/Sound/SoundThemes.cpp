@@ -229,14 +229,6 @@ WriteThemeFile(const entry_ref* folder, const char* name,
 		return path.InitCheck();
 	path.Append(name);
 
-	BFile file(path.Path(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-	if (file.InitCheck() != B_OK)
-		return file.InitCheck();
-	entry_ref ref;
-	status_t status = BEntry(path.Path()).GetRef(&ref);
-	if (status != B_OK)
-		return status;
-
 	BMessage message;
 	message.AddString(kThemeName, theme.name.String());
 	message.AddInt32(kEventCount, theme.count());
@@ -247,8 +239,13 @@ WriteThemeFile(const entry_ref* folder, const char* name,
 		message.AddString(kEventFile, event.file.String());
 		message.AddRef(kEventRef, &event.ref);
 	}
+	// Replaced whole: a save cut off leaves the old theme.
 	if (!FlattenMessage(&message, path.Path()))
 		return B_IO_ERROR;
+	entry_ref ref;
+	status_t status = BEntry(path.Path()).GetRef(&ref);
+	if (status != B_OK)
+		return status;
 	return AddThemeToSettings(theme.name, &ref);
 }
 
