@@ -186,6 +186,40 @@ RootMkdir(const std::string& hostPath, mode_t mode)
 
 
 int
+RootMakeFolders(const std::string& hostPath, mode_t mode)
+{
+	std::string root;
+	int rootFd;
+	if (RootFolderAndDescriptor(root, rootFd) != B_OK) {
+		errno = ENOENT;
+		return -1;
+	}
+	size_t start = root == "/" ? 0 : root.size();
+	if (hostPath.compare(0, start, root, 0, start) != 0) {
+		errno = EXDEV;
+		return -1;
+	}
+	while (start != std::string::npos && start < hostPath.size()) {
+		size_t slash = hostPath.find('/', start + 1);
+		if (slash != start + 1) {
+			std::string folder = hostPath.substr(0, slash);
+			if (RootMkdir(folder, mode) != 0 && errno != EEXIST)
+				return -1;
+		}
+		start = slash;
+	}
+	struct stat st;
+	if (RootStat(hostPath, &st, true) != 0)
+		return -1;
+	if (!S_ISDIR(st.st_mode)) {
+		errno = ENOTDIR;
+		return -1;
+	}
+	return 0;
+}
+
+
+int
 RootRemove(const std::string& hostPath, bool isFolder)
 {
 	std::string leaf;
@@ -241,6 +275,18 @@ RootReadLink(const std::string& hostPath, std::string& target)
 		}
 		buffer.resize(buffer.size() * 2);
 	}
+}
+
+
+int
+RootAccess(const std::string& hostPath, int mode)
+{
+	if (!KernelResolves())
+		return access(hostPath.c_str(), mode);
+	FileDescriptor fd(OpenBelowRoot(hostPath, O_PATH, 0));
+	if (!fd.IsValid())
+		return -1;
+	return access(ProcPath(fd.Get()).c_str(), mode);
 }
 
 

@@ -142,23 +142,6 @@ ReadExactly(int fd, void* data, size_t size, off_t offset)
 }
 
 
-status_t
-MakeFolders(const std::string& path)
-{
-	// The folders below the root, which stands already.
-	const std::string root = RootFolder();
-	if (path.compare(0, root.size(), root) != 0)
-		return B_BAD_VALUE;
-	for (size_t slash = root.size(); slash != std::string::npos;) {
-		slash = path.find('/', slash + 1);
-		std::string part = path.substr(0, slash);
-		if (RootMkdir(part, 0700) != 0 && errno != EEXIST)
-			return ErrnoStatus();
-	}
-	return B_OK;
-}
-
-
 void
 RemoveFolder(const std::string& folder)
 {
@@ -291,10 +274,9 @@ SideStore::_Prepare(bool create)
 	if (!create)
 		return B_ENTRY_NOT_FOUND;
 
-	status_t status = MakeFolders(fFolder);
-	if (status != B_OK)
-		return status;
-	status = WriteReplacing(fFolder, kIdentityFile, identity.data(),
+	if (RootMakeFolders(fFolder, 0700) != 0)
+		return ErrnoStatus();
+	status_t status = WriteReplacing(fFolder, kIdentityFile, identity.data(),
 		identity.size(), nullptr, 0);
 	if (status != B_OK)
 		return status;

@@ -7,6 +7,7 @@
 #include <Node.h>
 #include <Path.h>
 #include <fs_attr.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <dirent.h>
@@ -46,14 +47,8 @@ static const size_t kMaxIndexSize = 4 * 1024 * 1024;
 static status_t
 MakeFolders(const std::string& hostPath)
 {
-	for (size_t slash = hostPath.find('/', 1); ;
-			slash = hostPath.find('/', slash + 1)) {
-		std::string part = hostPath.substr(0, slash);
-		if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-			return __vx_status_from_errno(errno);
-		if (slash == std::string::npos)
-			return B_OK;
-	}
+	return RootMakeFolders(hostPath, 0755) == 0 ? B_OK
+		: __vx_status_from_errno(errno);
 }
 
 
@@ -64,8 +59,8 @@ CopyFile(const char* from, const std::string& to)
 	if (!source.IsValid())
 		return __vx_status_from_errno(errno);
 	std::string temporary = to + ".installing";
-	FileDescriptor target(open(temporary.c_str(),
-		O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755));
+	FileDescriptor target(RootOpen(temporary,
+		O_WRONLY | O_CREAT | O_TRUNC, 0755));
 	if (!target.IsValid())
 		return __vx_status_from_errno(errno);
 	char buffer[64 * 1024];
@@ -75,7 +70,7 @@ CopyFile(const char* from, const std::string& to)
 			continue;
 		if (got < 0) {
 			status_t status = __vx_status_from_errno(errno);
-			unlink(temporary.c_str());
+			RootRemove(temporary, false);
 			return status;
 		}
 		if (got == 0)
@@ -86,7 +81,7 @@ CopyFile(const char* from, const std::string& to)
 				continue;
 			if (written < 0) {
 				status_t status = __vx_status_from_errno(errno);
-				unlink(temporary.c_str());
+				RootRemove(temporary, false);
 				return status;
 			}
 			done += written;
@@ -94,9 +89,9 @@ CopyFile(const char* from, const std::string& to)
 	}
 	fchmod(target.Get(), 0755);
 	target.Reset();
-	if (rename(temporary.c_str(), to.c_str()) != 0) {
+	if (RootRename(temporary, to) != 0) {
 		status_t status = __vx_status_from_errno(errno);
-		unlink(temporary.c_str());
+		RootRemove(temporary, false);
 		return status;
 	}
 	return B_OK;
@@ -136,8 +131,7 @@ AddToIndex(const char* signature, const std::string& platformPath)
 
 	// Installers may run side by side: the lock file keeps their edits
 	// apart.
-	FileDescriptor lock(open((indexPath + ".lock").c_str(),
-		O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+	FileDescriptor lock(RootOpen(indexPath + ".lock", O_RDWR | O_CREAT, 0644));
 	if (!lock.IsValid())
 		return __vx_status_from_errno(errno);
 	while (flock(lock.Get(), LOCK_EX) != 0 && errno == EINTR)
@@ -155,7 +149,7 @@ AddToIndex(const char* signature, const std::string& platformPath)
 	output += std::string(signature) + "\t" + platformPath + "\n";
 	status = WriteFileAtomically(indexPath, output.data(), output.size());
 	if (status == B_OK)
-		chmod(indexPath.c_str(), 0644);
+		RootChmod(indexPath, 0644);
 	return status;
 }
 
@@ -239,10 +233,10 @@ CarriesSignature(const std::string& platformPath, const char* signature)
 {
 	std::string hostPath;
 	if (ToHostPath(platformPath.c_str(), hostPath) != B_OK
-		|| access(hostPath.c_str(), X_OK) != 0)
+		|| RootAccess(hostPath, X_OK) != 0)
 		return false;
 	struct stat st;
-	if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+	if (RootStat(hostPath, &st, true) != 0 || !S_ISREG(st.st_mode))
 		return false;
 	std::string found;
 	uint32 flags;
@@ -276,7 +270,7 @@ FindInstalledApplication(const char* signature, std::string* path)
 		std::string hostFolder;
 		if (ToHostPath(kProgramFolders[i], hostFolder) != B_OK)
 			continue;
-		DIR* dir = opendir(hostFolder.c_str());
+		DIR* dir = RootOpenDir(hostFolder);
 		if (dir == NULL)
 			continue;
 		std::vector<std::string> names;

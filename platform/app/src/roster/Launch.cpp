@@ -3,6 +3,7 @@
 #include <AppDefs.h>
 #include <Messenger.h>
 #include <private/AppInstall.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
@@ -121,9 +122,9 @@ LaunchProgram(const LaunchRequest& request, team_id* team)
 	if (ToHostPath(request.path.c_str(), hostPath) != B_OK)
 		return B_LAUNCH_FAILED_APP_NOT_FOUND;
 	struct stat st;
-	if (stat(hostPath.c_str(), &st) != 0)
+	if (RootStat(hostPath, &st, true) != 0)
 		return B_LAUNCH_FAILED_APP_NOT_FOUND;
-	if (!S_ISREG(st.st_mode) || access(hostPath.c_str(), X_OK) != 0)
+	if (!S_ISREG(st.st_mode) || RootAccess(hostPath, X_OK) != 0)
 		return B_LAUNCH_FAILED_EXECUTABLE;
 
 	std::string signature;

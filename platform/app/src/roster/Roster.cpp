@@ -14,6 +14,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include "Launch.h"
@@ -207,12 +208,12 @@ BRoster::FindApp(entry_ref* ref, entry_ref* app) const
 	std::string hostPath;
 	struct stat st;
 	if (path.empty() || ToHostPath(path.c_str(), hostPath) != B_OK
-		|| stat(hostPath.c_str(), &st) != 0)
+		|| RootStat(hostPath, &st, true) != 0)
 		return B_ENTRY_NOT_FOUND;
 
 	if (S_ISDIR(st.st_mode))
 		return FindApp(kFileManagerSignature, app);
-	if (access(hostPath.c_str(), X_OK) == 0) {
+	if (RootAccess(hostPath, X_OK) == 0) {
 		*app = *ref;
 		return B_OK;
 	}

@@ -1,5 +1,6 @@
 #include "RosterFolder.h"
 
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
@@ -133,8 +134,7 @@ status_t
 WriteFileAtomically(const std::string& path, const void* data, size_t size)
 {
 	std::string temporary = path + ".tmp" + std::to_string(getpid());
-	int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-		0600);
+	int fd = RootOpen(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	if (fd < 0)
 		return __vx_status_from_errno(errno);
 	FileDescriptor file(fd);
@@ -146,15 +146,15 @@ WriteFileAtomically(const std::string& path, const void* data, size_t size)
 			if (errno == EINTR)
 				continue;
 			status_t status = __vx_status_from_errno(errno);
-			unlink(temporary.c_str());
+			RootRemove(temporary, false);
 			return status;
 		}
 		done += written;
 	}
 	file.Reset();
-	if (rename(temporary.c_str(), path.c_str()) != 0) {
+	if (RootRename(temporary, path) != 0) {
 		status_t status = __vx_status_from_errno(errno);
-		unlink(temporary.c_str());
+		RootRemove(temporary, false);
 		return status;
 	}
 	return B_OK;
@@ -164,7 +164,10 @@ WriteFileAtomically(const std::string& path, const void* data, size_t size)
 status_t
 ReadWholeFile(const std::string& path, std::string* data, size_t maxSize)
 {
-	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	// The kernel's own files (/proc) lie outside the root.
+	int fd = RootOpen(path, O_RDONLY);
+	if (fd < 0 && errno == EXDEV)
+		fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0)
 		return __vx_status_from_errno(errno);
 	FileDescriptor file(fd);

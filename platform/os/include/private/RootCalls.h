@@ -31,6 +31,8 @@ int RootOpen(const std::string& hostPath, int flags, mode_t mode = 0);
 int RootStat(const std::string& hostPath, struct stat* st, bool follow);
 
 int RootMkdir(const std::string& hostPath, mode_t mode);
+// mkdir() of the folder and of those missing above it, below the root.
+int RootMakeFolders(const std::string& hostPath, mode_t mode);
 // unlink(), or rmdir() for a folder.
 int RootRemove(const std::string& hostPath, bool folder);
 // renameat2(); flags as it takes them (0, RENAME_NOREPLACE, ...).
@@ -39,6 +41,8 @@ int RootRename(const std::string& from, const std::string& to,
 int RootSymlink(const char* target, const std::string& hostPath);
 // readlink() of the link at the leaf, into target.
 int RootReadLink(const std::string& hostPath, std::string& target);
+// access() of the leaf (followed).
+int RootAccess(const std::string& hostPath, int mode);
 // chmod() of the leaf (followed).
 int RootChmod(const std::string& hostPath, mode_t mode);
 // utimensat() of the leaf; flags may hold AT_SYMLINK_NOFOLLOW.
