@@ -4,6 +4,8 @@
 //   - a request and its reply between two programs through BMessenger,
 //     against a raw Unix-socket echo of the same number of bytes.
 // After the runs the ratios are printed.
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <Message.h>
@@ -206,33 +208,6 @@ RawSocketEcho(benchmark::State& state)
 	waitpid(child, &status, 0);
 }
 BENCHMARK(RawSocketEcho)->UseRealTime();
-
-
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-	void ReportRuns(const std::vector<Run>& runs) override
-	{
-		ConsoleReporter::ReportRuns(runs);
-		for (const Run& run : runs) {
-			if (!run.error_occurred)
-				fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-		}
-	}
-
-	void PrintRatio(const char* what, const char* ours, const char* byHand)
-	{
-		auto a = fTimes.find(ours);
-		auto b = fTimes.find(byHand);
-		if (a == fTimes.end() || b == fTimes.end() || b->second <= 0)
-			return;
-		printf("%s: %.2fx the work done by hand (%s / %s)\n", what,
-			a->second / b->second, ours, byHand);
-	}
-
-private:
-	std::map<std::string, double> fTimes;
-};
 
 }
 

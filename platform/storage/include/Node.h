@@ -7,8 +7,15 @@
 #include <StorageDefs.h>
 #include <fs_attr.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace BPrivate {
+namespace Storage {
+class NodeAttributes;
+}
+}
 
 class BDirectory;
 class BEntry;
@@ -88,8 +95,13 @@ private:
 	virtual	status_t			_SetStat(const struct stat& st, uint32 what);
 	virtual	status_t			_GetCreationTime(time_t* ctime) const;
 			status_t			_OpenHost(const std::string& hostPath);
+			// The node's attributes, set up at their first use.
+			status_t			_Attributes(
+									BPrivate::Storage::NodeAttributes** attributes)
+									const;
 
 			int					fFd;
+	mutable	std::unique_ptr<BPrivate::Storage::NodeAttributes> fAttributes;
 			status_t			fStatus;
 			std::vector<std::string> fAttrNames;
 			size_t				fAttrIndex;

@@ -69,7 +69,7 @@ private:
 	class Walk;
 
 			status_t			_Push(const Term& term);
-			bool				_Matches(const BEntry& entry) const;
+			bool				_Matches(const Walk& walk) const;
 
 			std::vector<Term>	fTerms;
 			BVolume				fVolume;

@@ -37,37 +37,6 @@ FlavorOf(mode_t mode)
 }
 
 
-// The names in a folder (without "." and "..", and without the stand-in's
-// own folder at the top of the root), in the folder's order: by name.
-status_t
-ListNames(int folderFd, std::vector<std::string>& names)
-{
-	names.clear();
-	int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (fd < 0)
-		return ErrnoStatus();
-	DIR* dir = fdopendir(fd);
-	if (dir == nullptr) {
-		status_t status = ErrnoStatus();
-		close(fd);
-		return status;
-	}
-	std::string host;
-	bool atRoot = HostPathOfFd(folderFd, host) == B_OK
-		&& host == RootFolder();
-	while (struct dirent* entry = readdir(dir)) {
-		if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-			continue;
-		if (atRoot && IsPrivateName(host, entry->d_name))
-			continue;
-		names.push_back(entry->d_name);
-	}
-	closedir(dir);
-	std::sort(names.begin(), names.end());
-	return B_OK;
-}
-
-
 // Makes the folder at a Linux path in the root, and those above it.
 status_t
 MakeFolders(const std::string& host, mode_t mode)

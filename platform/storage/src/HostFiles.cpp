@@ -4,9 +4,13 @@
 
 #include <private/RootPath.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace BPrivate {
@@ -140,6 +144,37 @@ FollowLeaf(const std::string& hostPath, std::string& target)
 	if (RootStat(followed, &st, false) != 0)
 		return ErrnoStatus();
 	target = followed;
+	return B_OK;
+}
+
+
+// The names in a folder (without "." and "..", and without the stand-in's
+// own folder at the top of the root), in the folder's order: by name.
+status_t
+ListNames(int folderFd, std::vector<std::string>& names)
+{
+	names.clear();
+	int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd < 0)
+		return ErrnoStatus();
+	DIR* dir = fdopendir(fd);
+	if (dir == nullptr) {
+		status_t status = ErrnoStatus();
+		close(fd);
+		return status;
+	}
+	std::string host;
+	bool atRoot = HostPathOfFd(folderFd, host) == B_OK
+		&& host == RootFolder();
+	while (struct dirent* entry = readdir(dir)) {
+		if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+			continue;
+		if (atRoot && IsPrivateName(host, entry->d_name))
+			continue;
+		names.push_back(entry->d_name);
+	}
+	closedir(dir);
+	std::sort(names.begin(), names.end());
 	return B_OK;
 }
 

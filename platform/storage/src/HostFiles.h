@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 namespace BPrivate {
 namespace Storage {
@@ -56,6 +57,10 @@ status_t ResolvePath(const char* platformPath, bool traverse,
 
 // A leaf that is a link turned into its final target (inside the root).
 status_t FollowLeaf(const std::string& hostPath, std::string& target);
+
+// The names in a folder (without "." and "..", and without the stand-in's
+// own folder at the top of the root), in the folder's order: by name.
+status_t ListNames(int folderFd, std::vector<std::string>& names);
 
 // Whether a platform path names the stand-in's own data (never listed).
 bool IsPrivateName(const std::string& folderHost, const char* name);

@@ -219,6 +219,7 @@ BNode::SetTo(const BDirectory* dir, const char* path)
 void
 BNode::Unset()
 {
+	fAttributes.reset();
 	if (fFd >= 0)
 		close(fFd);
 	fFd = -1;
@@ -239,6 +240,7 @@ BNode::InitCheck() const
 void
 BNode::_SetFd(int fd)
 {
+	fAttributes.reset();
 	if (fFd >= 0)
 		close(fFd);
 	fFd = fd;
@@ -289,11 +291,11 @@ BNode::WriteAttr(const char* name, type_code type, off_t offset,
 {
 	if (fStatus != B_OK)
 		return B_FILE_ERROR;
-	NodeAttributes attributes;
-	status_t status = attributes.SetTo(fFd);
+	NodeAttributes* attributes;
+	status_t status = _Attributes(&attributes);
 	if (status != B_OK)
 		return status;
-	return attributes.Write(name, type, offset, buffer, length);
+	return attributes->Write(name, type, offset, buffer, length);
 }
 
 
@@ -303,11 +305,11 @@ BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 {
 	if (fStatus != B_OK)
 		return B_FILE_ERROR;
-	NodeAttributes attributes;
-	status_t status = attributes.SetTo(fFd);
+	NodeAttributes* attributes;
+	status_t status = _Attributes(&attributes);
 	if (status != B_OK)
 		return status;
-	return attributes.Read(name, offset, buffer, length);
+	return attributes->Read(name, offset, buffer, length);
 }
 
 
@@ -316,11 +318,11 @@ BNode::RemoveAttr(const char* name)
 {
 	if (fStatus != B_OK)
 		return B_FILE_ERROR;
-	NodeAttributes attributes;
-	status_t status = attributes.SetTo(fFd);
+	NodeAttributes* attributes;
+	status_t status = _Attributes(&attributes);
 	if (status != B_OK)
 		return status;
-	return attributes.Remove(name);
+	return attributes->Remove(name);
 }
 
 
@@ -329,11 +331,11 @@ BNode::RenameAttr(const char* oldName, const char* newName)
 {
 	if (fStatus != B_OK)
 		return B_FILE_ERROR;
-	NodeAttributes attributes;
-	status_t status = attributes.SetTo(fFd);
+	NodeAttributes* attributes;
+	status_t status = _Attributes(&attributes);
 	if (status != B_OK)
 		return status;
-	return attributes.Rename(oldName, newName);
+	return attributes->Rename(oldName, newName);
 }
 
 
@@ -342,11 +344,11 @@ BNode::GetAttrInfo(const char* name, attr_info* info) const
 {
 	if (fStatus != B_OK)
 		return B_FILE_ERROR;
-	NodeAttributes attributes;
-	status_t status = attributes.SetTo(fFd);
+	NodeAttributes* attributes;
+	status_t status = _Attributes(&attributes);
 	if (status != B_OK)
 		return status;
-	return attributes.GetInfo(name, info);
+	return attributes->GetInfo(name, info);
 }
 
 
@@ -358,10 +360,10 @@ BNode::GetNextAttrName(char* buffer)
 	if (fStatus != B_OK)
 		return B_FILE_ERROR;
 	if (!fAttrsRead) {
-		NodeAttributes attributes;
-		status_t status = attributes.SetTo(fFd);
+		NodeAttributes* attributes;
+		status_t status = _Attributes(&attributes);
 		if (status == B_OK)
-			status = attributes.List(fAttrNames);
+			status = attributes->List(fAttrNames);
 		if (status != B_OK)
 			return status;
 		fAttrIndex = 0;
@@ -433,6 +435,23 @@ BNode::Sync()
 	int target = fd.Get() >= 0 ? fd.Get() : fFd;
 	if (fsync(target) != 0)
 		return ErrnoStatus();
+	return B_OK;
+}
+
+
+status_t
+BNode::_Attributes(NodeAttributes** attributes) const
+{
+	if (fStatus != B_OK)
+		return B_FILE_ERROR;
+	if (!fAttributes) {
+		auto made = std::make_unique<NodeAttributes>();
+		status_t status = made->SetTo(fFd, true);
+		if (status != B_OK)
+			return status;
+		fAttributes = std::move(made);
+	}
+	*attributes = fAttributes.get();
 	return B_OK;
 }
 

@@ -7,7 +7,9 @@
 #include <TypeConstants.h>
 #include <fs_attr.h>
 
+#include <fcntl.h>
 #include <string.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -59,13 +61,24 @@ SplitRaw(const std::string& raw, type_code* type, const char** data,
 NodeAttributes::NodeAttributes()
 	:
 	fFd(-1),
-	fTakesXattrs(false)
+	fXattrFd(-1),
+	fTakesXattrs(false),
+	fWritable(B_OK),
+	fWritableKnown(false),
+	fSideStoreKnownEmpty(false)
 {
 }
 
 
+NodeAttributes::~NodeAttributes()
+{
+	if (fXattrFd >= 0)
+		close(fXattrFd);
+}
+
+
 status_t
-NodeAttributes::SetTo(int fd)
+NodeAttributes::SetTo(int fd, bool holdReadable)
 {
 	if (fd < 0)
 		return B_FILE_ERROR;
@@ -83,7 +96,55 @@ NodeAttributes::SetTo(int fd)
 	fFd = fd;
 	fProcPath = FdPath(fd);
 	fTakesXattrs = S_ISREG(mode) || S_ISDIR(mode);
+	if (fXattrFd >= 0)
+		close(fXattrFd);
+	fXattrFd = -1;
+	// Opening a file or folder for reading has no effect on it; one that
+	// this user may not read keeps the calls through /proc.
+	if (holdReadable && fTakesXattrs) {
+		fXattrFd = open(fProcPath.c_str(),
+			O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	}
+	fWritableKnown = false;
+	fSideStoreKnownEmpty = false;
 	return B_OK;
+}
+
+
+ssize_t
+NodeAttributes::_GetXattr(const char* xname, void* buffer, size_t size) const
+{
+	if (fXattrFd >= 0)
+		return fgetxattr(fXattrFd, xname, buffer, size);
+	return getxattr(fProcPath.c_str(), xname, buffer, size);
+}
+
+
+int
+NodeAttributes::_SetXattr(const char* xname, const void* data,
+	size_t size) const
+{
+	if (fXattrFd >= 0)
+		return fsetxattr(fXattrFd, xname, data, size, 0);
+	return setxattr(fProcPath.c_str(), xname, data, size, 0);
+}
+
+
+int
+NodeAttributes::_RemoveXattr(const char* xname) const
+{
+	if (fXattrFd >= 0)
+		return fremovexattr(fXattrFd, xname);
+	return removexattr(fProcPath.c_str(), xname);
+}
+
+
+ssize_t
+NodeAttributes::_ListXattrs(char* buffer, size_t size) const
+{
+	if (fXattrFd >= 0)
+		return flistxattr(fXattrFd, buffer, size);
+	return listxattr(fProcPath.c_str(), buffer, size);
 }
 
 
@@ -106,13 +167,17 @@ NodeAttributes::_UsesXattr(const char* name) const
 
 
 status_t
-NodeAttributes::_CheckWritable() const
+NodeAttributes::_CheckWritable()
 {
+	if (fWritableKnown)
+		return fWritable;
 	std::string host;
 	status_t status = HostPathOfFd(fFd, host);
 	if (status != B_OK)
 		return status;
-	return CheckWritable(host);
+	fWritable = CheckWritable(host);
+	fWritableKnown = true;
+	return fWritable;
 }
 
 
@@ -122,24 +187,28 @@ NodeAttributes::_XattrGet(const char* name, std::string& raw)
 	if (!_UsesXattr(name))
 		return B_ENTRY_NOT_FOUND;
 	std::string xname = std::string(kXattrPrefix) + name;
-	for (;;) {
-		ssize_t size = getxattr(fProcPath.c_str(), xname.c_str(), nullptr, 0);
+	// Most values fit here, and take one call.
+	char first[4096 + kTypeSize];
+	ssize_t size = _GetXattr(xname.c_str(), first, sizeof(first));
+	if (size >= 0) {
+		raw.assign(first, size);
+		return B_OK;
+	}
+	while (errno == ERANGE) {
+		size = _GetXattr(xname.c_str(), nullptr, 0);
+		if (size < 0)
+			break;
+		raw.resize(size);
+		size = _GetXattr(xname.c_str(), raw.data(), raw.size());
 		if (size >= 0) {
 			raw.resize(size);
-			size = getxattr(fProcPath.c_str(), xname.c_str(), raw.data(),
-				raw.size());
-			if (size >= 0) {
-				raw.resize(size);
-				return B_OK;
-			}
-			// It grew in between: ask again.
-			if (errno == ERANGE)
-				continue;
+			return B_OK;
 		}
-		if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP)
-			return B_ENTRY_NOT_FOUND;
-		return ErrnoStatus();
+		// It grew in between: ask again.
 	}
+	if (errno == ENODATA || errno == ENOTSUP || errno == EOPNOTSUPP)
+		return B_ENTRY_NOT_FOUND;
+	return ErrnoStatus();
 }
 
 
@@ -229,21 +298,28 @@ NodeAttributes::_Store(const char* name, type_code type, const void* data,
 			raw[i] = (char)(type >> (8 * i));
 		if (size > 0)
 			memcpy(raw.data() + kTypeSize, data, size);
-		if (setxattr(fProcPath.c_str(), xname.c_str(), raw.data(), raw.size(),
-				0) == 0) {
-			side.Remove(name);
+		if (_SetXattr(xname.c_str(), raw.data(), raw.size()) == 0) {
+			// A value of that name in the side store goes. A node seen
+			// once without one has none but what this adds; another
+			// program's meanwhile stays behind the new value, which reads
+			// find first.
+			if (!fSideStoreKnownEmpty) {
+				side.Remove(name);
+				fSideStoreKnownEmpty = !side.Exists();
+			}
 			return B_OK;
 		}
 		if (!IsOverflow(errno))
 			return ErrnoStatus();
 	}
 
+	fSideStoreKnownEmpty = false;
 	status_t status = side.Replace(name, type, data, size);
 	if (status != B_OK)
 		return status;
 	if (_UsesXattr(name)) {
 		std::string xname = std::string(kXattrPrefix) + name;
-		removexattr(fProcPath.c_str(), xname.c_str());
+		_RemoveXattr(xname.c_str());
 	}
 	return B_OK;
 }
@@ -315,7 +391,7 @@ NodeAttributes::Remove(const char* name)
 	bool found = false;
 	if (_UsesXattr(name)) {
 		std::string xname = std::string(kXattrPrefix) + name;
-		if (removexattr(fProcPath.c_str(), xname.c_str()) == 0)
+		if (_RemoveXattr(xname.c_str()) == 0)
 			found = true;
 		else if (errno != ENODATA && errno != ENOTSUP && errno != EOPNOTSUPP)
 			return ErrnoStatus();
@@ -362,14 +438,14 @@ NodeAttributes::List(std::vector<std::string>& names)
 	if (fTakesXattrs) {
 		std::string list;
 		for (;;) {
-			ssize_t size = listxattr(fProcPath.c_str(), nullptr, 0);
+			ssize_t size = _ListXattrs(nullptr, 0);
 			if (size < 0) {
 				if (errno == ENOTSUP || errno == EOPNOTSUPP)
 					break;
 				return ErrnoStatus();
 			}
 			list.resize(size);
-			size = listxattr(fProcPath.c_str(), list.data(), list.size());
+			size = _ListXattrs(list.data(), list.size());
 			if (size >= 0) {
 				list.resize(size);
 				break;
@@ -394,6 +470,67 @@ NodeAttributes::List(std::vector<std::string>& names)
 		return status;
 	std::sort(names.begin(), names.end());
 	names.erase(std::unique(names.begin(), names.end()), names.end());
+	return B_OK;
+}
+
+
+status_t
+ReadAttributeAt(int folderFd, const char* leaf, const struct stat& st,
+	int storeFd, const char* name, size_t maxSize, type_code* type,
+	std::string* value)
+{
+	status_t status = NodeAttributes::CheckName(name);
+	if (status != B_OK)
+		return status;
+	if ((S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+		&& kXattrPrefixLength + strlen(name) <= kMaxXattrName) {
+		std::string path = FdPath(folderFd) + "/" + leaf;
+		std::string xname = std::string(kXattrPrefix) + name;
+		// Walks mostly meet short texts; the kernel clears what it is
+		// offered, so the first try is small, and larger values are read
+		// by the node below.
+		char raw[256 + kTypeSize];
+		ssize_t size = lgetxattr(path.c_str(), xname.c_str(), raw,
+			sizeof(raw));
+		if (size >= 0) {
+			const std::string whole(raw, size);
+			const char* data;
+			size_t length;
+			SplitRaw(whole, type, &data, &length);
+			if (length > maxSize)
+				return B_BAD_VALUE;
+			value->assign(data, length);
+			return B_OK;
+		}
+		// A larger value is read below, by the node.
+		if (errno != ERANGE && errno != ENODATA && errno != ENOTSUP
+			&& errno != EOPNOTSUPP)
+			return ErrnoStatus();
+		if (errno != ERANGE
+			&& !SideStore::MayHold(storeFd, st.st_dev, st.st_ino))
+			return B_ENTRY_NOT_FOUND;
+	} else if (!SideStore::MayHold(storeFd, st.st_dev, st.st_ino))
+		return B_ENTRY_NOT_FOUND;
+
+	HostFd node(openat(folderFd, leaf, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+	if (node.Get() < 0)
+		return ErrnoStatus();
+	NodeAttributes attributes;
+	status = attributes.SetTo(node.Get());
+	attr_info info;
+	if (status == B_OK)
+		status = attributes.GetInfo(name, &info);
+	if (status != B_OK)
+		return status;
+	if (info.size < 0 || (uint64)info.size > maxSize)
+		return B_BAD_VALUE;
+	std::string read(info.size, '\0');
+	ssize_t got = attributes.Read(name, 0, read.data(), read.size());
+	if (got < 0)
+		return (status_t)got;
+	read.resize(got);
+	*type = info.type;
+	*value = std::move(read);
 	return B_OK;
 }
 

@@ -6,7 +6,18 @@
 #include <TypeConstants.h>
 #include <fs_attr.h>
 
+#include <private/RootCalls.h>
+
+#include "HostFiles.h"
+#include "NodeAttributes.h"
+#include "SideStore.h"
+#include "Volumes.h"
+
+#include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
+
+#include <deque>
 
 namespace {
 
@@ -23,73 +34,122 @@ IsTextType(type_code type)
 }
 
 
-bool
-ReadText(const BNode& node, const std::string& name, std::string& text)
-{
-	attr_info info;
-	if (node.GetAttrInfo(name.c_str(), &info) != B_OK
-		|| !IsTextType(info.type) || info.size < 0 || info.size > kMaxTextSize)
-		return false;
-	std::string value(info.size, '\0');
-	ssize_t got = node.ReadAttr(name.c_str(), info.type, 0, value.data(),
-		value.size());
-	if (got != (ssize_t)info.size)
-		return false;
-	size_t end = value.find('\0');
-	text = value.substr(0, end);
-	return true;
-}
-
 }	// namespace
 
 
 // Depth-first through the volume, one open folder per level, so that the
-// first match costs only the folders walked before it.
+// first match costs only the folders walked before it. Entries are looked
+// at from the folder descriptors the walk holds: one lstat each, and
+// attributes read without opening the node.
 class BQuery::Walk {
 public:
-	Walk(const BDirectory& root, dev_t device)
+	// The walk of the volume whose top folder is host.
+	explicit Walk(const std::string& host)
 		:
-		fDevice(device),
-		fRootPending(true)
+		fRootPending(true),
+		fStoreFd(BPrivate::Storage::SideStore::OpenStoreFolder())
 	{
-		root.GetEntry(&fRoot);
-		fFolders.push_back(std::make_unique<BDirectory>(root));
-		fFolders.back()->Rewind();
+		std::string leaf;
+		BPrivate::Storage::SplitLeaf(host, fFolderHost, leaf);
+		fRootFolder.Reset(BPrivate::RootOpen(fFolderHost,
+			O_RDONLY | O_DIRECTORY));
+		fFolderFd = fRootFolder.Get();
+		fName = leaf;
+		if (fFolderFd < 0 || fstatat(fFolderFd, leaf.c_str(), &fStat,
+				AT_SYMLINK_NOFOLLOW) != 0)
+			return;
+		_Enter(fFolderFd, host);
 	}
 
-	// The next entry of the volume, folders before what they hold.
-	bool Next(BEntry& entry)
+	// Moves to the next entry of the volume, folders before what they
+	// hold.
+	bool Next()
 	{
 		if (fRootPending) {
 			fRootPending = false;
-			if (fRoot.InitCheck() == B_OK) {
-				entry = fRoot;
+			if (!fFolders.empty())
 				return true;
-			}
 		}
 		while (!fFolders.empty()) {
-			if (fFolders.back()->GetNextEntry(&entry, false) != B_OK) {
+			Folder& folder = fFolders.back();
+			if (folder.next >= folder.names.size()) {
 				fFolders.pop_back();
 				continue;
 			}
-			entry_ref ref;
-			if (entry.GetRef(&ref) != B_OK || ref.device != fDevice)
+			const std::string& name = folder.names[folder.next++];
+			// Entries removed since the listing are passed over.
+			if (fstatat(folder.fd.Get(), name.c_str(), &fStat,
+					AT_SYMLINK_NOFOLLOW) != 0)
 				continue;
-			if (entry.IsDirectory()) {
-				auto folder = std::make_unique<BDirectory>(&entry);
-				if (folder->InitCheck() == B_OK)
-					fFolders.push_back(std::move(folder));
-			}
+			fName = name;
+			fFolderHost = folder.host;
+			fFolderFd = folder.fd.Get();
+			if (S_ISDIR(fStat.st_mode))
+				_Enter(fFolderFd, fFolderHost + "/" + fName);
 			return true;
 		}
 		return false;
 	}
 
+	// The current entry's attribute as text, when it is one of the text
+	// types and not too large.
+	bool ReadText(const std::string& name, std::string& text) const
+	{
+		type_code type;
+		std::string value;
+		if (BPrivate::Storage::ReadAttributeAt(fFolderFd, fName.c_str(), fStat,
+				fStoreFd.Get(), name.c_str(), kMaxTextSize, &type, &value)
+				!= B_OK
+			|| !IsTextType(type))
+			return false;
+		text = value.substr(0, value.find('\0'));
+		return true;
+	}
+
+	status_t GetEntry(BEntry& entry) const
+	{
+		std::string platform;
+		status_t status = BPrivate::Storage::PlatformPathOf(
+			fFolderHost + "/" + fName, platform);
+		if (status != B_OK)
+			return status;
+		return entry.SetTo(platform.c_str(), false);
+	}
+
 private:
-	dev_t				fDevice;
-	BEntry				fRoot;
-	bool				fRootPending;
-	std::vector<std::unique_ptr<BDirectory>> fFolders;
+	struct Folder {
+		BPrivate::Storage::HostFd	fd;
+		std::string					host;
+		std::vector<std::string>	names;
+		size_t						next = 0;
+	};
+
+	// Opens the folder name in parentFd (never through a link) and lists
+	// it; the root's own folder is opened in the root folder's parent.
+	void _Enter(int parentFd, const std::string& host)
+	{
+		std::string folder, leaf;
+		BPrivate::Storage::SplitLeaf(host, folder, leaf);
+		int fd = openat(parentFd, leaf.c_str(),
+			O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+		if (fd < 0)
+			return;
+		fFolders.emplace_back();
+		Folder& entered = fFolders.back();
+		entered.fd.Reset(fd);
+		entered.host = host;
+		if (BPrivate::Storage::ListNames(fd, entered.names) != B_OK)
+			fFolders.pop_back();
+	}
+
+	bool									fRootPending;
+	BPrivate::Storage::HostFd				fStoreFd;
+	BPrivate::Storage::HostFd				fRootFolder;
+	std::deque<Folder>						fFolders;
+	std::string								fFolderHost;
+	int										fFolderFd = -1;
+	std::string								fName;
+	struct stat								fStat = {};
 };
 
 
@@ -228,22 +288,19 @@ BQuery::Fetch()
 
 	if (!fVolume.KnowsQuery())
 		return B_UNSUPPORTED;
-	BDirectory root;
-	status_t status = fVolume.GetRootDirectory(&root);
+	BPrivate::Storage::VolumeInfo volume;
+	status_t status = BPrivate::Storage::GetVolumeInfo(fVolume.Device(),
+		volume);
 	if (status != B_OK)
 		return status;
-	fWalk = std::make_unique<Walk>(root, fVolume.Device());
+	fWalk = std::make_unique<Walk>(volume.hostFolder);
 	return B_OK;
 }
 
 
 bool
-BQuery::_Matches(const BEntry& entry) const
+BQuery::_Matches(const Walk& walk) const
 {
-	BNode node(&entry);
-	if (node.InitCheck() != B_OK)
-		return false;
-
 	// Fetch() checked the shape, so every operator finds its operands.
 	struct Value {
 		std::string	text;
@@ -256,7 +313,7 @@ BQuery::_Matches(const BEntry& entry) const
 			case Term::kAttribute:
 			{
 				Value value{std::string(), false, false};
-				value.present = ReadText(node, term.text, value.text);
+				value.present = walk.ReadText(term.text, value.text);
 				stack.push_back(value);
 				break;
 			}
@@ -298,16 +355,19 @@ BQuery::GetNextEntry(BEntry* entry, bool traverse)
 		return B_BAD_VALUE;
 	if (!fWalk)
 		return B_FILE_ERROR;
-	BEntry candidate;
-	while (fWalk->Next(candidate)) {
-		if (!_Matches(candidate))
+	while (fWalk->Next()) {
+		if (!_Matches(*fWalk))
+			continue;
+		BEntry candidate;
+		status_t status = fWalk->GetEntry(candidate);
+		if (status != B_OK)
 			continue;
 		if (!traverse) {
 			*entry = candidate;
 			return B_OK;
 		}
 		entry_ref ref;
-		status_t status = candidate.GetRef(&ref);
+		status = candidate.GetRef(&ref);
 		if (status == B_OK)
 			status = entry->SetTo(&ref, true);
 		return status;

@@ -195,6 +195,16 @@ KeyFromStatx(const struct statx& stx, NodeKey& key, mode_t* mode)
 	return B_OK;
 }
 
+// A node's folder in the store, by its Linux device and inode.
+std::string
+NodeFolderName(dev_t device, ino_t inode)
+{
+	char name[64];
+	snprintf(name, sizeof(name), "%llx-%llx", (unsigned long long)device,
+		(unsigned long long)inode);
+	return name;
+}
+
 }	// namespace
 
 
@@ -225,10 +235,26 @@ SideStore::SideStore(const NodeKey& key)
 	fKey(key),
 	fChecked(false)
 {
-	char name[64];
-	snprintf(name, sizeof(name), "/%llx-%llx", (unsigned long long)key.device,
-		(unsigned long long)key.inode);
-	fFolder = RootFolder() + kStoreFolder + name;
+	fFolder = RootFolder() + kStoreFolder + "/"
+		+ NodeFolderName(key.device, key.inode);
+}
+
+
+int
+SideStore::OpenStoreFolder()
+{
+	return RootOpen(RootFolder() + kStoreFolder, O_PATH | O_DIRECTORY);
+}
+
+
+bool
+SideStore::MayHold(int storeFd, dev_t device, ino_t inode)
+{
+	if (storeFd < 0)
+		return false;
+	struct stat st;
+	return fstatat(storeFd, NodeFolderName(device, inode).c_str(), &st,
+		AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 
@@ -428,6 +454,13 @@ SideStore::Remove(const char* name)
 	if (RootRemove(_FileFor(name), false) != 0)
 		return ErrnoStatus();
 	return B_OK;
+}
+
+
+bool
+SideStore::Exists()
+{
+	return _Prepare(false) == B_OK;
 }
 
 

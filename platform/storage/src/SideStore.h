@@ -60,6 +60,16 @@ public:
 									off_t offset, const void* data,
 									size_t size);
 			status_t			Remove(const char* name);
+			// Whether the node has any attribute here.
+			bool				Exists();
+
+			// For a run of lookups over many nodes: the folder of the
+			// nodes' folders (-1 while there is none, when no node has
+			// attributes here), and whether a node may have some, by its
+			// device and inode, in one call.
+	static	int					OpenStoreFolder();
+	static	bool				MayHold(int storeFd, dev_t device,
+									ino_t inode);
 			status_t			List(std::vector<std::string>& names);
 
 	// Drops every attribute kept for the node.

@@ -132,6 +132,31 @@ TEST_F(AttributeTest, WriteAtZeroReplacesTypeAndSize)
 }
 
 
+// Two nodes of one file, each writing the same name by turns: whichever
+// place the other one left a value in, the last write is what is read, and
+// a removal leaves nothing behind.
+TEST_F(AttributeTest, NodesOfOneFileWritingByTurns)
+{
+	BNode first("/boot/home/file");
+	BNode second("/boot/home/file");
+	std::string big = Pattern(100 * 1024, 3);
+	ASSERT_EQ(5, first.WriteAttr("a", B_RAW_TYPE, 0, "small", 5));
+	ASSERT_EQ((ssize_t)big.size(), second.WriteAttr("a", B_RAW_TYPE, 0,
+		big.data(), big.size()));
+	ASSERT_EQ(4, first.WriteAttr("a", B_RAW_TYPE, 0, "last", 4));
+
+	BNode reader("/boot/home/file");
+	EXPECT_EQ("last", ReadWhole(reader, "a", nullptr));
+	EXPECT_EQ(std::vector<std::string>{ "a" }, Names(reader));
+
+	ASSERT_EQ(B_OK, first.RemoveAttr("a"));
+	BNode after("/boot/home/file");
+	attr_info info;
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, after.GetAttrInfo("a", &info));
+	EXPECT_TRUE(Names(after).empty());
+}
+
+
 TEST_F(AttributeTest, ReadsAndWritesAtOffsets)
 {
 	BNode node("/boot/home/file");

@@ -132,6 +132,38 @@ TEST_F(QueryTest, ValuesAreLiteralsAndTypesMustBeText)
 }
 
 
+// A text value is found wherever the node keeps it: small and larger
+// values in extended attributes, values and names the file system will not
+// hold in the side store; one past the size a text may have is not.
+TEST_F(QueryTest, TextValuesOfEverySizeAndPlace)
+{
+	const std::string longName(252, 'n');
+	struct Case {
+		const char*	file;
+		std::string	name;
+		size_t		size;
+		bool		found;
+	} cases[] = {
+		{ "/boot/home/Small", "value", 10, true },
+		{ "/boot/home/Larger", "value", 5000, true },
+		{ "/boot/home/Large", "value", 20000, true },
+		{ "/boot/home/LongName", longName, 10, true },
+		{ "/boot/home/TooLarge", "value", 70 * 1024, false },
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.file);
+		MakeFile(test.file);
+		std::string value(test.size, 'v');
+		Tag(test.file, test.name.c_str(), B_STRING_TYPE, value + '\0');
+		std::vector<std::string> expected;
+		if (test.found)
+			expected.push_back(test.file);
+		EXPECT_EQ(expected, Matches(Boot(), test.name.c_str(),
+			value.c_str()));
+	}
+}
+
+
 TEST_F(QueryTest, LinksAreEntriesOfTheirOwn)
 {
 	MakeFile("/boot/home/Target");

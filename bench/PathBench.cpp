@@ -1,0 +1,268 @@
+// Paths in the root against the same work done by Linux calls:
+//   - reading and writing a 1 KB attribute through an open BNode, against
+//     getxattr and setxattr of the same extended attribute;
+//   - finding the applications of a signature with a query over a home of
+//     10,000 files, against a C walk (nftw and lgetxattr) doing the same.
+// Everything happens in a root of its own under $TMPDIR (or /tmp). After the
+// runs the ratios are printed.
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <Entry.h>
+#include <Node.h>
+#include <Query.h>
+#include <TypeConstants.h>
+#include <Volume.h>
+#include <VolumeRoster.h>
+#include <fs_attr.h>
+
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kSignature[] = "application/x-vnd.bench-finder";
+const int kFolders = 100;
+const int kFilesPerFolder = 100;
+const size_t kAttributeSize = 1024;
+
+
+int
+RemoveOne(const char* path, const struct stat*, int, struct FTW*)
+{
+	return remove(path);
+}
+
+
+// A root of its own, with a home of 10,000 files each carrying a type, and
+// one application carrying the signature.
+class BenchRoot {
+public:
+	BenchRoot()
+	{
+		const char* base = getenv("TMPDIR");
+		std::string pattern = std::string(base != nullptr && *base != '\0'
+			? base : "/tmp") + "/vornix-bench-XXXXXX";
+		if (mkdtemp(pattern.data()) == nullptr)
+			return;
+		char* real = realpath(pattern.c_str(), nullptr);
+		fRoot = real;
+		free(real);
+		setenv("VORNIX_ROOT", fRoot.c_str(), 1);
+		for (const char* folder : { "/boot", "/boot/home", "/boot/beos",
+				"/boot/beos/apps" })
+			mkdir((fRoot + folder).c_str(), 0755);
+
+		const char type[] = "text/plain";
+		for (int folder = 0; folder < kFolders; folder++) {
+			std::string path = fRoot + "/boot/home/folder"
+				+ std::to_string(folder);
+			mkdir(path.c_str(), 0755);
+			for (int file = 0; file < kFilesPerFolder; file++) {
+				std::string name = path + "/file" + std::to_string(file);
+				std::ofstream(name) << "x";
+				SetTyped(name, "BEOS:TYPE", B_MIME_STRING_TYPE, type,
+					sizeof(type));
+			}
+		}
+		std::string app = fRoot + "/boot/beos/apps/Finder";
+		std::ofstream(app) << "app";
+		SetTyped(app, "BEOS:APP_SIG", B_MIME_STRING_TYPE, kSignature,
+			sizeof(kSignature));
+		fAttributeFile = fRoot + "/boot/home/attributes";
+		std::ofstream(fAttributeFile) << "x";
+	}
+
+	~BenchRoot()
+	{
+		if (!fRoot.empty())
+			nftw(fRoot.c_str(), RemoveOne, 32, FTW_DEPTH | FTW_PHYS);
+	}
+
+	const std::string& Path() const { return fRoot; }
+	const std::string& AttributeFile() const { return fAttributeFile; }
+
+private:
+	// As the storage kit stores a typed attribute: the type code, little
+	// endian, then the bytes.
+	static void SetTyped(const std::string& path, const char* name,
+		uint32 type, const void* data, size_t size)
+	{
+		std::string raw(4 + size, '\0');
+		for (int i = 0; i < 4; i++)
+			raw[i] = (char)(type >> (8 * i));
+		memcpy(&raw[4], data, size);
+		setxattr(path.c_str(), (std::string("user.") + name).c_str(),
+			raw.data(), raw.size(), 0);
+	}
+
+	std::string	fRoot;
+	std::string	fAttributeFile;
+};
+
+
+BenchRoot&
+Root()
+{
+	static BenchRoot root;
+	return root;
+}
+
+
+void
+AttributeWrite(benchmark::State& state)
+{
+	BNode node("/boot/home/attributes");
+	std::vector<char> value(kAttributeSize, 'a');
+	for (auto _ : state) {
+		if (node.WriteAttr("bench", B_RAW_TYPE, 0, value.data(), value.size())
+				!= (ssize_t)value.size()) {
+			state.SkipWithError("the attribute was not written");
+			break;
+		}
+	}
+}
+BENCHMARK(AttributeWrite);
+
+
+void
+SetxattrSameBytes(benchmark::State& state)
+{
+	const std::string& path = Root().AttributeFile();
+	std::vector<char> raw(4 + kAttributeSize, 'a');
+	for (auto _ : state) {
+		if (setxattr(path.c_str(), "user.bench", raw.data(), raw.size(), 0)
+				!= 0) {
+			state.SkipWithError("setxattr failed");
+			break;
+		}
+	}
+}
+BENCHMARK(SetxattrSameBytes);
+
+
+void
+AttributeRead(benchmark::State& state)
+{
+	BNode node("/boot/home/attributes");
+	std::vector<char> value(kAttributeSize, 'a');
+	node.WriteAttr("bench", B_RAW_TYPE, 0, value.data(), value.size());
+	for (auto _ : state) {
+		if (node.ReadAttr("bench", B_RAW_TYPE, 0, value.data(), value.size())
+				!= (ssize_t)value.size()) {
+			state.SkipWithError("the attribute was not read");
+			break;
+		}
+	}
+}
+BENCHMARK(AttributeRead);
+
+
+void
+GetxattrSameBytes(benchmark::State& state)
+{
+	const std::string& path = Root().AttributeFile();
+	std::vector<char> raw(4 + kAttributeSize, 'a');
+	setxattr(path.c_str(), "user.bench", raw.data(), raw.size(), 0);
+	for (auto _ : state) {
+		if (getxattr(path.c_str(), "user.bench", raw.data(), raw.size())
+				!= (ssize_t)raw.size()) {
+			state.SkipWithError("getxattr failed");
+			break;
+		}
+	}
+}
+BENCHMARK(GetxattrSameBytes);
+
+
+void
+SignatureQuery(benchmark::State& state)
+{
+	BVolume boot;
+	BVolumeRoster().GetBootVolume(&boot);
+	for (auto _ : state) {
+		BQuery query;
+		query.PushAttr("BEOS:APP_SIG");
+		query.PushString(kSignature);
+		query.PushOp(B_EQ);
+		query.SetVolume(&boot);
+		if (query.Fetch() != B_OK) {
+			state.SkipWithError("the query did not start");
+			break;
+		}
+		int found = 0;
+		entry_ref ref;
+		while (query.GetNextRef(&ref) == B_OK)
+			found++;
+		if (found != 1) {
+			state.SkipWithError("the application was not found once");
+			break;
+		}
+	}
+}
+BENCHMARK(SignatureQuery)->Unit(benchmark::kMillisecond);
+
+
+int sWalkFound;
+
+
+int
+MatchSignature(const char* path, const struct stat* st, int type, struct FTW*)
+{
+	if (type != FTW_F || !S_ISREG(st->st_mode))
+		return 0;
+	char raw[4 + sizeof(kSignature) + 16];
+	ssize_t size = lgetxattr(path, "user.BEOS:APP_SIG", raw, sizeof(raw));
+	if (size > 4 && strncmp(raw + 4, kSignature, size - 4) == 0)
+		sWalkFound++;
+	return 0;
+}
+
+
+void
+SignatureCWalk(benchmark::State& state)
+{
+	std::string boot = Root().Path() + "/boot";
+	for (auto _ : state) {
+		sWalkFound = 0;
+		nftw(boot.c_str(), MatchSignature, 64, FTW_PHYS | FTW_MOUNT);
+		if (sWalkFound != 1) {
+			state.SkipWithError("the application was not found once");
+			break;
+		}
+	}
+}
+BENCHMARK(SignatureCWalk)->Unit(benchmark::kMillisecond);
+
+}	// namespace
+
+
+int
+main(int argc, char** argv)
+{
+	benchmark::Initialize(&argc, argv);
+	if (Root().Path().empty()) {
+		fprintf(stderr, "no root for the benchmark\n");
+		return 1;
+	}
+	RatioReporter reporter;
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+	reporter.PrintRatio("1 KB attribute write", "AttributeWrite",
+		"SetxattrSameBytes");
+	reporter.PrintRatio("1 KB attribute read", "AttributeRead",
+		"GetxattrSameBytes");
+	reporter.PrintRatio("application by signature over 10,000 files",
+		"SignatureQuery", "SignatureCWalk");
+	benchmark::Shutdown();
+	return 0;
+}
