@@ -149,7 +149,8 @@ TEST(ControlsMenuBar, ClickOpensAndAClickOnAnItemChoosesIt)
 	BRect fileTitle = setup.bar->ItemAt(0)->Frame();
 	setup.window->Unlock();
 	EXPECT_GT(CountPixels(setup.window, fileTitle, IsDark), 5);
-	EXPECT_EQ(CountPixels(setup.window, fileTitle, IsSelectionGrey), 0);
+	// A grey pixel or two of the title's smoothed text is no highlight.
+	EXPECT_LT(CountPixels(setup.window, fileTitle, IsSelectionGrey), 5);
 
 	TestDisplay::Click(setup.TitleCenter(0));
 	ASSERT_TRUE(WaitUntil([&]() { return IsOpen(setup.file); }));
@@ -174,7 +175,8 @@ TEST(ControlsMenuBar, ClickOpensAndAClickOnAnItemChoosesIt)
 	EXPECT_EQ(source, (void*)setup.open);
 	EXPECT_TRUE(sent.HasInt64("when"));
 	EXPECT_EQ(setup.window->Log().Count(kDisabled), 0);
-	EXPECT_EQ(CountPixels(setup.window, fileTitle, IsSelectionGrey), 0);
+	// A grey pixel or two of the title's smoothed text is no highlight.
+	EXPECT_LT(CountPixels(setup.window, fileTitle, IsSelectionGrey), 5);
 }
 
 

@@ -3,6 +3,8 @@
 // lines, and when a text control sends its messages.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <Button.h>
 #include <TextControl.h>
 #include <TextView.h>
@@ -433,4 +435,66 @@ TEST(ControlsTextView, EditsLayOutAsTheWholeTextWould)
 	edited->Delete(edited->TextLength() - 5, edited->TextLength());
 	same("end deleted");
 	window->Unlock();
+}
+
+
+TEST(ControlsTextView, TabsAreWhiteSpaceToTheNextStop)
+{
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 349, 149));
+	BTextView* view = MakeTextView(BRect(10, 10, 280, 60), "text");
+	window->AddChild(view);
+	Shown shown(window);
+
+	ASSERT_TRUE(window->Lock());
+	float left = view->PointAt(0).x;
+	// Where the character after the tabs starts, for each text and stop.
+	struct Case {
+		const char* text;
+		float tabWidth;
+		int32 offset;
+		float x;
+	} cases[] = {
+		{ "a\tb", 28, 2, 28 },
+		{ "abc\tx", 28, 4, 28 },
+		{ "\t\tx", 28, 2, 56 },
+		{ "a\tb", 40, 2, 40 },
+		{ "Startup\tItems", 20, 8, 0 },
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.text);
+		view->SetTabWidth(test.tabWidth);
+		view->SetText(test.text);
+		float x = test.x;
+		if (x == 0) {
+			// A run wider than one stop goes on to the stop after it.
+			float run = view->StringWidth("Startup");
+			x = (floorf(run / test.tabWidth) + 1) * test.tabWidth;
+		}
+		EXPECT_NEAR(view->PointAt(test.offset).x - left, x, 0.01);
+		EXPECT_NEAR(view->LineWidth(0), x + view->StringWidth(test.text
+			+ test.offset), 0.01);
+	}
+
+	// A click in the tab's space puts the caret before or after it.
+	view->SetTabWidth(28);
+	view->SetText("a\tb");
+	float a = view->StringWidth("a");
+	float top = view->PointAt(0).y + 2;
+	EXPECT_EQ(view->OffsetAt(BPoint(left + a + 2, top)), 1);
+	EXPECT_EQ(view->OffsetAt(BPoint(left + 26, top)), 2);
+
+	// Drawn: nothing between "a" and the stop, "b" at the stop.
+	view->Invalidate();
+	window->Unlock();
+	ASSERT_TRUE(TestDisplay::WaitForIdle());
+	ASSERT_TRUE(window->Lock());
+	float lineTop = view->PointAt(0).y;
+	float lineBottom = lineTop + view->LineHeight() - 1;
+	BRect gap = WindowRect(view, BRect(ceilf(left + a) + 2, lineTop,
+		left + 26, lineBottom));
+	BRect b = WindowRect(view, BRect(left + 28, lineTop,
+		left + 28 + view->StringWidth("b"), lineBottom));
+	window->Unlock();
+	EXPECT_EQ(CountPixels(window, gap, IsDark), 0);
+	EXPECT_GT(CountPixels(window, b, IsDark), 3);
 }

@@ -388,3 +388,40 @@ TEST(OffscreenBitmap, ScaleOriginStateAndText)
 	EXPECT_NE(TestDisplay::SaveBitmapPNG(&bitmap, "/nonexistent/folder/x.png"),
 		B_OK);
 }
+
+
+TEST(OffscreenBitmap, TextStandsWhereItsFractionalAdvancesPutIt)
+{
+	// The ink's centre of a small word drawn at x, for x a fraction apart.
+	auto inkCentre = [](float x, const char* text) {
+		BBitmap bitmap(BRect(0, 0, 99, 19), B_RGB32, true);
+		BView* view = new BView(bitmap.Bounds(), "view", B_FOLLOW_NONE, 0);
+		bitmap.AddChild(view);
+		EXPECT_TRUE(bitmap.Lock());
+		view->SetHighColor(kWhite);
+		view->FillRect(view->Bounds());
+		BFont font(be_plain_font);
+		font.SetSize(9);
+		view->SetFont(&font);
+		view->SetHighColor(kBlack);
+		view->DrawString(text, BPoint(x, 14));
+		view->Sync();
+		double sum = 0, weight = 0;
+		for (int32 py = 0; py < 20; py++) {
+			for (int32 px = 0; px < 100; px++) {
+				double ink = 255 - BitmapPixel(&bitmap, px, py).red;
+				sum += ink * (px + 0.5);
+				weight += ink;
+			}
+		}
+		bitmap.Unlock();
+		return weight > 0 ? sum / weight : -1.0;
+	};
+	for (const char* text : {"Startup", "iiiiiiii", "l"}) {
+		SCOPED_TRACE(text);
+		double base = inkCentre(10.0f, text);
+		ASSERT_GT(base, 0);
+		for (float step : {0.25f, 0.5f, 0.75f})
+			EXPECT_NEAR(inkCentre(10.0f + step, text) - base, step, 0.15) << step;
+	}
+}

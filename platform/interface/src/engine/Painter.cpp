@@ -635,7 +635,14 @@ Painter::DrawString(const char* string, int32 length, BPoint baseline,
 		cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_GRAY
 			: CAIRO_ANTIALIAS_NONE);
 		cairo_set_scaled_font(cr, font.Get());
-		cairo_show_glyphs(cr, glyphs, glyphCount);
+		if (antialias) {
+			// Filled as outlines, each glyph stands at its own fractional
+			// position; shown as glyph images, cairo would round every
+			// origin to a whole pixel and space small text unevenly.
+			cairo_glyph_path(cr, glyphs, glyphCount);
+			cairo_fill(cr);
+		} else
+			cairo_show_glyphs(cr, glyphs, glyphCount);
 		coverage.Finish();
 		CompositeCoverage(fSurface, coverage, B_SOLID_HIGH, fPaint, fClip, true);
 	}

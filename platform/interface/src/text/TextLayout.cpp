@@ -17,6 +17,7 @@ TextLayout::TextLayout()
 	fWrapWidth(-1),
 	fHidden(false),
 	fBulletWidth(0),
+	fTabWidth(28),
 	fLineHeight(0),
 	fAscent(0),
 	fDescent(0),
@@ -56,6 +57,13 @@ TextLayout::SetHidden(bool hidden)
 	if (hidden != fHidden)
 		fValid = false;
 	fHidden = hidden;
+}
+
+
+void
+TextLayout::SetTabWidth(float width)
+{
+	fTabWidth = width >= 1 ? width : 1;
 }
 
 
@@ -125,11 +133,28 @@ TextLayout::LineAtOffset(int32 offset) const
 float
 TextLayout::Width(const char* text, int32 from, int32 to) const
 {
+	return Advance(text, from, to, 0);
+}
+
+
+float
+TextLayout::Advance(const char* text, int32 from, int32 to, float x) const
+{
 	if (to <= from)
-		return 0;
+		return x;
 	if (fHidden)
-		return fBulletWidth * CountUtf8Chars(text + from, to - from);
-	return fFont.StringWidth(text + from, to - from);
+		return x + fBulletWidth * CountUtf8Chars(text + from, to - from);
+	int32 start = from;
+	for (int32 i = from; i <= to; i++) {
+		if (i < to && text[i] != '\t')
+			continue;
+		if (i > start)
+			x += fFont.StringWidth(text + start, i - start);
+		if (i < to)
+			x = (floorf(x / fTabWidth + 0.001f) + 1) * fTabWidth;
+		start = i + 1;
+	}
+	return x;
 }
 
 
@@ -142,7 +167,7 @@ TextLayout::OffsetAtX(const char* text, int32 lineIndex, float x) const
 	float left = 0;
 	while (offset < end) {
 		int32 next = NextCharOffset(text, end, offset);
-		float right = left + Width(text, offset, next);
+		float right = Advance(text, offset, next, left);
 		// Past the middle of a character the caret goes after it.
 		if (x < (left + right) / 2)
 			return offset;

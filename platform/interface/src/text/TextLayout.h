@@ -2,6 +2,8 @@
 // with wrapping a line breaks after the last word that fits the width (a
 // word longer than the width breaks between characters). Offsets are byte
 // offsets into the text; hidden text is measured as one bullet a character.
+// A tab is white space up to the next tab stop, counted from the line's
+// start.
 #ifndef _VX_TEXT_LAYOUT_H
 #define _VX_TEXT_LAYOUT_H
 
@@ -28,6 +30,8 @@ public:
 	// A width below zero turns wrapping off.
 			void				SetWrapWidth(float width);
 			void				SetHidden(bool hidden);
+	// The distance between tab stops; at least one pixel.
+			void				SetTabWidth(float width);
 			bool				IsHidden() const { return fHidden; }
 
 	// Lays the text out again; the text itself is not kept.
@@ -49,9 +53,12 @@ public:
 			float				Ascent() const { return fAscent; }
 			float				Descent() const { return fDescent; }
 
-	// Width of text[from, to) as shown.
+	// Width of text[from, to) as shown, from being where a line starts.
 			float				Width(const char* text, int32 from,
 									int32 to) const;
+	// Where text[from, to) ends when it starts at x from its line's start.
+			float				Advance(const char* text, int32 from,
+									int32 to, float x) const;
 	// The character boundary of the line nearest to x (from the line's
 	// start).
 			int32				OffsetAtX(const char* text, int32 line,
@@ -71,6 +78,7 @@ private:
 			float				fWrapWidth;
 			bool				fHidden;
 			float				fBulletWidth;
+			float				fTabWidth;
 			float				fLineHeight;
 			float				fAscent;
 			float				fDescent;

@@ -715,6 +715,9 @@ void
 BTextView::SetTabWidth(float width)
 {
 	fTabWidth = width;
+	fLayout->SetTabWidth(width);
+	_Relayout();
+	Invalidate();
 }
 
 

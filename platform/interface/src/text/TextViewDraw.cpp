@@ -86,11 +86,22 @@ BTextView::_DrawLine(int32 lineIndex, bool active)
 	}
 
 	if (line.length > 0) {
-		std::string shown = fLayout->Shown(text, line.offset, end);
 		SetHighColor(fTextColor);
 		SetLowColor(background);
-		DrawString(shown.c_str(), (int32)shown.size(),
-			BPoint(left, top + fLayout->Ascent()));
+		// Tabs are drawn as the space up to their stop: the runs between
+		// them each start where the layout puts them.
+		float baseline = top + fLayout->Ascent();
+		int32 start = line.offset;
+		for (int32 i = line.offset; i <= end; i++) {
+			if (i < end && (text[i] != '\t' || fLayout->IsHidden()))
+				continue;
+			if (i > start) {
+				std::string shown = fLayout->Shown(text, start, i);
+				DrawString(shown.c_str(), (int32)shown.size(), BPoint(left
+					+ fLayout->Width(text, line.offset, start), baseline));
+			}
+			start = i + 1;
+		}
 	}
 	PopState();
 }
