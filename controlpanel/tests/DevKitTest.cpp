@@ -323,3 +323,23 @@ TEST_F(DevKitTest, AVolumeThatTakesNoChangesKeepsTheOldLink)
 }
 
 }
+
+
+TEST_F(DevKitTest, TheHintUnderTheBoxesEndsInsideThePanel)
+{
+	MakeSettingsFile(1);
+	ControlPanelRun run({ "1" });
+	PanelParts parts = Parts(run);
+	ASSERT_TRUE(run.Window()->Lock());
+	BRect panel = parts.panel->Frame();
+	rgb_color background = TestDisplay::WindowPixel(run.Window(),
+		BPoint(panel.left + 8, panel.top + 392));
+	run.Window()->Unlock();
+	// The line's band: text from x = 20 on, none in the panel's last
+	// columns, where a cut-off line runs into the edge.
+	BRect band(panel.left + 20, panel.top + 388, panel.right,
+		panel.top + 402);
+	BRect edge(panel.right - 3, band.top, panel.right, band.bottom);
+	EXPECT_GT(CountDifferent(run.Window(), band, background, 40), 300);
+	EXPECT_EQ(CountDifferent(run.Window(), edge, background, 40), 0);
+}

@@ -1,5 +1,7 @@
 #include "SwitchDevKit.h"
 
+#include <math.h>
+
 #include <Alert.h>
 #include <Box.h>
 #include <Directory.h>
@@ -111,7 +113,14 @@ SwitchDevKit::Draw(BRect)
 	// The side bar hands its children its picture at their frame's place;
 	// this puts the part under the panel back at the panel's origin.
 	_ShowBackground();
-	SetFont(be_bold_font);
+	// The hint keeps to the panel: where the bold font is wider than the
+	// panel has room for, it is drawn a little smaller.
+	BFont font(be_bold_font);
+	float room = Bounds().right - 20 - 4;
+	float width = font.StringWidth(kHint);
+	if (width > room && room > 0)
+		font.SetSize(floorf(font.Size() * room / width * 10) / 10);
+	SetFont(&font);
 	DrawString(kHint, BPoint(20, 400));
 }
 

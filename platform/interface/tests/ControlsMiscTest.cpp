@@ -77,6 +77,40 @@ TEST(ControlsSlider, DragAndKeysMoveTheValue)
 }
 
 
+TEST(ControlsSlider, LimitLabelsStayWholeInAShortSlider)
+{
+	// The same slider twice: as short as a settings window makes it, and
+	// tall enough for everything.
+	RecordingWindow* window = new RecordingWindow(BRect(100, 100, 399, 249));
+	BSlider* sliders[2];
+	float heights[2] = { 50, 90 };
+	for (int i = 0; i < 2; i++) {
+		sliders[i] = new BSlider(BRect(10 + i * 140, 10, 140 + i * 140,
+			10 + heights[i]), "size", "Icon Size", new BMessage(kSlid), 16,
+			128, B_BLOCK_THUMB);
+		sliders[i]->SetHashMarks(B_HASH_MARKS_BOTH);
+		sliders[i]->SetHashMarkCount(7);
+		sliders[i]->SetLimitLabels("16", "128");
+		window->AddChild(sliders[i]);
+	}
+	Shown shown(window);
+
+	int32 ink[2];
+	for (int i = 0; i < 2; i++) {
+		ASSERT_TRUE(window->Lock());
+		BRect bounds = sliders[i]->Bounds();
+		float below = sliders[i]->ThumbFrame().bottom + 1;
+		BRect right = WindowRect(sliders[i], BRect(bounds.right
+			- sliders[i]->StringWidth("128"), below, bounds.right,
+			bounds.bottom));
+		window->Unlock();
+		ink[i] = CountPixels(window, right, IsDark);
+	}
+	EXPECT_GT(ink[1], 10);
+	EXPECT_GE(ink[0], ink[1] * 9 / 10);
+}
+
+
 TEST(ControlsStatusBar, UpdateResetAndTheBar)
 {
 	RecordingWindow* window = new RecordingWindow(BRect(100, 100, 399, 199));
@@ -208,6 +242,20 @@ TEST(ControlsTabView, ClicksAndKeysChooseTheShownView)
 	TestDisplay::WaitForIdle();
 	EXPECT_TRUE(SameColor(TestDisplay::WindowPixel(window, inside),
 		make_color(0, 0, 200)));
+	// The front tab opens into its page in the page's colour; the one
+	// behind keeps the panel's.
+	ASSERT_TRUE(window->Lock());
+	BRect front = WindowRect(tabs, tabs->TabFrame(1));
+	BRect back = WindowRect(tabs, tabs->TabFrame(0));
+	rgb_color panel = tabs->ViewColor();
+	window->Unlock();
+	EXPECT_TRUE(SameColor(TestDisplay::WindowPixel(window,
+		front.LeftTop() + BPoint(3, 4)), make_color(0, 0, 200)));
+	EXPECT_FALSE(SameColor(TestDisplay::WindowPixel(window,
+		back.LeftTop() + BPoint(3, 5)), make_color(200, 0, 0)));
+	EXPECT_TRUE(SameColor(TestDisplay::WindowPixel(window,
+		back.LeftTop() + BPoint(3, 5)), tint_color(panel, B_DARKEN_1_TINT),
+		2));
 
 	// Focused, Left moves the focus mark and Space selects.
 	ASSERT_TRUE(window->Lock());

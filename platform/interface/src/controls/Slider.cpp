@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include <Window.h>
 
 #include "controls/ControlLook.h"
@@ -197,7 +199,10 @@ BSlider::Draw(BRect)
 	float labelsTop = thumb.bottom + 2;
 	if (fHashMarks & B_HASH_MARKS_BOTTOM)
 		labelsTop += kHashMarkSpace;
-	float baseline = labelsTop + ceilf(height.ascent);
+	// A slider shorter than it would like keeps its labels whole: they
+	// stand on its bottom line then.
+	float baseline = std::min(labelsTop + ceilf(height.ascent),
+		bounds.bottom - ceilf(height.descent));
 	rgb_color color = LabelColor(this, IsEnabled());
 	if (fMinLabel != NULL)
 		DrawLabel(this, fMinLabel, BPoint(bounds.left, baseline), color);

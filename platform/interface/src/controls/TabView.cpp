@@ -150,6 +150,17 @@ BTab::DrawFocusMark(BView* owner, BRect frame)
 }
 
 
+// The front tab opens into its page, so it takes the page's colour.
+static rgb_color
+FrontTabColor(BView* owner, BView* page)
+{
+	rgb_color color = page != NULL ? page->ViewColor() : owner->ViewColor();
+	if (color == B_TRANSPARENT_COLOR)
+		color = owner->ViewColor();
+	return color;
+}
+
+
 void
 BTab::DrawLabel(BView* owner, BRect frame)
 {
@@ -162,7 +173,8 @@ BTab::DrawLabel(BView* owner, BRect frame)
 	float left = floorf(frame.left + (frame.Width() - width) / 2);
 	rgb_color base = owner->ViewColor();
 	owner->PushState();
-	owner->SetLowColor(fSelected ? base : tint_color(base, B_DARKEN_1_TINT));
+	owner->SetLowColor(fSelected ? FrontTabColor(owner, fView)
+		: tint_color(base, B_DARKEN_1_TINT));
 	BPrivate::DrawLabel(owner, shown.String(), BPoint(left,
 		CenteredBaseline(owner, frame)), fEnabled ? make_color(0, 0, 0)
 			: tint_color(base, B_DISABLED_LABEL_TINT));
@@ -297,7 +309,7 @@ BTabView::Draw(BRect)
 	if (fSelection >= 0) {
 		BRect frame = TabFrame(fSelection);
 		PushState();
-		SetHighColor(base);
+		SetHighColor(FrontTabColor(this, fTabs[fSelection]->View()));
 		FillRect(BRect(frame.left + 1, frame.top + 1, frame.right - 1,
 			frame.bottom));
 		PopState();
