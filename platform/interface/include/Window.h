@@ -177,6 +177,8 @@ private:
 
 	char* fTitle;
 	BRect fFrame;
+	// Where a zoomed window goes back to.
+	BRect fUnzoomedFrame;
 	window_type fType;
 	window_look fLook;
 	window_feel fFeel;

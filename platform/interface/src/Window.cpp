@@ -244,8 +244,26 @@ BWindow::Zoom(BPoint origin, float width, float height)
 void
 BWindow::Zoom()
 {
-	BRect screen = Display::Get()->Frame();
-	Zoom(screen.LeftTop(), screen.Width(), screen.Height());
+	// The screen less the window's frame; zoomed already, the window goes
+	// back to where it was.
+	Display* display = Display::Get();
+	BRect screen = display->Frame();
+	float left, top, right, bottom;
+	display->GetFrameInsets(fLook, fFlags, &left, &top, &right, &bottom);
+	BRect zoomed(screen.left + left, screen.top + top, screen.right - right,
+		screen.bottom - bottom);
+	zoomed.right = zoomed.left + std::clamp(zoomed.Width(), fMinWidth,
+		fMaxWidth);
+	zoomed.bottom = zoomed.top + std::clamp(zoomed.Height(), fMinHeight,
+		fMaxHeight);
+	if (fFrame == zoomed && fUnzoomedFrame.IsValid()) {
+		BRect back = fUnzoomedFrame;
+		fUnzoomedFrame = BRect();
+		Zoom(back.LeftTop(), back.Width(), back.Height());
+		return;
+	}
+	fUnzoomedFrame = fFrame;
+	Zoom(zoomed.LeftTop(), zoomed.Width(), zoomed.Height());
 }
 
 
@@ -965,14 +983,16 @@ BWindow::_HandleShortcut(BMessage* message)
 	message->FindInt32("modifiers", &modifiers);
 	if ((modifiers & B_COMMAND_KEY) == 0)
 		return false;
+	// The key's own character: Control+L gives the byte 0x0c, and the
+	// shortcut is still the one on "l".
 	int32 raw = 0;
 	const char* bytes = NULL;
-	if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL
-		|| bytes[0] == '\0') {
-		if (message->FindInt32("raw_char", &raw) != B_OK)
+	if (message->FindInt32("raw_char", &raw) != B_OK || raw == 0) {
+		if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL
+			|| bytes[0] == '\0')
 			return false;
-	} else
 		raw = (uchar)bytes[0];
+	}
 	uint32 key = (uint32)tolower(raw);
 	uint32 pressed = (uint32)modifiers & kShortcutModifiers;
 	for (const Shortcut& shortcut : fShortcuts) {

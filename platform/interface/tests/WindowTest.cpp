@@ -219,12 +219,19 @@ TEST(Window, DrawsViewsIntoItsBufferAndTheScreen)
 		kGreen));
 	EXPECT_TRUE(SameColor(TestDisplay::WindowPixel(window, BPoint(120, 19)),
 		kBlue));
-	// On the screen the window sits at its frame; the desktop around it.
+	// On the screen the window sits at its frame, in its border; the
+	// desktop around that.
 	EXPECT_TRUE(SameColor(TestDisplay::ScreenPixel(BPoint(100, 50)), kRed));
 	EXPECT_TRUE(SameColor(TestDisplay::ScreenPixel(BPoint(299, 149)), kBlue));
-	EXPECT_TRUE(SameColor(TestDisplay::ScreenPixel(BPoint(99, 50)),
+	for (BPoint border : {BPoint(99, 80), BPoint(300, 80)}) {
+		rgb_color color = TestDisplay::ScreenPixel(border);
+		EXPECT_FALSE(SameColor(color, ui_color(B_DESKTOP_COLOR)));
+		EXPECT_FALSE(SameColor(color, kRed));
+		EXPECT_FALSE(SameColor(color, kBlue));
+	}
+	EXPECT_TRUE(SameColor(TestDisplay::ScreenPixel(BPoint(94, 80)),
 		ui_color(B_DESKTOP_COLOR)));
-	EXPECT_TRUE(SameColor(TestDisplay::ScreenPixel(BPoint(300, 50)),
+	EXPECT_TRUE(SameColor(TestDisplay::ScreenPixel(BPoint(305, 80)),
 		ui_color(B_DESKTOP_COLOR)));
 
 	// A hidden view is not drawn; its parent's colour shows instead.

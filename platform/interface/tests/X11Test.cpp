@@ -1,5 +1,8 @@
-// A real window under Xvfb: what the X server shows is the headless
-// rendering of the same window, shape included.
+// Real windows under Xvfb: what the X server shows is the headless
+// rendering of the same window, shape included; without a window manager
+// the display draws the windows' frames, which move, resize, zoom and
+// close them; a window manager gets the hints instead; windows keep their
+// levels against other programs' windows; shortcuts with Control fire.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,13 +15,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "display/WindowFrame.h"
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <OS.h>
+#include <Window.h>
 #include <TempRoot.h>
 #include <XvfbServer.h>
 
@@ -140,11 +150,206 @@ public:
 		return -1;
 	}
 
+	// Reads lines until one is the text; false after the timeout.
+	bool WaitForLine(const std::string& text, int timeoutMs = 20000)
+	{
+		bigtime_t end = system_time() + (bigtime_t)timeoutMs * 1000;
+		while (system_time() < end) {
+			int left = (int)((end - system_time()) / 1000);
+			std::string line = ReadLine(std::max(left, 1));
+			if (line == text)
+				return true;
+			if (line.empty() && system_time() >= end)
+				break;
+		}
+		return false;
+	}
+
 private:
 	pid_t fPid = -1;
 	int fIn = -1;
 	int fOut = -1;
 };
+
+
+std::string
+Example()
+{
+	return ProgramDir() + "/interface_window_example";
+}
+
+
+// A connection to the test's server, closed at the end of the scope.
+class XConnection {
+public:
+	explicit XConnection(const std::string& name)
+	{
+		for (int tries = 0; tries < 100 && fDisplay == nullptr; tries++) {
+			fDisplay = XOpenDisplay(name.c_str());
+			if (fDisplay == nullptr)
+				usleep(50000);
+		}
+	}
+	~XConnection()
+	{
+		if (fDisplay != nullptr)
+			XCloseDisplay(fDisplay);
+	}
+	Display* Get() const { return fDisplay; }
+
+	unsigned long Pixel(int x, int y)
+	{
+		XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), x, y,
+			1, 1, AllPlanes, ZPixmap);
+		if (image == nullptr)
+			return 0xdeadbeef;
+		unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+		XDestroyImage(image);
+		return pixel;
+	}
+
+	// Real input through the XTEST extension.
+	void MoveTo(int x, int y)
+	{
+		XTestFakeMotionEvent(fDisplay, DefaultScreen(fDisplay), x, y, 0);
+		XSync(fDisplay, False);
+	}
+	void Button(bool down)
+	{
+		XTestFakeButtonEvent(fDisplay, 1, down, 0);
+		XSync(fDisplay, False);
+	}
+	void Click(int x, int y)
+	{
+		MoveTo(x, y);
+		Button(true);
+		usleep(20000);
+		Button(false);
+	}
+	void Drag(int x, int y, int toX, int toY)
+	{
+		MoveTo(x, y);
+		Button(true);
+		for (int step = 1; step <= 5; step++) {
+			usleep(20000);
+			MoveTo(x + (toX - x) * step / 5, y + (toY - y) * step / 5);
+		}
+		usleep(20000);
+		Button(false);
+	}
+	// Presses the keys in order and lets them go in reverse.
+	void Keys(const std::vector<KeySym>& keys)
+	{
+		for (KeySym key : keys) {
+			XTestFakeKeyEvent(fDisplay, XKeysymToKeycode(fDisplay, key), True, 0);
+			XSync(fDisplay, False);
+		}
+		for (auto it = keys.rbegin(); it != keys.rend(); it++) {
+			XTestFakeKeyEvent(fDisplay, XKeysymToKeycode(fDisplay, *it), False,
+				0);
+			XSync(fDisplay, False);
+		}
+	}
+
+	// A top-level window by its title.
+	Window Find(const char* title)
+	{
+		Window root, parent, *children = nullptr;
+		unsigned int count = 0;
+		Window found = 0;
+		if (!XQueryTree(fDisplay, DefaultRootWindow(fDisplay), &root, &parent,
+				&children, &count))
+			return 0;
+		for (unsigned int i = 0; i < count && found == 0; i++) {
+			char* name = nullptr;
+			if (XFetchName(fDisplay, children[i], &name) && name != nullptr) {
+				if (strcmp(name, title) == 0)
+					found = children[i];
+				XFree(name);
+			}
+		}
+		if (children != nullptr)
+			XFree(children);
+		return found;
+	}
+
+	// Where a top-level window stands in the stack, bottom first; -1 when
+	// it is not mapped.
+	int StackIndex(Window window)
+	{
+		Window root, parent, *children = nullptr;
+		unsigned int count = 0;
+		int index = -1, mapped = 0;
+		if (!XQueryTree(fDisplay, DefaultRootWindow(fDisplay), &root, &parent,
+				&children, &count))
+			return -1;
+		for (unsigned int i = 0; i < count; i++) {
+			XWindowAttributes attributes;
+			if (!XGetWindowAttributes(fDisplay, children[i], &attributes)
+				|| attributes.map_state != IsViewable)
+				continue;
+			if (children[i] == window)
+				index = mapped;
+			mapped++;
+		}
+		if (children != nullptr)
+			XFree(children);
+		return index;
+	}
+
+	std::vector<Atom> Atoms(Window window, const char* property)
+	{
+		std::vector<Atom> atoms;
+		Atom type;
+		int format;
+		unsigned long items, after;
+		unsigned char* data = nullptr;
+		if (XGetWindowProperty(fDisplay, window, XInternAtom(fDisplay, property,
+				False), 0, 32, False, XA_ATOM, &type, &format, &items, &after,
+				&data) == Success && data != nullptr) {
+			for (unsigned long i = 0; i < items; i++)
+				atoms.push_back(((Atom*)data)[i]);
+			XFree(data);
+		}
+		return atoms;
+	}
+
+	Atom Intern(const char* name)
+	{
+		return XInternAtom(fDisplay, name, False);
+	}
+
+private:
+	Display* fDisplay = nullptr;
+};
+
+
+template<typename Condition>
+bool
+WaitFor(Condition condition, int timeoutMs = 10000)
+{
+	for (int waited = 0; waited < timeoutMs; waited += 20) {
+		if (condition())
+			return true;
+		usleep(20000);
+	}
+	return condition();
+}
+
+
+std::vector<std::string>
+DisplayEnvironment(const std::string& display)
+{
+	return {"DISPLAY=" + display, "VORNIX_HEADLESS="};
+}
+
+
+BPoint
+Middle(BRect rect)
+{
+	return BPoint(floorf((rect.left + rect.right) / 2),
+		floorf((rect.top + rect.bottom) / 2));
+}
 
 }
 
@@ -234,5 +439,199 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 		EXPECT_EQ(setter.ReadLine(10000),
 			std::to_string(strtoul(locks, nullptr, 0))) << locks;
 		setter.Stop();
+	}
+}
+
+
+TEST(X11, WithoutAWindowManagerTheDisplayDrawsFramesThatWork)
+{
+	if (!vxtest::XvfbServer::IsInstalled())
+		GTEST_SKIP() << "Xvfb is not installed";
+	vxtest::XvfbServer server("640x480x24");
+	ASSERT_EQ(server.InitCheck(), B_OK);
+	XConnection x(server.Name());
+	ASSERT_NE(x.Get(), nullptr);
+
+	Child program;
+	ASSERT_TRUE(program.Start({Example(), "--windows",
+		"titled:normal:0:Framed:100,100,299,249"},
+		DisplayEnvironment(server.Name()), true));
+	ASSERT_TRUE(program.WaitForLine("shown"));
+
+	BRect content(100, 100, 299, 249);
+	BPrivate::WindowFrame frame = BPrivate::FrameOf(content,
+		B_TITLED_WINDOW_LOOK, 0, "Framed");
+	// The tab of the active window, the border, and past the tab's end
+	// what lies behind the window.
+	BPoint grip((frame.close.right + frame.zoom.left) / 2,
+		Middle(frame.tab).y);
+	EXPECT_TRUE(WaitFor([&] { return x.Pixel(grip.x, frame.tab.top + 2)
+		== 0xffcb00ul; }));
+	EXPECT_EQ(x.Pixel(content.left - 3, 150), 0xd8d8d8ul);
+	unsigned long behind = x.Pixel(content.right - 5, frame.tab.top + 3);
+	EXPECT_NE(behind, 0xffcb00ul);
+	EXPECT_NE(behind, 0xd8d8d8ul);
+	EXPECT_EQ(x.Pixel(150, 150), 0x0a78c8ul);
+
+	// Shortcuts with Control and with Command (Alt) alone.
+	x.Keys({XK_Shift_L, XK_Control_L, XK_Alt_L, XK_l});
+	EXPECT_TRUE(program.WaitForLine("shortcut control-l"));
+	x.Keys({XK_Alt_L, XK_f});
+	EXPECT_TRUE(program.WaitForLine("shortcut command-f"));
+
+	// The tab moves the window.
+	x.Drag(grip.x, grip.y, grip.x + 60, grip.y + 40);
+	EXPECT_TRUE(program.WaitForLine("moved 160 140"));
+	content.OffsetBy(60, 40);
+	EXPECT_TRUE(WaitFor([&] { return x.Pixel(grip.x + 60, frame.tab.top + 42)
+		== 0xffcb00ul && x.Pixel(content.left + 5, content.top + 5)
+		== 0x0a78c8ul; }));
+
+	// The corner resizes it.
+	x.Drag(content.right + 3, content.bottom + 3, content.right + 53,
+		content.bottom + 33);
+	EXPECT_TRUE(program.WaitForLine("resized 249 179"));
+	content.right += 50;
+	content.bottom += 30;
+	EXPECT_TRUE(WaitFor([&] { return x.Pixel(content.right - 2,
+		content.bottom - 2) == 0x0a78c8ul; }));
+
+	// The zoom box zooms it, the close box asks it to quit.
+	frame = BPrivate::FrameOf(content, B_TITLED_WINDOW_LOOK, 0, "Framed");
+	BPoint zoom = Middle(frame.zoom);
+	x.Click(zoom.x, zoom.y);
+	EXPECT_TRUE(program.WaitForLine("zoom"));
+	EXPECT_TRUE(program.WaitForLine("resized 629 448"));
+	BPoint close = Middle(BPrivate::FrameOf(BRect(5, 26, 634, 474),
+		B_TITLED_WINDOW_LOOK, 0, "Framed").close);
+	x.Click(close.x, close.y);
+	EXPECT_TRUE(program.WaitForLine("quit requested"));
+
+	program.CloseInput();
+	int status = program.Stop(10000);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+
+TEST(X11, AWindowManagerGetsTheHintsAndDrawsTheFrames)
+{
+	if (!vxtest::XvfbServer::IsInstalled())
+		GTEST_SKIP() << "Xvfb is not installed";
+	vxtest::XvfbServer server("640x480x24");
+	ASSERT_EQ(server.InitCheck(), B_OK);
+	XConnection x(server.Name());
+	ASSERT_NE(x.Get(), nullptr);
+	// The test announces a window manager as one does: it owns the
+	// screen's manager selection.
+	Window manager = XCreateSimpleWindow(x.Get(), DefaultRootWindow(x.Get()),
+		0, 0, 1, 1, 0, 0, 0);
+	XSetSelectionOwner(x.Get(), x.Intern("WM_S0"), manager, CurrentTime);
+	XSync(x.Get(), False);
+	ASSERT_EQ(XGetSelectionOwner(x.Get(), x.Intern("WM_S0")), manager);
+
+	Child program;
+	ASSERT_TRUE(program.Start({Example(), "--windows",
+		"titled:normal:0:Main:100,100,299,249",
+		"modal:modal-app:0:Ask:150,150,349,249",
+		"floating:floating-all:0:Tools:400,100,499,199"},
+		DisplayEnvironment(server.Name()), true));
+	ASSERT_TRUE(program.WaitForLine("shown"));
+
+	Window main = x.Find("Main");
+	Window ask = x.Find("Ask");
+	Window tools = x.Find("Tools");
+	ASSERT_NE(main, 0u);
+	ASSERT_NE(ask, 0u);
+	ASSERT_NE(tools, 0u);
+	// No frame of the display's own: the X window is the window.
+	XWindowAttributes attributes;
+	ASSERT_TRUE(XGetWindowAttributes(x.Get(), main, &attributes));
+	EXPECT_EQ(attributes.width, 200);
+	EXPECT_EQ(attributes.height, 150);
+	EXPECT_FALSE(attributes.override_redirect);
+
+	struct Case {
+		Window window;
+		const char* type;
+		const char* state;
+	} cases[] = {
+		{ main, "_NET_WM_WINDOW_TYPE_NORMAL", nullptr },
+		{ ask, "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE_MODAL" },
+		{ tools, "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_STATE_ABOVE" },
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.type);
+		std::vector<Atom> type = x.Atoms(test.window, "_NET_WM_WINDOW_TYPE");
+		ASSERT_EQ(type.size(), 1u);
+		EXPECT_EQ(type[0], x.Intern(test.type));
+		std::vector<Atom> state = x.Atoms(test.window, "_NET_WM_STATE");
+		if (test.state == nullptr)
+			EXPECT_TRUE(state.empty());
+		else {
+			EXPECT_NE(std::find(state.begin(), state.end(),
+				x.Intern(test.state)), state.end());
+		}
+	}
+	// The modal window belongs to the program's normal window.
+	Window parent = 0;
+	EXPECT_TRUE(XGetTransientForHint(x.Get(), ask, &parent));
+	EXPECT_EQ(parent, main);
+	EXPECT_FALSE(XGetTransientForHint(x.Get(), main, &parent));
+
+	program.CloseInput();
+	int status = program.Stop(10000);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+
+TEST(X11, WindowsKeepTheirLevelsAgainstOtherProgramsWindows)
+{
+	if (!vxtest::XvfbServer::IsInstalled())
+		GTEST_SKIP() << "Xvfb is not installed";
+	vxtest::XvfbServer server("640x480x24");
+	ASSERT_EQ(server.InitCheck(), B_OK);
+	XConnection x(server.Name());
+	ASSERT_NE(x.Get(), nullptr);
+	std::vector<std::string> environment = DisplayEnvironment(server.Name());
+
+	// A bar floating over all programs, then a desktop behind everything,
+	// then another program's ordinary window over both places.
+	Child bar, desktop, other;
+	ASSERT_TRUE(bar.Start({Example(), "--windows",
+		"none:floating-all:0:Bar:0,0,199,59"}, environment, true));
+	ASSERT_TRUE(bar.WaitForLine("shown"));
+	ASSERT_TRUE(desktop.Start({Example(), "--windows",
+		"none:normal:" + std::to_string(B_AVOID_FRONT | B_AVOID_FOCUS)
+			+ ":Desk:0,0,639,479"}, environment, true));
+	ASSERT_TRUE(desktop.WaitForLine("shown"));
+	ASSERT_TRUE(other.Start({Example(), "--windows",
+		"titled:normal:0:Other:40,40,339,239"}, environment, true));
+	ASSERT_TRUE(other.WaitForLine("shown"));
+
+	Window barWindow = x.Find("Bar");
+	Window deskWindow = x.Find("Desk");
+	Window otherWindow = x.Find("Other");
+	ASSERT_NE(barWindow, 0u);
+	ASSERT_NE(deskWindow, 0u);
+	ASSERT_NE(otherWindow, 0u);
+	auto ordered = [&] {
+		int bottom = x.StackIndex(deskWindow);
+		int middle = x.StackIndex(otherWindow);
+		int top = x.StackIndex(barWindow);
+		return bottom >= 0 && bottom < middle && middle < top;
+	};
+	EXPECT_TRUE(WaitFor(ordered));
+
+	// A click raises the other window, and the bar comes back over it;
+	// the desktop clicked stays behind.
+	x.Click(200, 200);
+	EXPECT_TRUE(WaitFor(ordered));
+	x.Click(600, 400);
+	EXPECT_TRUE(WaitFor(ordered));
+	EXPECT_EQ(x.Pixel(20, 20), 0x0a78c8ul);
+
+	for (Child* child : {&bar, &desktop, &other}) {
+		child->CloseInput();
+		child->Stop(10000);
 	}
 }

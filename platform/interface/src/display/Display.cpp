@@ -148,6 +148,8 @@ Display::RemoveWindow(DisplayWindow* window)
 		fCapture = nullptr;
 	if (fUnder == window)
 		fUnder = nullptr;
+	if (fFrameAction.window == window)
+		fFrameAction = FrameAction();
 	delete window;
 }
 
@@ -227,6 +229,7 @@ Display::SetTitle(DisplayWindow* window, const char* title)
 	std::lock_guard<std::recursive_mutex> guard(fLock);
 	window->title = title != nullptr ? title : "";
 	_TitleChanged(window);
+	_FrameLookChanged(window);
 }
 
 
@@ -547,8 +550,12 @@ Display::_SetActive(DisplayWindow* window)
 		message.AddBool("active", false);
 		_Post(fActive, &message);
 	}
+	DisplayWindow* previous = fActive;
 	fActive = window;
+	if (previous != nullptr)
+		_FrameLookChanged(previous);
 	if (window != nullptr) {
+		_FrameLookChanged(window);
 		BMessage message(B_WINDOW_ACTIVATED);
 		message.AddInt64("when", system_time());
 		message.AddBool("active", true);
@@ -564,8 +571,15 @@ Display::_WindowAt(BPoint where)
 	for (DisplayWindow* window : _Ordered()) {
 		if (!window->shown || !_OnCurrentWorkspace(window))
 			continue;
-		if (!window->frame.Contains(where))
+		if (!window->frame.Contains(where)) {
+			// Its frame takes the pointer where it shows.
+			if (_DrawsFrame(window)) {
+				frame_part part = FramePartAt(_FrameOf(window), where);
+				if (part != kFrameNone && part != kFrameContent)
+					return window;
+			}
 			continue;
+		}
 		// A shaped window takes only the clicks on its shape.
 		std::shared_ptr<const Mask> shape;
 		{
@@ -616,7 +630,7 @@ Display::_PostMouse(DisplayWindow* window, uint32 what, BPoint screen,
 
 void
 Display::_PostKey(DisplayWindow* window, bool down, uint32 key,
-	const char* bytes, uint32 modifiers)
+	const char* bytes, uint32 modifiers, uint32 rawChar)
 {
 	BMessage message(down ? B_KEY_DOWN : B_KEY_UP);
 	message.AddInt64("when", system_time());
@@ -624,7 +638,8 @@ Display::_PostKey(DisplayWindow* window, bool down, uint32 key,
 	message.AddInt32("key", (int32)key);
 	if (bytes == nullptr)
 		bytes = "";
-	message.AddInt32("raw_char", (int32)(uchar)bytes[0]);
+	message.AddInt32("raw_char",
+		(int32)(rawChar != 0 ? rawChar : (uchar)bytes[0]));
 	for (const char* p = bytes; *p != '\0'; p++)
 		message.AddInt8("byte", (int8)*p);
 	message.AddString("bytes", bytes);
@@ -640,6 +655,20 @@ Display::InjectMouse(BPoint where, uint32 buttons)
 	fPointer = where;
 	fButtons = buttons;
 	uint32 modifiers = fModifiers | fLocks;
+
+	// The frame keeps what it took until the buttons go up.
+	if (fFrameAction.window != nullptr) {
+		if (buttons == 0)
+			_FrameRelease(where);
+		else
+			_FrameDrag(where);
+		return;
+	}
+	if (previous == 0 && buttons != 0 && fCapture == nullptr) {
+		DisplayWindow* pressed = _WindowAt(where);
+		if (pressed != nullptr && _FramePress(pressed, where))
+			return;
+	}
 
 	DisplayWindow* under = _WindowAt(where);
 	if (under != fUnder) {
@@ -813,10 +842,136 @@ Display::ComposeScreen(int32* width, int32* height)
 				p[3] = 255;
 			}
 		}
+		if (_DrawsFrame(window)) {
+			DrawWindowFrame(pixels.data(), fWidth * 4, fWidth, fHeight,
+				BPoint(0, 0), _FrameOf(window), window->look, window->title,
+				window == fActive);
+		}
 	}
+	for (size_t i = 3; i < pixels.size(); i += 4)
+		pixels[i] = 255;
 	// Overlays show on the screen, not in the windows' buffers.
 	_ComposeOverlays(pixels.data(), fWidth * 4, fWidth, fHeight, BPoint(0, 0));
 	return pixels;
+}
+
+
+WindowFrame
+Display::FrameFor(DisplayWindow* window)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (_DrawsFrame(window))
+		return _FrameOf(window);
+	WindowFrame frame;
+	frame.content = frame.outer = window->frame;
+	return frame;
+}
+
+
+void
+Display::GetFrameInsets(window_look look, uint32 flags, float* left,
+	float* top, float* right, float* bottom)
+{
+	FrameInsets(look, flags, left, top, right, bottom);
+}
+
+
+WindowFrame
+Display::_FrameOf(const DisplayWindow* window)
+{
+	return FrameOf(window->frame, window->look, window->flags, window->title);
+}
+
+
+bool
+Display::_FramePress(DisplayWindow* window, BPoint where)
+{
+	if (!_DrawsFrame(window))
+		return false;
+	frame_part part = FramePartAt(_FrameOf(window), where);
+	if (part == kFrameNone || part == kFrameContent)
+		return false;
+	if ((window->flags & B_AVOID_FOCUS) == 0) {
+		if ((window->flags & B_AVOID_FRONT) == 0)
+			_Raise(window);
+		_SetActive(window);
+	}
+	fFrameAction.window = window;
+	fFrameAction.part = part;
+	fFrameAction.start = where;
+	fFrameAction.startFrame = window->frame;
+	return true;
+}
+
+
+bool
+Display::_FrameDrag(BPoint where)
+{
+	DisplayWindow* window = fFrameAction.window;
+	if (window == nullptr)
+		return false;
+	BPoint moved = where - fFrameAction.start;
+	BRect start = fFrameAction.startFrame;
+	switch (fFrameAction.part) {
+		case kFrameTab:
+			if ((window->flags & B_NOT_MOVABLE) == 0) {
+				BPoint leftTop(roundf(start.left + moved.x),
+					roundf(start.top + moved.y));
+				if (leftTop != window->frame.LeftTop())
+					_MoveByFrame(window, leftTop);
+			}
+			break;
+		case kFrameResize:
+		{
+			float width = start.Width();
+			float height = start.Height();
+			if ((window->flags & B_NOT_H_RESIZABLE) == 0)
+				width = std::max(0.0f, roundf(width + moved.x));
+			if ((window->flags & B_NOT_V_RESIZABLE) == 0)
+				height = std::max(0.0f, roundf(height + moved.y));
+			// The window applies its size limits.
+			BMessage resized(B_WINDOW_RESIZED);
+			resized.AddInt64("when", system_time());
+			resized.AddFloat("width", width);
+			resized.AddFloat("height", height);
+			_Post(window, &resized);
+			break;
+		}
+		default:
+			break;
+	}
+	return true;
+}
+
+
+bool
+Display::_FrameRelease(BPoint where)
+{
+	DisplayWindow* window = fFrameAction.window;
+	if (window == nullptr)
+		return false;
+	frame_part part = fFrameAction.part;
+	fFrameAction = FrameAction();
+	// A box acts when the pointer is let go over it.
+	if (part == kFrameClose || part == kFrameZoom) {
+		if (FramePartAt(_FrameOf(window), where) == part) {
+			BMessage message(part == kFrameClose ? B_QUIT_REQUESTED : B_ZOOM);
+			_Post(window, &message);
+		}
+	}
+	return true;
+}
+
+
+void
+Display::_MoveByFrame(DisplayWindow* window, BPoint leftTop)
+{
+	window->frame.OffsetTo(leftTop);
+	_FrameChanged(window);
+	BMessage moved(B_WINDOW_MOVED);
+	moved.AddInt64("when", system_time());
+	moved.AddPoint("where", leftTop);
+	_Post(window, &moved);
 }
 
 }

@@ -15,6 +15,7 @@
 #include <Message.h>
 #include <Region.h>
 
+#include "display/WindowFrame.h"
 #include "overlay/OverlayBuffer.h"
 
 class BWindow;
@@ -119,8 +120,16 @@ public:
 	// (no window goes away meanwhile).
 	void ForEachShown(const std::function<void(BWindow*)>& call);
 	bool HasWindow(BWindow* window);
-	// The screen as a person would see it: desktop colour and windows.
+	// The screen as a person would see it: desktop colour and windows in
+	// their frames.
 	std::vector<uint8> ComposeScreen(int32* width, int32* height);
+	// The window's frame as this display shows it (none where a window
+	// manager draws it).
+	WindowFrame FrameFor(DisplayWindow* window);
+	// How far the frames of windows of this look reach beyond them, where
+	// this display or a window manager draws them.
+	virtual void GetFrameInsets(window_look look, uint32 flags, float* left,
+		float* top, float* right, float* bottom);
 
 protected:
 	// Hooks for a display with real windows; called with fLock held.
@@ -139,6 +148,20 @@ protected:
 	virtual void _OverlaysChanged() {}
 	virtual void _OverlayFrame(area_id) {}
 
+	// Whether this display draws the window's frame itself.
+	virtual bool _DrawsFrame(const DisplayWindow*) { return true; }
+	// The frame's look changed (activation, title, look).
+	virtual void _FrameLookChanged(DisplayWindow*) {}
+	WindowFrame _FrameOf(const DisplayWindow* window);
+	// Pressing, dragging and releasing the pointer on a window's frame:
+	// the tab moves, the corner resizes, the boxes close and zoom. A press
+	// returns whether the frame took it.
+	bool _FramePress(DisplayWindow* window, BPoint where);
+	bool _FrameDrag(BPoint where);
+	bool _FrameRelease(BPoint where);
+	// Moves the window to a new left top, as a drag of its tab does.
+	void _MoveByFrame(DisplayWindow* window, BPoint leftTop);
+
 	// Whether the window's overlays are on the screen.
 	bool _ShowsOverlays(const DisplayWindow* window) const;
 	// Paints the overlays over a part of the screen image (32-bit B, G, R,
@@ -150,13 +173,16 @@ protected:
 	void _Post(DisplayWindow* window, BMessage* message);
 	void _PostMouse(DisplayWindow* window, uint32 what, BPoint screen,
 		uint32 buttons, uint32 modifiers, int32 clicks, uint32 transit);
+	// rawChar is the key's character without the modifiers' mapping; 0
+	// takes the first byte.
 	void _PostKey(DisplayWindow* window, bool down, uint32 key,
-		const char* bytes, uint32 modifiers);
+		const char* bytes, uint32 modifiers, uint32 rawChar = 0);
 	void _SetActive(DisplayWindow* window);
 	void _Raise(DisplayWindow* window);
 	bool _OnCurrentWorkspace(const DisplayWindow* window) const;
 	// The workspace's colour as the root keeps it; fLock held.
 	rgb_color _DesktopColorOf(int32 workspace);
+	// The shown window at a screen point, its frame included.
 	DisplayWindow* _WindowAt(BPoint where);
 	std::vector<DisplayWindow*> _Ordered();
 
@@ -181,6 +207,13 @@ protected:
 	int32 fClicks;
 	std::unique_ptr<BMessage> fDrag;
 	BPoint fDragOffset;
+	// A press on a window's frame, followed until the buttons go up.
+	struct FrameAction {
+		DisplayWindow* window = nullptr;
+		frame_part part = kFrameNone;
+		BPoint start;
+		BRect startFrame;
+	} fFrameAction;
 };
 
 }

@@ -5,6 +5,7 @@
 
 #include <math.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -39,7 +40,26 @@ IgnoreErrors(::Display*, XErrorEvent*)
 struct NativeWindow {
 	::Window window = 0;
 	bool mapped = false;
+	// Without a window manager the display draws the frame itself: the X
+	// window holds the frame, the content lies at an offset in it.
+	bool framed = false;
 };
+
+
+// How windows stack against other programs' windows: the desktop at the
+// bottom, floating and modal windows for all programs above the others.
+long
+StackLevel(const DisplayWindow* window)
+{
+	if ((window->flags & B_AVOID_FRONT) != 0
+		&& window->look == B_NO_BORDER_WINDOW_LOOK)
+		return -1;
+	switch (window->feel) {
+		case B_MODAL_ALL_WINDOW_FEEL: return 4;
+		case B_FLOATING_ALL_WINDOW_FEEL: return 3;
+		default: return 0;
+	}
+}
 
 
 uint32
@@ -120,6 +140,8 @@ protected:
 	void _TitleChanged(DisplayWindow* window) override;
 	void _OverlaysChanged() override;
 	void _OverlayFrame(area_id area) override;
+	bool _DrawsFrame(const DisplayWindow* window) override;
+	void _FrameLookChanged(DisplayWindow* window) override;
 
 private:
 	static int32 _EventThread(void* data);
@@ -133,10 +155,27 @@ private:
 	void _RepaintOverlays(bool desktopToo);
 	void _PaintDesktopOverlays();
 	void _Wake();
+	// Whether a window manager runs on the screen now.
+	bool _WindowManagerRuns();
+	// The X window's rectangle on the screen: the window's frame, with the
+	// frame the display draws around it.
+	BRect _NativeFrame(DisplayWindow* window);
+	// Tells a window manager the window's title, type, state, transient
+	// parent and size limits; tells other programs its stacking level.
+	void _SetHints(DisplayWindow* window);
+	// Puts this program's windows back where their levels keep them after
+	// another program's windows were mapped or raised.
+	void _KeepLevels();
+	// The key's character without Control, Shift or Command mapping it, as
+	// shortcuts compare it; keys that give no printable character keep
+	// their first byte.
+	uint32 _RawChar(const XKeyEvent& key, const std::string& bytes);
 
 	::Display* fDisplay;
 	int fScreen;
 	Atom fDeleteAtom;
+	Atom fManagerSelection;
+	Atom fLevelAtom;
 	int fWakePipe[2];
 	thread_id fThread;
 	bool fQuitting;
@@ -197,6 +236,13 @@ X11Display::X11Display(::Display* display)
 	fWakePipe[0] = fWakePipe[1] = -1;
 	XSetErrorHandler(IgnoreErrors);
 	fDeleteAtom = XInternAtom(fDisplay, "WM_DELETE_WINDOW", False);
+	char selection[32];
+	snprintf(selection, sizeof(selection), "WM_S%d", fScreen);
+	fManagerSelection = XInternAtom(fDisplay, selection, False);
+	fLevelAtom = XInternAtom(fDisplay, "_VORNIX_STACK_LEVEL", False);
+	// Other programs' windows coming and going, for the stacking levels.
+	XSelectInput(fDisplay, RootWindow(fDisplay, fScreen),
+		SubstructureNotifyMask);
 	// An empty cursor for ObscureCursor().
 	char empty = 0;
 	Pixmap pixmap = XCreateBitmapFromData(fDisplay,
@@ -323,6 +369,31 @@ X11Display::_Native(DisplayWindow* window)
 }
 
 
+bool
+X11Display::_WindowManagerRuns()
+{
+	return XGetSelectionOwner(fDisplay, fManagerSelection) != None;
+}
+
+
+BRect
+X11Display::_NativeFrame(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native != NULL && native->framed)
+		return _FrameOf(window).outer;
+	return window->frame;
+}
+
+
+bool
+X11Display::_DrawsFrame(const DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	return native != NULL && native->framed;
+}
+
+
 void
 X11Display::_Create(DisplayWindow* window)
 {
@@ -334,23 +405,188 @@ X11Display::_Create(DisplayWindow* window)
 		| PointerMotionMask | KeyPressMask | KeyReleaseMask | EnterWindowMask
 		| LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
 	// Borderless windows place themselves; the others go through the
-	// window manager, if one runs.
+	// window manager, if one runs, and otherwise get the display's frame.
 	attributes.override_redirect = window->look == B_NO_BORDER_WINDOW_LOOK;
-	BRect frame = window->frame;
+	native->framed = window->look != B_NO_BORDER_WINDOW_LOOK
+		&& !_WindowManagerRuns();
+	window->native = native;
+	BRect frame = _NativeFrame(window);
 	native->window = XCreateWindow(fDisplay, RootWindow(fDisplay, fScreen),
 		(int)frame.left, (int)frame.top, frame.IntegerWidth() + 1,
 		frame.IntegerHeight() + 1, 0, CopyFromParent, InputOutput, CopyFromParent,
 		CWBackPixmap | CWEventMask | CWOverrideRedirect, &attributes);
 	XStoreName(fDisplay, native->window, window->title.c_str());
 	XSetWMProtocols(fDisplay, native->window, &fDeleteAtom, 1);
+	_SetHints(window);
+	_ApplyShape(window);
+}
+
+
+void
+X11Display::_SetHints(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL)
+		return;
+	::Window xWindow = native->window;
+	BRect frame = window->frame;
+
 	XSizeHints hints;
 	memset(&hints, 0, sizeof(hints));
 	hints.flags = PPosition | USPosition;
 	hints.x = (int)frame.left;
 	hints.y = (int)frame.top;
-	XSetWMNormalHints(fDisplay, native->window, &hints);
-	window->native = native;
-	_ApplyShape(window);
+	if (!native->framed) {
+		int width = frame.IntegerWidth() + 1;
+		int height = frame.IntegerHeight() + 1;
+		if ((window->flags & B_NOT_H_RESIZABLE) != 0) {
+			hints.flags |= PMinSize | PMaxSize;
+			hints.min_width = hints.max_width = width;
+			hints.max_height = 32767;
+		}
+		if ((window->flags & B_NOT_V_RESIZABLE) != 0) {
+			hints.flags |= PMinSize | PMaxSize;
+			hints.min_height = hints.max_height = height;
+			if ((window->flags & B_NOT_H_RESIZABLE) == 0)
+				hints.max_width = 32767;
+		}
+	}
+	XSetWMNormalHints(fDisplay, xWindow, &hints);
+
+	Atom utf8 = XInternAtom(fDisplay, "UTF8_STRING", False);
+	XChangeProperty(fDisplay, xWindow, XInternAtom(fDisplay, "_NET_WM_NAME",
+		False), utf8, 8, PropModeReplace,
+		(const unsigned char*)window->title.c_str(), (int)window->title.size());
+
+	// The type, by look and feel.
+	const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
+	bool modal = window->feel == B_MODAL_APP_WINDOW_FEEL
+		|| window->feel == B_MODAL_SUBSET_WINDOW_FEEL
+		|| window->feel == B_MODAL_ALL_WINDOW_FEEL;
+	bool floating = window->feel == B_FLOATING_APP_WINDOW_FEEL
+		|| window->feel == B_FLOATING_SUBSET_WINDOW_FEEL
+		|| window->feel == B_FLOATING_ALL_WINDOW_FEEL;
+	if (StackLevel(window) < 0)
+		type = "_NET_WM_WINDOW_TYPE_DESKTOP";
+	else if (modal || window->look == B_MODAL_WINDOW_LOOK)
+		type = "_NET_WM_WINDOW_TYPE_DIALOG";
+	else if (floating || window->look == B_FLOATING_WINDOW_LOOK)
+		type = "_NET_WM_WINDOW_TYPE_UTILITY";
+	Atom typeAtom = XInternAtom(fDisplay, type, False);
+	XChangeProperty(fDisplay, xWindow, XInternAtom(fDisplay,
+		"_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+		(const unsigned char*)&typeAtom, 1);
+
+	std::vector<Atom> states;
+	if (modal)
+		states.push_back(XInternAtom(fDisplay, "_NET_WM_STATE_MODAL", False));
+	if (StackLevel(window) > 0)
+		states.push_back(XInternAtom(fDisplay, "_NET_WM_STATE_ABOVE", False));
+	else if (StackLevel(window) < 0)
+		states.push_back(XInternAtom(fDisplay, "_NET_WM_STATE_BELOW", False));
+	XChangeProperty(fDisplay, xWindow, XInternAtom(fDisplay, "_NET_WM_STATE",
+		False), XA_ATOM, 32, PropModeReplace,
+		(const unsigned char*)states.data(), (int)states.size());
+
+	// Modal and floating windows of a program belong to its front normal
+	// window.
+	::Window parent = None;
+	if (window->feel != B_NORMAL_WINDOW_FEEL
+		&& window->feel != B_MODAL_ALL_WINDOW_FEEL
+		&& window->feel != B_FLOATING_ALL_WINDOW_FEEL) {
+		for (DisplayWindow* other : _Ordered()) {
+			NativeWindow* otherNative = (NativeWindow*)other->native;
+			if (other != window && other->shown && otherNative != NULL
+				&& other->feel == B_NORMAL_WINDOW_FEEL) {
+				parent = otherNative->window;
+				break;
+			}
+		}
+	}
+	if (parent != None)
+		XSetTransientForHint(fDisplay, xWindow, parent);
+	else
+		XDeleteProperty(fDisplay, xWindow, XA_WM_TRANSIENT_FOR);
+
+	// Which decorations a window manager draws: a border without a title
+	// for modal and bordered looks.
+	struct {
+		unsigned long flags, functions, decorations;
+		long inputMode;
+		unsigned long status;
+	} motif = {2, 0, 1, 0, 0};
+	if (window->look == B_MODAL_WINDOW_LOOK
+		|| window->look == B_BORDERED_WINDOW_LOOK)
+		motif.decorations = 2;
+	XChangeProperty(fDisplay, xWindow, XInternAtom(fDisplay,
+		"_MOTIF_WM_HINTS", False), XInternAtom(fDisplay, "_MOTIF_WM_HINTS",
+		False), 32, PropModeReplace, (const unsigned char*)&motif, 5);
+
+	long level = StackLevel(window);
+	XChangeProperty(fDisplay, xWindow, fLevelAtom, XA_CARDINAL, 32,
+		PropModeReplace, (const unsigned char*)&level, 1);
+}
+
+
+void
+X11Display::_KeepLevels()
+{
+	::Window root = RootWindow(fDisplay, fScreen);
+	::Window rootReturn, parentReturn, *children = NULL;
+	unsigned int count = 0;
+	if (!XQueryTree(fDisplay, root, &rootReturn, &parentReturn, &children,
+			&count)) {
+		return;
+	}
+	// Bottom to top: each mapped window's level.
+	std::vector<std::pair<::Window, long>> stack;
+	for (unsigned int i = 0; i < count; i++) {
+		XWindowAttributes attributes;
+		if (!XGetWindowAttributes(fDisplay, children[i], &attributes)
+			|| attributes.map_state != IsViewable) {
+			continue;
+		}
+		long level = 0;
+		Atom type;
+		int format;
+		unsigned long items, after;
+		unsigned char* data = NULL;
+		if (XGetWindowProperty(fDisplay, children[i], fLevelAtom, 0, 1, False,
+				XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+			&& data != NULL) {
+			if (items == 1 && format == 32)
+				level = *(long*)data;
+			XFree(data);
+		}
+		stack.emplace_back(children[i], level);
+	}
+	if (children != NULL)
+		XFree(children);
+
+	for (DisplayWindow* window : fWindows) {
+		NativeWindow* native = (NativeWindow*)window->native;
+		long level = StackLevel(window);
+		if (native == NULL || !native->mapped || level == 0)
+			continue;
+		size_t index = 0;
+		while (index < stack.size() && stack[index].first != native->window)
+			index++;
+		if (index == stack.size())
+			continue;
+		bool misplaced = false;
+		if (level > 0) {
+			for (size_t i = index + 1; i < stack.size() && !misplaced; i++)
+				misplaced = stack[i].second < level;
+			if (misplaced)
+				XRaiseWindow(fDisplay, native->window);
+		} else {
+			for (size_t i = 0; i < index && !misplaced; i++)
+				misplaced = stack[i].second > level;
+			if (misplaced)
+				XLowerWindow(fDisplay, native->window);
+		}
+	}
+	XFlush(fDisplay);
 }
 
 
@@ -406,10 +642,15 @@ X11Display::_FrameChanged(DisplayWindow* window)
 	NativeWindow* native = (NativeWindow*)window->native;
 	if (native == NULL)
 		return;
-	BRect frame = window->frame;
+	BRect frame = _NativeFrame(window);
 	XMoveResizeWindow(fDisplay, native->window, (int)frame.left, (int)frame.top,
 		frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
-	fDirty.insert(window);
+	if (native->framed) {
+		// The frame follows the size; the shape holds the tab.
+		_ApplyShape(window);
+		fOverlaid.insert(window);
+	} else
+		fDirty.insert(window);
 	_Wake();
 }
 
@@ -424,7 +665,22 @@ X11Display::_LookChanged(DisplayWindow* window)
 	attributes.override_redirect = window->look == B_NO_BORDER_WINDOW_LOOK;
 	XChangeWindowAttributes(fDisplay, native->window, CWOverrideRedirect,
 		&attributes);
+	_SetHints(window);
+	_FrameChanged(window);
 	XFlush(fDisplay);
+}
+
+
+void
+X11Display::_FrameLookChanged(DisplayWindow* window)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL || !native->framed)
+		return;
+	// The title's width sizes the tab.
+	_ApplyShape(window);
+	fOverlaid.insert(window);
+	_Wake();
 }
 
 
@@ -435,7 +691,12 @@ X11Display::_Restacked()
 	std::vector<DisplayWindow*> ordered = _Ordered();
 	for (auto it = ordered.rbegin(); it != ordered.rend(); it++) {
 		NativeWindow* native = (NativeWindow*)(*it)->native;
-		if (native != NULL && native->mapped)
+		if (native == NULL || !native->mapped)
+			continue;
+		// The desktop stays under every other program's windows too.
+		if (StackLevel(*it) < 0)
+			XLowerWindow(fDisplay, native->window);
+		else
 			XRaiseWindow(fDisplay, native->window);
 	}
 	XFlush(fDisplay);
@@ -459,11 +720,46 @@ X11Display::_ApplyShape(DisplayWindow* window)
 		width = window->buffer->Width();
 		height = window->buffer->Height();
 	}
+	// A frame the display draws: the tab and the bordered rectangle, and
+	// the content's own shape inside.
+	int contentX = 0, contentY = 0;
+	if (native->framed) {
+		WindowFrame frame = _FrameOf(window);
+		contentX = (int)(frame.content.left - frame.outer.left);
+		contentY = (int)(frame.content.top - frame.outer.top);
+		BRect bordered = frame.content.InsetByCopy(-frame.border,
+			-frame.border);
+		XRectangle rects[3];
+		int count = 0;
+		for (BRect rect : {bordered, frame.tab}) {
+			if (!rect.IsValid())
+				continue;
+			rect.OffsetBy(-frame.outer.left, -frame.outer.top);
+			rects[count++] = {(short)rect.left, (short)rect.top,
+				(unsigned short)(rect.IntegerWidth() + 1),
+				(unsigned short)(rect.IntegerHeight() + 1)};
+		}
+		for (int kind : {ShapeBounding, ShapeInput}) {
+			XShapeCombineRectangles(fDisplay, native->window, kind, 0, 0, rects,
+				count, ShapeSet, Unsorted);
+		}
+		if (shape != nullptr) {
+			XRectangle content = {(short)contentX, (short)contentY,
+				(unsigned short)width, (unsigned short)height};
+			for (int kind : {ShapeBounding, ShapeInput}) {
+				XShapeCombineRectangles(fDisplay, native->window, kind, 0, 0,
+					&content, 1, ShapeSubtract, Unsorted);
+			}
+		}
+	}
 	if (shape == nullptr) {
-		XShapeCombineMask(fDisplay, native->window, ShapeBounding, 0, 0, None,
-			ShapeSet);
-		XShapeCombineMask(fDisplay, native->window, ShapeInput, 0, 0, None,
-			ShapeSet);
+		if (!native->framed) {
+			XShapeCombineMask(fDisplay, native->window, ShapeBounding, 0, 0,
+				None, ShapeSet);
+			XShapeCombineMask(fDisplay, native->window, ShapeInput, 0, 0, None,
+				ShapeSet);
+		}
+		XFlush(fDisplay);
 		return;
 	}
 	// A one-bit picture of the shape, least significant bit first.
@@ -477,9 +773,11 @@ X11Display::_ApplyShape(DisplayWindow* window)
 	}
 	Pixmap mask = XCreateBitmapFromData(fDisplay, native->window, bits.data(),
 		width, height);
-	XShapeCombineMask(fDisplay, native->window, ShapeBounding, 0, 0, mask,
-		ShapeSet);
-	XShapeCombineMask(fDisplay, native->window, ShapeInput, 0, 0, mask, ShapeSet);
+	int operation = native->framed ? ShapeUnion : ShapeSet;
+	XShapeCombineMask(fDisplay, native->window, ShapeBounding, contentX,
+		contentY, mask, operation);
+	XShapeCombineMask(fDisplay, native->window, ShapeInput, contentX, contentY,
+		mask, operation);
 	XFreePixmap(fDisplay, mask);
 	XFlush(fDisplay);
 }
@@ -510,6 +808,16 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 		return;
 	Visual* visual = DefaultVisual(fDisplay, fScreen);
 	int depth = DefaultDepth(fDisplay, fScreen);
+	WindowFrame frame;
+	int32 offsetX = 0, offsetY = 0;
+	if (native->framed) {
+		frame = _FrameOf(window);
+		offsetX = (int32)(frame.content.left - frame.outer.left);
+		offsetY = (int32)(frame.content.top - frame.outer.top);
+		// A document window's knob lies over its content.
+		if (frame.resize.IsValid() && window->look == B_DOCUMENT_WINDOW_LOOK)
+			all = true;
+	}
 	std::lock_guard<std::mutex> guard(window->buffer->Lock());
 	BRegion dirty = window->buffer->TakeDirty();
 	Surface surface = window->buffer->GetSurface();
@@ -527,17 +835,26 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 		if (r.left > r.right || r.top > r.bottom)
 			return;
 	}
-	int32 width = r.right - r.left + 1;
-	int32 height = r.bottom - r.top + 1;
+	// What is sent: the content's dirty part, or all of a framed window.
+	bool whole = all && native->framed;
+	int32 width = whole ? frame.outer.IntegerWidth() + 1 : r.right - r.left + 1;
+	int32 height = whole ? frame.outer.IntegerHeight() + 1
+		: r.bottom - r.top + 1;
+	int32 left = whole ? offsetX + r.left : 0;
+	int32 top = whole ? offsetY + r.top : 0;
 	// XDestroyImage frees the data with free().
-	char* data = (char*)malloc((size_t)width * height * 4);
+	char* data = (char*)calloc((size_t)width * height, 4);
 	if (data == NULL)
 		return;
-	for (int32 y = 0; y < height; y++) {
+	int32 rows = r.bottom - r.top + 1;
+	int32 columns = r.right - r.left + 1;
+	for (int32 y = 0; y < rows; y++) {
+		if (top + y < 0 || top + y >= height)
+			continue;
 		const uint8* source = surface.bits + (size_t)(r.top + y) * surface.bytesPerRow
 			+ r.left * 4;
-		uint8* target = (uint8*)data + (size_t)y * width * 4;
-		for (int32 x = 0; x < width; x++) {
+		uint8* target = (uint8*)data + ((size_t)(top + y) * width + left) * 4;
+		for (int32 x = 0; x < columns && left + x < width; x++) {
 			target[x * 4] = source[x * 4];
 			target[x * 4 + 1] = source[x * 4 + 1];
 			target[x * 4 + 2] = source[x * 4 + 2];
@@ -545,8 +862,14 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 		}
 	}
 	// The overlays show through the key colour, as on the screen.
-	_ComposeOverlays((uint8*)data, width * 4, width, height,
+	_ComposeOverlays((uint8*)data + ((size_t)top * width + left) * 4,
+		width * 4, std::min(columns, width - left), std::min(rows, height - top),
 		window->frame.LeftTop() + BPoint(r.left, r.top));
+	if (whole) {
+		DrawWindowFrame((uint8*)data, width * 4, width, height,
+			frame.outer.LeftTop(), frame, window->look, window->title,
+			window == fActive);
+	}
 	XImage* image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, width,
 		height, 32, width * 4);
 	if (image == NULL) {
@@ -555,8 +878,13 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 	}
 	image->byte_order = LSBFirst;
 	GC gc = DefaultGC(fDisplay, fScreen);
-	XPutImage(fDisplay, native->window, gc, image, 0, 0, r.left, r.top, width,
-		height);
+	if (whole) {
+		XPutImage(fDisplay, native->window, gc, image, 0, 0, 0, 0, width,
+			height);
+	} else {
+		XPutImage(fDisplay, native->window, gc, image, 0, 0, offsetX + r.left,
+			offsetY + r.top, width, height);
+	}
 	XDestroyImage(image);
 }
 
@@ -699,6 +1027,20 @@ X11Display::_TitleChanged(DisplayWindow* window)
 }
 
 
+uint32
+X11Display::_RawChar(const XKeyEvent& key, const std::string& bytes)
+{
+	XKeyEvent plain = key;
+	plain.state &= ~(ControlMask | ShiftMask | Mod1Mask | LockMask);
+	char text[8] = {};
+	KeySym keysym = 0;
+	int length = XLookupString(&plain, text, sizeof(text) - 1, &keysym, NULL);
+	if (length == 1 && (uchar)text[0] >= 0x20 && (uchar)text[0] < 0x7f)
+		return (uchar)text[0];
+	return (uchar)bytes[0];
+}
+
+
 BPoint
 X11Display::Pointer()
 {
@@ -767,6 +1109,14 @@ X11Display::SetKeyboardLocks(uint32 locks)
 void
 X11Display::_HandleEvent(XEvent& event)
 {
+	if (event.xany.window == RootWindow(fDisplay, fScreen)) {
+		// Another program's window came or moved in the stack.
+		::Window changed = event.type == MapNotify ? event.xmap.window
+			: event.type == ConfigureNotify ? event.xconfigure.window : None;
+		if (changed != None && _Find(changed) == NULL)
+			_KeepLevels();
+		return;
+	}
 	DisplayWindow* window = _Find(event.xany.window);
 	if (window == NULL)
 		return;
@@ -796,6 +1146,20 @@ X11Display::_HandleEvent(XEvent& event)
 			}
 			if (button == 0)
 				break;
+			// The frame this display draws keeps the pointer from its press
+			// until the last button goes up.
+			if (fFrameAction.window != NULL) {
+				fButtons = event.type == ButtonPress ? held | button
+					: held & ~button;
+				if (fButtons == 0)
+					_FrameRelease(where);
+				break;
+			}
+			if (event.type == ButtonPress && held == 0
+				&& _FramePress(window, where)) {
+				fButtons = button;
+				break;
+			}
 			if (event.type == ButtonPress) {
 				fButtons = held | button;
 				bigtime_t now = system_time();
@@ -834,6 +1198,10 @@ X11Display::_HandleEvent(XEvent& event)
 			BPoint where(event.xmotion.x_root, event.xmotion.y_root);
 			fPointer = where;
 			fButtons = ButtonsFromState(event.xmotion.state);
+			if (fFrameAction.window != NULL) {
+				_FrameDrag(where);
+				break;
+			}
 			_PostMouse(window, B_MOUSE_MOVED, where, fButtons,
 				ModifiersFromState(event.xmotion.state), 0,
 				window->frame.Contains(where) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW);
@@ -887,7 +1255,7 @@ X11Display::_HandleEvent(XEvent& event)
 			if (bytes.empty())
 				break;
 			_PostKey(window, event.type == KeyPress, event.xkey.keycode,
-				bytes.c_str(), modifiers);
+				bytes.c_str(), modifiers, _RawChar(event.xkey, bytes));
 			break;
 		}
 		case FocusIn:

@@ -13,17 +13,33 @@
 //                                       sets the workspace's desktop colour
 //                                       when given one, and prints "r,g,b"
 //                                       of the colour the screen then gives.
+//   interface_window_example --windows <window>...
+//                                       shows windows described as
+//                                       "look:feel:flags:title:l,t,r,b"
+//                                       (looks titled, document, floating,
+//                                       modal, bordered, none; feels normal,
+//                                       modal-app, modal-all, floating-app,
+//                                       floating-all; flags as a number),
+//                                       prints "shown", then a line for each
+//                                       move, resize, zoom, quit request and
+//                                       shortcut (Shift+Control+Command+L,
+//                                       Command+F) of the first one, and
+//                                       quits when its input ends.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <Bitmap.h>
+#include <Message.h>
 #include <Picture.h>
 #include <Screen.h>
 #include <View.h>
 #include <Window.h>
 #include <private/TestDisplay.h>
+
+#include <string>
+#include <vector>
 
 using BPrivate::TestDisplay;
 
@@ -138,12 +154,154 @@ Show()
 	return 0;
 }
 
+// A window that says what happened to it, one line each.
+class ReportingWindow : public BWindow {
+public:
+	ReportingWindow(BRect frame, const char* title, window_look look,
+		window_feel feel, uint32 flags)
+		:
+		BWindow(frame, title, look, feel, flags)
+	{
+		BView* view = new BView(Bounds(), "content", B_FOLLOW_ALL,
+			B_WILL_DRAW);
+		view->SetViewColor(10, 120, 200);
+		AddChild(view);
+		BMessage* control = new BMessage('shct');
+		control->AddString("name", "control-l");
+		AddShortcut('L', B_SHIFT_KEY | B_CONTROL_KEY, control);
+		BMessage* command = new BMessage('shct');
+		command->AddString("name", "command-f");
+		AddShortcut('F', 0, command);
+	}
+
+	void FrameMoved(BPoint where) override
+	{
+		Say("moved %d %d", (int)where.x, (int)where.y);
+	}
+
+	void FrameResized(float width, float height) override
+	{
+		Say("resized %d %d", (int)width, (int)height);
+	}
+
+	void Zoom(BPoint origin, float width, float height) override
+	{
+		Say("zoom");
+		BWindow::Zoom(origin, width, height);
+	}
+
+	bool QuitRequested() override
+	{
+		Say("quit requested");
+		return false;
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == 'shct') {
+			const char* name = "";
+			message->FindString("name", &name);
+			Say("shortcut %s", name);
+			return;
+		}
+		BWindow::MessageReceived(message);
+	}
+
+private:
+	template<typename... Args>
+	void Say(const char* format, Args... args)
+	{
+		printf(format, args...);
+		printf("\n");
+		fflush(stdout);
+	}
+};
+
+
+bool
+ParseWindow(const char* spec, BWindow** window)
+{
+	std::vector<std::string> parts;
+	std::string text(spec);
+	size_t start = 0;
+	for (int i = 0; i < 4; i++) {
+		size_t colon = text.find(':', start);
+		if (colon == std::string::npos)
+			return false;
+		parts.push_back(text.substr(start, colon - start));
+		start = colon + 1;
+	}
+	parts.push_back(text.substr(start));
+	struct { const char* name; window_look look; } looks[] = {
+		{"titled", B_TITLED_WINDOW_LOOK}, {"document", B_DOCUMENT_WINDOW_LOOK},
+		{"floating", B_FLOATING_WINDOW_LOOK}, {"modal", B_MODAL_WINDOW_LOOK},
+		{"bordered", B_BORDERED_WINDOW_LOOK}, {"none", B_NO_BORDER_WINDOW_LOOK}};
+	struct { const char* name; window_feel feel; } feels[] = {
+		{"normal", B_NORMAL_WINDOW_FEEL}, {"modal-app", B_MODAL_APP_WINDOW_FEEL},
+		{"modal-all", B_MODAL_ALL_WINDOW_FEEL},
+		{"floating-app", B_FLOATING_APP_WINDOW_FEEL},
+		{"floating-all", B_FLOATING_ALL_WINDOW_FEEL}};
+	window_look look = B_TITLED_WINDOW_LOOK;
+	window_feel feel = B_NORMAL_WINDOW_FEEL;
+	bool lookFound = false, feelFound = false;
+	for (const auto& entry : looks) {
+		if (parts[0] == entry.name) {
+			look = entry.look;
+			lookFound = true;
+		}
+	}
+	for (const auto& entry : feels) {
+		if (parts[1] == entry.name) {
+			feel = entry.feel;
+			feelFound = true;
+		}
+	}
+	float l, t, r, b;
+	if (!lookFound || !feelFound || sscanf(parts[4].c_str(), "%f,%f,%f,%f", &l, &t, &r, &b) != 4)
+		return false;
+	*window = new ReportingWindow(BRect(l, t, r, b), parts[3].c_str(), look,
+		feel, (uint32)strtoul(parts[2].c_str(), NULL, 0));
+	return true;
+}
+
+
+int
+ShowWindows(int count, char** specs)
+{
+	std::vector<BWindow*> windows;
+	for (int i = 0; i < count; i++) {
+		BWindow* window;
+		if (!ParseWindow(specs[i], &window)) {
+			fprintf(stderr, "bad window: %s\n", specs[i]);
+			return 2;
+		}
+		windows.push_back(window);
+		window->Show();
+		if (!TestDisplay::WaitForIdle())
+			return 1;
+	}
+	// The display thread paints within a frame's time.
+	usleep(300000);
+	printf("shown\n");
+	fflush(stdout);
+	char buffer[64];
+	while (read(STDIN_FILENO, buffer, sizeof(buffer)) > 0) {
+	}
+	for (BWindow* window : windows) {
+		window->Lock();
+		window->Quit();
+	}
+	return 0;
+}
+
 }
 
 
 int
 main(int argc, char** argv)
 {
+	if (argc >= 3 && strcmp(argv[1], "--windows") == 0)
+		return ShowWindows(argc - 2, argv + 2);
 	if (argc == 3 && strcmp(argv[1], "--locks") == 0) {
 		set_keyboard_locks((uint32)strtoul(argv[2], NULL, 0));
 		printf("%u\n", (unsigned)(modifiers()
