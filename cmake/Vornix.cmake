@@ -136,3 +136,32 @@ function(vx_add_fuzzer name)
 		TIMEOUT 300 FIXTURES_REQUIRED ${name}_fuzzer
 		ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testing/lsan.supp")
 endfunction()
+
+# vx_install_first_home(<target>)
+# A program that gives the home of a new root's first user something of
+# its own (start-up links, default settings), run with VORNIX_ROOT set to
+# the root being made. It runs after every other install rule of the tree,
+# so that what it links to or looks for is in place whatever folder
+# installs it.
+function(vx_install_first_home target)
+	get_property(deferred GLOBAL PROPERTY VX_FIRST_HOME_PROGRAMS SET)
+	set_property(GLOBAL APPEND PROPERTY VX_FIRST_HOME_PROGRAMS ${target})
+	if(NOT deferred)
+		cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR}
+			CALL _vx_install_first_home_programs)
+	endif()
+endfunction()
+
+function(_vx_install_first_home_programs)
+	get_property(programs GLOBAL PROPERTY VX_FIRST_HOME_PROGRAMS)
+	foreach(target ${programs})
+		install(CODE "
+			execute_process(COMMAND \${CMAKE_COMMAND} -E env
+					\"VORNIX_ROOT=\${CMAKE_INSTALL_PREFIX}\"
+					$<TARGET_FILE:${target}>
+				RESULT_VARIABLE result)
+			if(NOT result EQUAL 0)
+				message(FATAL_ERROR \"${target} failed on the first home\")
+			endif()")
+	endforeach()
+endfunction()

@@ -256,8 +256,13 @@ PLoginView::_LoginReply(BMessage* message)
 		}
 	}
 	SetNote(text, isError);
-	if (error != P_LOGIN_IN_PROGRESS)
+	if (error != P_LOGIN_IN_PROGRESS) {
 		_SetFieldsEnabled(true);
+		// Disabling the fields took the focus away: the refused password
+		// goes and the field takes the keyboard for the next try.
+		fPasswordField->SetText("");
+		fPasswordField->MakeFocus(true);
+	}
 }
 
 

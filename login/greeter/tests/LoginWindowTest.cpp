@@ -216,6 +216,44 @@ TEST(LoginWindow, RepliesSlideInAsNotesInTheirColours)
 }
 
 
+TEST(LoginWindow, ARefusedPasswordIsClearedAndTheFieldKeepsTheKeyboard)
+{
+	GreeterRoot root;
+	AddThreeUsers(root);
+	RunningGreeter greeter;
+	ASSERT_TRUE(greeter.WaitUntilShown());
+	ASSERT_TRUE(greeter.WaitForNote("Please login..."));
+	PLoginView* view = greeter.LoginView();
+
+	greeter.TypeInto(view->NameField(), "bob");
+	greeter.TypeInto(view->PasswordField(), "not-bobs");
+	TestDisplay::TypeKey("\n");
+	ASSERT_TRUE(greeter.WaitForNote("Check your password!"));
+	// The window settles with the password field empty and focused.
+	bool ready = false;
+	for (int tries = 0; tries < 500 && !ready; tries++) {
+		greeter.Locked([&] {
+			ready = view->PasswordField()->IsEnabled()
+				&& view->PasswordField()->Text()[0] == '\0'
+				&& greeter.Window()->CurrentFocus()
+					== view->PasswordField()->TextView();
+		});
+		if (!ready)
+			snooze(10000);
+	}
+	ASSERT_TRUE(ready);
+
+	// Typed straight away, without a click, the right password logs in.
+	for (char c : std::string("bob-pass")) {
+		char key[2] = { c, '\0' };
+		TestDisplay::TypeKey(key);
+	}
+	TestDisplay::TypeKey("\n");
+	EXPECT_TRUE(greeter.WaitUntilQuit());
+	EXPECT_EQ("bob", root.ActiveOwner());
+}
+
+
 TEST(LoginWindow, NotesPostedTogetherEachSlideInFull)
 {
 	GreeterRoot root;

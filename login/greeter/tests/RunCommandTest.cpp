@@ -9,6 +9,7 @@
 
 #include <Bitmap.h>
 #include <Message.h>
+#include <Node.h>
 #include <Roster.h>
 #include <TranslationUtils.h>
 #include <XvfbServer.h>
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,4 +206,36 @@ TEST(RunCommand, ShowsTheLoginWindowFullScreenOnAnXDisplay)
 	EXPECT_FALSE(be_roster->IsRunning(P_GREETER_SIGNATURE));
 	EndProgram(be_roster->TeamFor(P_GREETER_SIGNATURE));
 	EndProgram(be_roster->TeamFor(P_SERVER_SIGNATURE));
+}
+
+
+TEST(RunCommand, AFreshRootHasEveryProgramInItsFirstHome)
+{
+	vxtest::TempRoot root;
+	std::string buildDir = vxtest::BuildBinDir() + "/..";
+	pid_t maker = Spawn({ "bash", VORNIX_SOURCE_DIR "/scripts/make-root",
+		"--build", buildDir, root.Path() }, Environment(""), -1, -1, false);
+	ASSERT_GT(maker, 0);
+	int status = -1;
+	ASSERT_TRUE(WaitForChild(maker, 120000000, &status));
+	ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+	// The launcher starts with the first login and offers every program,
+	// whatever folder of the tree installs it.
+	std::filesystem::path quickLaunch
+		= root.HostPath("/boot/home/config/QuickLaunch");
+	for (const char* item : { "WenkControlPanel", "htv", "Home" }) {
+		EXPECT_TRUE(std::filesystem::is_symlink(quickLaunch / item)) << item;
+	}
+	EXPECT_EQ("/boot/beos/apps/htv",
+		std::filesystem::read_symlink(quickLaunch / "htv").string());
+	EXPECT_TRUE(std::filesystem::is_symlink(root.HostPath(
+		"/boot/home/config/be/Startup/WenkQuickLauncher")));
+
+	// The control panel finds its development kit setting.
+	BNode settings("/boot/home/config/settings/WenkControlPanel");
+	int32 kit = 0;
+	EXPECT_EQ((ssize_t)sizeof(kit), settings.ReadAttr("WhichDevKit",
+		B_INT32_TYPE, 0, &kit, sizeof(kit)));
+	EXPECT_EQ(1, kit);
 }

@@ -1,20 +1,31 @@
-// The boot script run after each login: starts the programs in the
-// logged-in user's start-up folder without waiting for them, then ends.
+// The boot script run after each login: starts the desktop (the file
+// manager, unless it runs already), then the programs in the logged-in
+// user's start-up folder without waiting for them, and ends.
 #include <Directory.h>
 #include <Entry.h>
 #include <OS.h>
 #include <Path.h>
+#include <Roster.h>
 #include <image.h>
 
 #include <stdio.h>
+#include <string.h>
 
 
 static const char* const kStartupFolder = "/boot/home/config/be/Startup";
+static const char* const kDesktopSignature = "application/x-vnd.Be-TRAK";
 
 
 int
 main()
 {
+	// The desktop comes first, so that what starts after it shows over
+	// it; the launch returns once it takes messages.
+	BRoster roster;
+	status_t status = roster.Launch(kDesktopSignature);
+	if (status != B_OK && status != B_ALREADY_RUNNING)
+		printf("MUSBoot: cannot start the desktop: %s\n", strerror(status));
+
 	BDirectory folder(kStartupFolder);
 	if (folder.InitCheck() != B_OK)
 		return 0;

@@ -1,6 +1,11 @@
-// The boot script: starts every program of the start-up folder and ends
-// without waiting for them.
+// The boot script: starts the desktop, then every program of the start-up
+// folder, and ends without waiting for them.
+#include <List.h>
+#include <Roster.h>
 #include <TempRoot.h>
+#include <private/AppInstall.h>
+
+#include "ProgramSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,8 @@
 #include <thread>
 
 extern char** environ;
+
+static const char* const kDesktopSignature = "application/x-vnd.Be-TRAK";
 
 
 static void
@@ -101,4 +108,40 @@ TEST(MUSBoot, EndsWhenThereIsNoStartupFolder)
 {
 	vxtest::TempRoot root;
 	EXPECT_EQ(0, RunMUSBoot());
+}
+
+
+TEST(MUSBoot, StartsTheDesktopOnceBeforeTheStartupPrograms)
+{
+	vxtest::TempRoot root;
+	toolstest::HeadlessPrograms headless;
+	ASSERT_EQ(B_OK, BPrivate::InstallApplication(
+		(vxtest::BuildBinDir() + "/Tracker").c_str(), "/boot/beos/system",
+		kDesktopSignature, B_SINGLE_LAUNCH));
+	std::string startup = root.HostPath("/boot/home/config/be/Startup");
+	std::filesystem::create_directories(startup);
+	// The start-up program notes whether the desktop ran when it started.
+	WriteScript(startup + "/Checker",
+		"ls \"$VORNIX_ROOT/.vornix/roster\" > \"$VORNIX_ROOT/seen\"\n");
+
+	EXPECT_EQ(0, RunMUSBoot());
+	team_id desktop = be_roster->TeamFor(kDesktopSignature);
+	EXPECT_GE(desktop, 0);
+	ASSERT_TRUE(WaitForFile(root.HostPath("/seen")));
+	// The desktop had registered by then.
+	std::string registered;
+	for (int i = 0; i < 100 && registered.empty(); i++) {
+		std::ifstream(root.HostPath("/seen")) >> registered;
+		if (registered.empty())
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	EXPECT_NE(registered.find(".app"), std::string::npos) << registered;
+
+	// A second login's boot script leaves the running desktop alone.
+	EXPECT_EQ(0, RunMUSBoot());
+	EXPECT_EQ(desktop, be_roster->TeamFor(kDesktopSignature));
+	BList teams;
+	be_roster->GetAppList(kDesktopSignature, &teams);
+	EXPECT_EQ(1, teams.CountItems());
+	EXPECT_TRUE(toolstest::EndProgram(desktop));
 }

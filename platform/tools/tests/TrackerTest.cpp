@@ -350,3 +350,35 @@ TEST_F(TrackerTest, OpensTheFoldersItIsGiven)
 	EXPECT_EQ(0u, log[4].find("open\t/boot/home/config\t"));
 	EXPECT_EQ(5u, log.size());
 }
+
+
+TEST_F(TrackerTest, ShowsTheDesktopFoldersEntriesAsIcons)
+{
+	std::filesystem::create_directories(fRoot.HostPath(kDesktop)
+		+ "/Projects");
+	std::ofstream(fRoot.HostPath(kDesktop) + "/notes.txt") << "to do\n";
+	Launch();
+	ASSERT_TRUE(fDisplay.WaitForIdle(fTeam));
+
+	// Down the right edge by name: the notes' page, the projects' folder,
+	// the trash's can; below them nothing but the desktop.
+	const float left = kScreen.right - 10 - 72 + 1 + 20;
+	auto iconCentre = [&](int32 index) {
+		return BPoint(left + 16, 10 + index * 60 + 16);
+	};
+	const rgb_color kPage = { 255, 255, 255, 255 };
+	const rgb_color kFolder = { 250, 204, 90, 255 };
+	const rgb_color kCan = { 176, 182, 190, 255 };
+	EXPECT_TRUE(SameColor(kPage, Pixel(iconCentre(0))));
+	EXPECT_TRUE(SameColor(kFolder, Pixel(iconCentre(1))));
+	EXPECT_TRUE(SameColor(kCan, Pixel(iconCentre(2))));
+	EXPECT_TRUE(SameColor(fDesktopColor, Pixel(iconCentre(3))));
+	// Each has its name under it: a row through the letters crosses ink.
+	for (int32 index = 0; index < 3; index++) {
+		int32 ink = 0;
+		BPoint centre = iconCentre(index);
+		for (float x = centre.x - 14; x <= centre.x + 14; x++)
+			ink += SameColor(fDesktopColor, Pixel(BPoint(x, centre.y + 26))) ? 0 : 1;
+		EXPECT_GT(ink, 3) << index;
+	}
+}

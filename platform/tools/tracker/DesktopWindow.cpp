@@ -1,6 +1,7 @@
 #include "DesktopWindow.h"
 
 #include <Bitmap.h>
+#include <Entry.h>
 #include <Message.h>
 #include <Screen.h>
 #include <String.h>
@@ -10,8 +11,12 @@
 
 #include "BackgroundInfo.h"
 #include "DesktopView.h"
+#include "FolderEntries.h"
 #include "TrackerConstants.h"
 #include "TrackerLog.h"
+
+
+static const char* const kDesktopFolder = "/boot/home/Desktop";
 
 
 DesktopWindow::DesktopWindow()
@@ -72,6 +77,14 @@ DesktopWindow::_Redraw(const char* cause)
 			problem << "cannot read " << LogSafe(info.imagePath.String());
 	}
 	fView->SetBackground(color, picture, info);
+	// The Desktop folder's entries; an unreadable folder shows none.
+	std::vector<FolderEntry> entries;
+	entry_ref desktop;
+	if (get_ref_for_path(kDesktopFolder, &desktop) != B_OK
+		|| ReadFolderEntries(desktop, &entries) != B_OK) {
+		entries.clear();
+	}
+	fView->SetEntries(entries);
 
 	BString line;
 	line << "background\t" << cause << "\tworkspace=" << workspace

@@ -13,29 +13,8 @@
 #include <algorithm>
 #include <string>
 
+#include "FolderEntries.h"
 #include "TrackerConstants.h"
-
-
-static status_t
-ReadNames(const entry_ref& folder, std::vector<std::string>* names)
-{
-	BDirectory directory(&folder);
-	status_t status = directory.InitCheck();
-	if (status != B_OK)
-		return status;
-	entry_ref ref;
-	while ((status = directory.GetNextRef(&ref)) == B_OK)
-		names->push_back(ref.name);
-	if (status != B_ENTRY_NOT_FOUND)
-		return status;
-	// By name as a person reads it, ties in a fixed order.
-	std::sort(names->begin(), names->end(),
-		[](const std::string& a, const std::string& b) {
-			int order = strcasecmp(a.c_str(), b.c_str());
-			return order != 0 ? order < 0 : a < b;
-		});
-	return B_OK;
-}
 
 
 FolderWindow::FolderWindow(BRect frame, const entry_ref& folder)
@@ -51,10 +30,10 @@ FolderWindow::FolderWindow(BRect frame, const entry_ref& folder)
 	AddChild(new BScrollView("scroller", fList, B_FOLLOW_ALL, 0, false,
 		true, B_NO_BORDER));
 
-	std::vector<std::string> names;
-	fStatus = ReadNames(folder, &names);
-	for (const std::string& name : names) {
-		BListItem* item = new BStringItem(name.c_str());
+	std::vector<FolderEntry> entries;
+	fStatus = ReadFolderEntries(folder, &entries);
+	for (const FolderEntry& entry : entries) {
+		BListItem* item = new BStringItem(entry.name.c_str());
 		fItems.push_back(item);
 		fList->AddItem(item);
 	}

@@ -1,0 +1,62 @@
+// wcp_first_home
+//
+// Gives the home that the first user of a new root takes over ("/boot/home"
+// of the root named by VORNIX_ROOT) the control panel's settings as an
+// installed system has them: the development kit in use, the first one. A
+// root that has users already is left alone, and so is a setting that is
+// there.
+//
+// Exit status: 0 done (or nothing to do), 1 a failure.
+#include <File.h>
+#include <LSettings.h>
+
+#include <stdio.h>
+
+#include "ControlPanelSettings.h"
+#include "DevKits.h"
+
+namespace {
+
+const char* const kUserDatabase = "/boot/beos/etc/WMUS";
+const int32 kDefaultKit = 1;
+
+
+bool
+HasUsers()
+{
+	BFile database(kUserDatabase, B_READ_ONLY);
+	off_t size = 0;
+	return database.InitCheck() == B_OK && database.GetSize(&size) == B_OK
+		&& size > 0;
+}
+
+}	// namespace
+
+
+int
+main(int argc, char** argv)
+{
+	if (argc != 1) {
+		fprintf(stderr, "usage: %s\n", argv[0]);
+		return 64;
+	}
+	if (HasUsers())
+		return 0;
+
+	LSettings settings(kControlPanelSettingsPath);
+	if (!settings.FileExists() && !settings.CreateFile("")) {
+		fprintf(stderr, "%s: cannot make %s\n", argv[0],
+			kControlPanelSettingsPath);
+		return 1;
+	}
+	int32 kit = settings.ReadInt32(kDevKitSetting);
+	if (kit >= 1 && kit <= kDevKitCount)
+		return 0;
+	settings.WriteInt32(kDevKitSetting, kDefaultKit);
+	if (settings.ReadInt32(kDevKitSetting) != kDefaultKit) {
+		fprintf(stderr, "%s: cannot write the development kit setting\n",
+			argv[0]);
+		return 1;
+	}
+	return 0;
+}
