@@ -12,6 +12,7 @@
 #include <Node.h>
 #include <Roster.h>
 #include <TranslationUtils.h>
+#include <Command.h>
 #include <XvfbServer.h>
 
 #include <gtest/gtest.h>
@@ -212,13 +213,8 @@ TEST(RunCommand, ShowsTheLoginWindowFullScreenOnAnXDisplay)
 TEST(RunCommand, AFreshRootHasEveryProgramInItsFirstHome)
 {
 	vxtest::TempRoot root;
-	std::string buildDir = vxtest::BuildBinDir() + "/..";
-	pid_t maker = Spawn({ "bash", VORNIX_SOURCE_DIR "/scripts/make-root",
-		"--build", buildDir, root.Path() }, Environment(""), -1, -1, false);
-	ASSERT_GT(maker, 0);
-	int status = -1;
-	ASSERT_TRUE(WaitForChild(maker, 120000000, &status));
-	ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	std::string output;
+	ASSERT_TRUE(vxtest::MakeRoot(root.Path(), &output)) << output;
 
 	// The launcher starts with the first login and offers every program,
 	// whatever folder of the tree installs it.
