@@ -8,6 +8,7 @@
 #include <ServerProtocol.h>
 
 #include <Bitmap.h>
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <Node.h>
 #include <Roster.h>
@@ -17,11 +18,17 @@
 
 #include <gtest/gtest.h>
 
+// After the test framework, whose names the X headers' macros would take.
+#include <XSession.h>
+#include <X11/keysym.h>
+
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,4 +241,238 @@ TEST(RunCommand, AFreshRootHasEveryProgramInItsFirstHome)
 	EXPECT_EQ((ssize_t)sizeof(kit), settings.ReadAttr("WhichDevKit",
 		B_INT32_TYPE, 0, &kit, sizeof(kit)));
 	EXPECT_EQ(1, kit);
+}
+
+
+namespace {
+
+const char* const kDesktopSignature = "application/x-vnd.Be-TRAK";
+const char* const kLauncherSignature = "application/x-vnd.wenk-QuickLauncher";
+const char* const kControlPanelSignature
+	= "application/x-vnd.wenk-ControlPanel";
+
+
+std::string
+ScreenshotPath(const char* name)
+{
+	std::string folder = vxtest::BuildBinDir() + "/../test-output";
+	mkdir(folder.c_str(), 0755);
+	return folder + "/" + name;
+}
+
+
+// The run command on a display, its output in the root, in a process
+// group of its own; the group is ended when the object goes.
+class RunningCommand {
+public:
+	RunningCommand(vxtest::TempRoot& root, const std::string& display,
+		const char* user, const char* password)
+		:
+		fOutput(root.HostPath("/boot/var/tmp/run-vornix.out"))
+	{
+		int outputFile = open(fOutput.c_str(),
+			O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		int input[2];
+		if (outputFile < 0 || pipe2(input, O_CLOEXEC) != 0)
+			return;
+		std::vector<std::string> arguments = { "bash",
+			VORNIX_SOURCE_DIR "/scripts/run-vornix", "--build",
+			vxtest::BuildBinDir() + "/..", "--no-build" };
+		if (user != NULL) {
+			arguments.push_back("--user");
+			arguments.push_back(user);
+		}
+		arguments.push_back(root.Path());
+		fPid = Spawn(arguments, Environment(display), input[0], outputFile,
+			true);
+		close(input[0]);
+		close(outputFile);
+		if (password != NULL) {
+			std::string line = std::string(password) + "\n";
+			ssize_t written = write(input[1], line.data(), line.size());
+			(void)written;
+		}
+		close(input[1]);
+	}
+
+	~RunningCommand()
+	{
+		if (fPid > 0) {
+			kill(-fPid, SIGKILL);
+			WaitForChild(fPid, 10000000);
+		}
+	}
+
+	pid_t Pid() const { return fPid; }
+	std::string Output() const { return ReadText(fOutput); }
+
+	bool WaitForOutput(const char* text, bigtime_t timeout = 60000000)
+	{
+		bigtime_t end = system_time() + timeout;
+		while (system_time() < end) {
+			if (Output().find(text) != std::string::npos)
+				return true;
+			snooze(100000);
+		}
+		return false;
+	}
+
+	// Signals the command; true once it and everything in its group ended.
+	bool Stop(int signal)
+	{
+		if (fPid <= 0)
+			return false;
+		kill(fPid, signal);
+		int status;
+		bool ended = WaitForChild(fPid, 30000000, &status);
+		bool groupGone = false;
+		for (int tries = 0; tries < 300 && !groupGone; tries++) {
+			groupGone = kill(-fPid, 0) != 0 && errno == ESRCH;
+			if (!groupGone)
+				snooze(50000);
+		}
+		if (ended && groupGone)
+			fPid = -1;
+		return ended && groupGone;
+	}
+
+private:
+	std::string fOutput;
+	pid_t fPid = -1;
+};
+
+
+bool
+WaitForProgram(const char* signature, bool running,
+	bigtime_t timeout = 60000000)
+{
+	bigtime_t end = system_time() + timeout;
+	while (system_time() < end) {
+		if (be_roster->IsRunning(signature) == running)
+			return true;
+		snooze(100000);
+	}
+	return false;
+}
+
+}
+
+
+TEST(RunCommand, EndsEverythingItStartedOnIntTermAndHup)
+{
+	vxtest::XvfbServer display("800x600x24");
+	ASSERT_EQ(B_OK, display.InitCheck()) << "Xvfb did not start";
+	vxtest::XSession x(display.Name());
+	ASSERT_NE(nullptr, x.Get());
+	const int signals[] = { SIGINT, SIGTERM, SIGHUP };
+	for (int signal : signals) {
+		SCOPED_TRACE(strsignal(signal));
+		vxtest::TempRoot root;
+		RunningCommand command(root, display.Name(), "tess", "tess-pass");
+		ASSERT_GT(command.Pid(), 0);
+		ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, true))
+			<< command.Output();
+		ASSERT_TRUE(vxtest::WaitFor([&] {
+			return x.Find("BootWin") != 0 || x.CountMapped() > 0; }, 30000));
+		// The login window's own shortcut closes it without a login; the
+		// command then waits for a signal.
+		ASSERT_TRUE(vxtest::WaitFor([&] {
+			x.Keys({ XK_Shift_L, XK_Alt_L, XK_Control_L, XK_l });
+			return WaitForProgram(P_GREETER_SIGNATURE, false, 1000000);
+		}, 30000)) << command.Output();
+		ASSERT_TRUE(command.WaitForOutput("Press Ctrl-C")) << command.Output();
+		EXPECT_TRUE(command.Stop(signal)) << command.Output();
+	}
+}
+
+
+TEST(RunCommand, TheWholeRoadFromTheLoginToTheControlPanel)
+{
+	vxtest::XvfbServer display("1024x768x24");
+	ASSERT_EQ(B_OK, display.InitCheck()) << "Xvfb did not start";
+	vxtest::XSession x(display.Name());
+	ASSERT_NE(nullptr, x.Get());
+	vxtest::TempRoot root;
+	RunningCommand command(root, display.Name(), "tess", "tess-pass");
+	ASSERT_GT(command.Pid(), 0);
+
+	// The login window: the name, then the password.
+	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, true)) << command.Output();
+	ASSERT_TRUE(vxtest::WaitFor([&] {
+		return x.Pixel(211, 264) == 0xa19687ul; }, 30000));
+	x.SaveScreen(ScreenshotPath("road-1-login.png"));
+	x.Type("tess\n");
+	x.Type("tess-pass\n");
+	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, false))
+		<< command.Output();
+
+	// The desktop comes up at once with the workspace colour and the
+	// Desktop folder (its trash), and the launch bar over it.
+	ASSERT_TRUE(WaitForProgram(kDesktopSignature, true)) << command.Output();
+	ASSERT_TRUE(WaitForProgram(kLauncherSignature, true)) << command.Output();
+	rgb_color desktop = ui_color(B_DESKTOP_COLOR);
+	unsigned long desktopPixel = ((unsigned long)desktop.red << 16)
+		| ((unsigned long)desktop.green << 8) | desktop.blue;
+	EXPECT_TRUE(vxtest::WaitFor([&] {
+		return x.Pixel(300, 300) == desktopPixel
+			&& x.Pixel(1023 - 10 - 72 + 1 + 20 + 16, 10 + 16) == 0xb0b6beul;
+	}, 30000)) << std::hex << x.Pixel(300, 300);
+	Window bar = 0;
+	int barX = 0, barY = 0, barWidth = 0, barHeight = 0;
+	ASSERT_TRUE(vxtest::WaitFor([&] {
+		bar = x.Find("WQL-2");
+		return bar != 0 && x.Geometry(bar, &barX, &barY, &barWidth,
+			&barHeight) && barWidth > 200 && barY + barHeight >= 767;
+	}, 30000));
+	// The bar slides away when idle; touched, it comes back.
+	x.MoveTo(barX + 9, 767);
+	ASSERT_TRUE(vxtest::WaitFor([&] {
+		return x.Geometry(bar, &barX, &barY, &barWidth, &barHeight)
+			&& barY + barHeight == 768 && barHeight > 90;
+	}, 10000));
+	x.SaveScreen(ScreenshotPath("road-2-desktop.png"));
+	EXPECT_EQ(x.CountMapped() - 1, x.StackIndex(bar));
+
+	// Its second item (after the home folder) opens the control panel,
+	// which greets the new user without an alert.
+	x.Click(barX + 9 + 70 + 35, barY + barHeight / 2);
+	ASSERT_TRUE(WaitForProgram(kControlPanelSignature, true))
+		<< command.Output();
+	Window panel = 0;
+	int left = 0, top = 0, width = 0, height = 0;
+	ASSERT_TRUE(vxtest::WaitFor([&] {
+		panel = x.Find("Control Panel");
+		return panel != 0 && x.Geometry(panel, &left, &top, &width, &height)
+			&& x.StackIndex(panel) >= 0;
+	}, 30000));
+	// Active, in its frame, its side bar drawn; the bar stays over it.
+	bool framed = vxtest::WaitFor([&] {
+		return x.Pixel(left + 2, top + 2) == 0xffcb00ul; }, 10000);
+	vxtest::WaitFor([&] {
+		return x.Pixel(left + 20, top + height - 20) != 0xfffffful; }, 10000);
+	x.SaveScreen(ScreenshotPath("road-3-control-panel.png"));
+	ASSERT_TRUE(framed) << std::hex << x.Pixel(left + 2, top + 2);
+	EXPECT_TRUE(vxtest::WaitFor([&] {
+		return x.StackIndex(bar) > x.StackIndex(panel); }, 10000));
+	EXPECT_EQ(nullptr, strstr(command.Output().c_str(), "lost"));
+
+	// Moved by its tab.
+	x.Drag(left + 80, top + 10, left + 80 - 60, top + 10 + 50);
+	ASSERT_TRUE(vxtest::WaitFor([&] {
+		int movedLeft, movedTop;
+		return x.Geometry(panel, &movedLeft, &movedTop, &width, &height)
+			&& movedLeft == left - 60 && movedTop == top + 50;
+	}, 10000));
+	left -= 60;
+	top += 50;
+	x.SaveScreen(ScreenshotPath("road-4-moved.png"));
+
+	// Closed by its close box.
+	x.Click(left + 5 + 6, top + 4 + 6);
+	EXPECT_TRUE(WaitForProgram(kControlPanelSignature, false, 20000000));
+	x.SaveScreen(ScreenshotPath("road-5-closed.png"));
+
+	EXPECT_TRUE(command.Stop(SIGTERM)) << command.Output();
+	EXPECT_FALSE(be_roster->IsRunning(kDesktopSignature));
+	EXPECT_FALSE(be_roster->IsRunning(kLauncherSignature));
 }

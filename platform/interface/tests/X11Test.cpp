@@ -24,12 +24,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <OS.h>
 #include <Window.h>
 #include <TempRoot.h>
+#include <XSession.h>
 #include <XvfbServer.h>
 
 namespace {
@@ -179,164 +179,6 @@ Example()
 }
 
 
-// A connection to the test's server, closed at the end of the scope.
-class XConnection {
-public:
-	explicit XConnection(const std::string& name)
-	{
-		for (int tries = 0; tries < 100 && fDisplay == nullptr; tries++) {
-			fDisplay = XOpenDisplay(name.c_str());
-			if (fDisplay == nullptr)
-				usleep(50000);
-		}
-	}
-	~XConnection()
-	{
-		if (fDisplay != nullptr)
-			XCloseDisplay(fDisplay);
-	}
-	Display* Get() const { return fDisplay; }
-
-	unsigned long Pixel(int x, int y)
-	{
-		XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), x, y,
-			1, 1, AllPlanes, ZPixmap);
-		if (image == nullptr)
-			return 0xdeadbeef;
-		unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
-		XDestroyImage(image);
-		return pixel;
-	}
-
-	// Real input through the XTEST extension.
-	void MoveTo(int x, int y)
-	{
-		XTestFakeMotionEvent(fDisplay, DefaultScreen(fDisplay), x, y, 0);
-		XSync(fDisplay, False);
-	}
-	void Button(bool down)
-	{
-		XTestFakeButtonEvent(fDisplay, 1, down, 0);
-		XSync(fDisplay, False);
-	}
-	void Click(int x, int y)
-	{
-		MoveTo(x, y);
-		Button(true);
-		usleep(20000);
-		Button(false);
-	}
-	void Drag(int x, int y, int toX, int toY)
-	{
-		MoveTo(x, y);
-		Button(true);
-		for (int step = 1; step <= 5; step++) {
-			usleep(20000);
-			MoveTo(x + (toX - x) * step / 5, y + (toY - y) * step / 5);
-		}
-		usleep(20000);
-		Button(false);
-	}
-	// Presses the keys in order and lets them go in reverse.
-	void Keys(const std::vector<KeySym>& keys)
-	{
-		for (KeySym key : keys) {
-			XTestFakeKeyEvent(fDisplay, XKeysymToKeycode(fDisplay, key), True, 0);
-			XSync(fDisplay, False);
-		}
-		for (auto it = keys.rbegin(); it != keys.rend(); it++) {
-			XTestFakeKeyEvent(fDisplay, XKeysymToKeycode(fDisplay, *it), False,
-				0);
-			XSync(fDisplay, False);
-		}
-	}
-
-	// A top-level window by its title.
-	Window Find(const char* title)
-	{
-		Window root, parent, *children = nullptr;
-		unsigned int count = 0;
-		Window found = 0;
-		if (!XQueryTree(fDisplay, DefaultRootWindow(fDisplay), &root, &parent,
-				&children, &count))
-			return 0;
-		for (unsigned int i = 0; i < count && found == 0; i++) {
-			char* name = nullptr;
-			if (XFetchName(fDisplay, children[i], &name) && name != nullptr) {
-				if (strcmp(name, title) == 0)
-					found = children[i];
-				XFree(name);
-			}
-		}
-		if (children != nullptr)
-			XFree(children);
-		return found;
-	}
-
-	// Where a top-level window stands in the stack, bottom first; -1 when
-	// it is not mapped.
-	int StackIndex(Window window)
-	{
-		Window root, parent, *children = nullptr;
-		unsigned int count = 0;
-		int index = -1, mapped = 0;
-		if (!XQueryTree(fDisplay, DefaultRootWindow(fDisplay), &root, &parent,
-				&children, &count))
-			return -1;
-		for (unsigned int i = 0; i < count; i++) {
-			XWindowAttributes attributes;
-			if (!XGetWindowAttributes(fDisplay, children[i], &attributes)
-				|| attributes.map_state != IsViewable)
-				continue;
-			if (children[i] == window)
-				index = mapped;
-			mapped++;
-		}
-		if (children != nullptr)
-			XFree(children);
-		return index;
-	}
-
-	std::vector<Atom> Atoms(Window window, const char* property)
-	{
-		std::vector<Atom> atoms;
-		Atom type;
-		int format;
-		unsigned long items, after;
-		unsigned char* data = nullptr;
-		if (XGetWindowProperty(fDisplay, window, XInternAtom(fDisplay, property,
-				False), 0, 32, False, XA_ATOM, &type, &format, &items, &after,
-				&data) == Success && data != nullptr) {
-			for (unsigned long i = 0; i < items; i++)
-				atoms.push_back(((Atom*)data)[i]);
-			XFree(data);
-		}
-		return atoms;
-	}
-
-	Atom Intern(const char* name)
-	{
-		return XInternAtom(fDisplay, name, False);
-	}
-
-private:
-	Display* fDisplay = nullptr;
-};
-
-
-template<typename Condition>
-bool
-WaitFor(Condition condition, int timeoutMs = 10000)
-{
-	for (int waited = 0; waited < timeoutMs; waited += 20) {
-		if (condition())
-			return true;
-		usleep(20000);
-	}
-	return condition();
-}
-
-
 std::vector<std::string>
 DisplayEnvironment(const std::string& display)
 {
@@ -449,7 +291,7 @@ TEST(X11, WithoutAWindowManagerTheDisplayDrawsFramesThatWork)
 		GTEST_SKIP() << "Xvfb is not installed";
 	vxtest::XvfbServer server("640x480x24");
 	ASSERT_EQ(server.InitCheck(), B_OK);
-	XConnection x(server.Name());
+	vxtest::XSession x(server.Name());
 	ASSERT_NE(x.Get(), nullptr);
 
 	Child program;
@@ -465,7 +307,7 @@ TEST(X11, WithoutAWindowManagerTheDisplayDrawsFramesThatWork)
 	// what lies behind the window.
 	BPoint grip((frame.close.right + frame.zoom.left) / 2,
 		Middle(frame.tab).y);
-	EXPECT_TRUE(WaitFor([&] { return x.Pixel(grip.x, frame.tab.top + 2)
+	EXPECT_TRUE(vxtest::WaitFor([&] { return x.Pixel(grip.x, frame.tab.top + 2)
 		== 0xffcb00ul; }));
 	EXPECT_EQ(x.Pixel(content.left - 3, 150), 0xd8d8d8ul);
 	unsigned long behind = x.Pixel(content.right - 5, frame.tab.top + 3);
@@ -483,7 +325,7 @@ TEST(X11, WithoutAWindowManagerTheDisplayDrawsFramesThatWork)
 	x.Drag(grip.x, grip.y, grip.x + 60, grip.y + 40);
 	EXPECT_TRUE(program.WaitForLine("moved 160 140"));
 	content.OffsetBy(60, 40);
-	EXPECT_TRUE(WaitFor([&] { return x.Pixel(grip.x + 60, frame.tab.top + 42)
+	EXPECT_TRUE(vxtest::WaitFor([&] { return x.Pixel(grip.x + 60, frame.tab.top + 42)
 		== 0xffcb00ul && x.Pixel(content.left + 5, content.top + 5)
 		== 0x0a78c8ul; }));
 
@@ -493,7 +335,7 @@ TEST(X11, WithoutAWindowManagerTheDisplayDrawsFramesThatWork)
 	EXPECT_TRUE(program.WaitForLine("resized 249 179"));
 	content.right += 50;
 	content.bottom += 30;
-	EXPECT_TRUE(WaitFor([&] { return x.Pixel(content.right - 2,
+	EXPECT_TRUE(vxtest::WaitFor([&] { return x.Pixel(content.right - 2,
 		content.bottom - 2) == 0x0a78c8ul; }));
 
 	// The zoom box zooms it, the close box asks it to quit.
@@ -519,7 +361,7 @@ TEST(X11, AWindowManagerGetsTheHintsAndDrawsTheFrames)
 		GTEST_SKIP() << "Xvfb is not installed";
 	vxtest::XvfbServer server("640x480x24");
 	ASSERT_EQ(server.InitCheck(), B_OK);
-	XConnection x(server.Name());
+	vxtest::XSession x(server.Name());
 	ASSERT_NE(x.Get(), nullptr);
 	// The test announces a window manager as one does: it owns the
 	// screen's manager selection.
@@ -590,7 +432,7 @@ TEST(X11, WindowsKeepTheirLevelsAgainstOtherProgramsWindows)
 		GTEST_SKIP() << "Xvfb is not installed";
 	vxtest::XvfbServer server("640x480x24");
 	ASSERT_EQ(server.InitCheck(), B_OK);
-	XConnection x(server.Name());
+	vxtest::XSession x(server.Name());
 	ASSERT_NE(x.Get(), nullptr);
 	std::vector<std::string> environment = DisplayEnvironment(server.Name());
 
@@ -598,7 +440,7 @@ TEST(X11, WindowsKeepTheirLevelsAgainstOtherProgramsWindows)
 	// then another program's ordinary window over both places.
 	Child bar, desktop, other;
 	ASSERT_TRUE(bar.Start({Example(), "--windows",
-		"none:floating-all:0:Bar:0,0,199,59"}, environment, true));
+		"none:floating-all:" + std::to_string(B_AVOID_FRONT | B_AVOID_FOCUS) + ":Bar:0,0,199,59"}, environment, true));
 	ASSERT_TRUE(bar.WaitForLine("shown"));
 	ASSERT_TRUE(desktop.Start({Example(), "--windows",
 		"none:normal:" + std::to_string(B_AVOID_FRONT | B_AVOID_FOCUS)
@@ -620,14 +462,14 @@ TEST(X11, WindowsKeepTheirLevelsAgainstOtherProgramsWindows)
 		int top = x.StackIndex(barWindow);
 		return bottom >= 0 && bottom < middle && middle < top;
 	};
-	EXPECT_TRUE(WaitFor(ordered));
+	EXPECT_TRUE(vxtest::WaitFor(ordered));
 
 	// A click raises the other window, and the bar comes back over it;
 	// the desktop clicked stays behind.
 	x.Click(200, 200);
-	EXPECT_TRUE(WaitFor(ordered));
+	EXPECT_TRUE(vxtest::WaitFor(ordered));
 	x.Click(600, 400);
-	EXPECT_TRUE(WaitFor(ordered));
+	EXPECT_TRUE(vxtest::WaitFor(ordered));
 	EXPECT_EQ(x.Pixel(20, 20), 0x0a78c8ul);
 
 	for (Child* child : {&bar, &desktop, &other}) {

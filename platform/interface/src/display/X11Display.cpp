@@ -51,13 +51,16 @@ struct NativeWindow {
 long
 StackLevel(const DisplayWindow* window)
 {
-	if ((window->flags & B_AVOID_FRONT) != 0
-		&& window->look == B_NO_BORDER_WINDOW_LOOK)
-		return -1;
 	switch (window->feel) {
 		case B_MODAL_ALL_WINDOW_FEEL: return 4;
 		case B_FLOATING_ALL_WINDOW_FEEL: return 3;
-		default: return 0;
+		default:
+			// A borderless window that never comes to the front is a
+			// desktop.
+			if ((window->flags & B_AVOID_FRONT) != 0
+				&& window->look == B_NO_BORDER_WINDOW_LOOK)
+				return -1;
+			return 0;
 	}
 }
 
