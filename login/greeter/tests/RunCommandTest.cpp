@@ -372,8 +372,8 @@ TEST(RunCommand, EndsEverythingItStartedOnIntTermAndHup)
 		ASSERT_GT(command.Pid(), 0);
 		ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, true))
 			<< command.Output();
-		ASSERT_TRUE(vxtest::WaitFor([&] {
-			return x.Find("BootWin") != 0 || x.CountMapped() > 0; }, 30000));
+		ASSERT_TRUE(vxtest::WaitFor([&] { return x.HasFocusedWindow(); },
+			30000));
 		// The login window's own shortcut closes it without a login; the
 		// command then waits for a signal.
 		ASSERT_TRUE(vxtest::WaitFor([&] {
@@ -401,6 +401,8 @@ TEST(RunCommand, TheWholeRoadFromTheLoginToTheControlPanel)
 	ASSERT_TRUE(vxtest::WaitFor([&] {
 		return x.Pixel(211, 264) == 0xa19687ul; }, 30000));
 	x.SaveScreen(ScreenshotPath("road-1-login.png"));
+	// Typed once the login window has the keyboard.
+	ASSERT_TRUE(vxtest::WaitFor([&] { return x.HasFocusedWindow(); }, 30000));
 	x.Type("tess\n");
 	x.Type("tess-pass\n");
 	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, false))

@@ -178,6 +178,22 @@ XSession::StackIndex(Window window)
 }
 
 
+bool
+XSession::HasFocusedWindow()
+{
+	Window focus = None;
+	int revert;
+	XGetInputFocus(fDisplay, &focus, &revert);
+	if (focus == None || focus == PointerRoot
+		|| focus == DefaultRootWindow(fDisplay)) {
+		return false;
+	}
+	XWindowAttributes attributes;
+	return XGetWindowAttributes(fDisplay, focus, &attributes)
+		&& attributes.map_state == IsViewable;
+}
+
+
 int
 XSession::CountMapped()
 {

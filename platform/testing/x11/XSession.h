@@ -42,6 +42,9 @@ public:
 	// Where a top-level window stands among the mapped ones, bottom first;
 	// -1 when it is not mapped.
 	int StackIndex(Window window);
+	// Whether a window of a program has the keyboard (not the root, not
+	// none).
+	bool HasFocusedWindow();
 	// How many top-level windows are mapped.
 	int CountMapped();
 	// The window's place on the screen and its size.

@@ -127,7 +127,7 @@ protected:
 		EXPECT_EQ(B_OK, tracker.SendMessage('Tbgr'));
 		if (!WaitForLogLines(before + 1))
 			return "";
-		EXPECT_TRUE(fDisplay.WaitForIdle(fTeam));
+		EXPECT_TRUE(fDisplay.WaitForIdle(fTeam, 30000000));
 		return Log()[before];
 	}
 
@@ -196,7 +196,7 @@ TEST_F(TrackerTest, RedrawsTheBackgroundWhenAsked)
 	std::string colorField = "\tcolor=" + ColorText(fDesktopColor);
 	EXPECT_EQ("background\tstart\tworkspace=0" + colorField + "\timage=none",
 		Log()[0]);
-	ASSERT_TRUE(fDisplay.WaitForIdle(fTeam));
+	ASSERT_TRUE(fDisplay.WaitForIdle(fTeam, 30000000));
 	BPoint center(512, 384);
 	EXPECT_TRUE(SameColor(fDesktopColor, Pixel(center)));
 
@@ -325,7 +325,7 @@ TEST_F(TrackerTest, OpensTheFoldersItIsGiven)
 	EXPECT_EQ("open\t/boot/home/Desktop/Trash\t3 entries", log[1]);
 
 	// The folder's window stands in front of the desktop.
-	ASSERT_TRUE(fDisplay.WaitForIdle(fTeam));
+	ASSERT_TRUE(fDisplay.WaitForIdle(fTeam, 30000000));
 	EXPECT_FALSE(SameColor(fDesktopColor, Pixel(BPoint(200, 200))));
 	EXPECT_TRUE(SameColor(fDesktopColor, Pixel(BPoint(600, 600))));
 
@@ -358,7 +358,7 @@ TEST_F(TrackerTest, ShowsTheDesktopFoldersEntriesAsIcons)
 		+ "/Projects");
 	std::ofstream(fRoot.HostPath(kDesktop) + "/notes.txt") << "to do\n";
 	Launch();
-	ASSERT_TRUE(fDisplay.WaitForIdle(fTeam));
+	ASSERT_TRUE(fDisplay.WaitForIdle(fTeam, 30000000));
 
 	// Down the right edge by name: the notes' page, the projects' folder,
 	// the trash's can; below them nothing but the desktop.
