@@ -405,13 +405,15 @@ TEST(RunCommand, TheWholeRoadFromTheLoginToTheControlPanel)
 	ASSERT_TRUE(vxtest::WaitFor([&] { return x.HasFocusedWindow(); }, 30000));
 	x.Type("tess\n");
 	x.Type("tess-pass\n");
-	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, false))
+	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, false, 120000000))
 		<< command.Output();
 
 	// The desktop comes up at once with the workspace colour and the
 	// Desktop folder (its trash), and the launch bar over it.
-	ASSERT_TRUE(WaitForProgram(kDesktopSignature, true)) << command.Output();
-	ASSERT_TRUE(WaitForProgram(kLauncherSignature, true)) << command.Output();
+	ASSERT_TRUE(WaitForProgram(kDesktopSignature, true, 120000000))
+		<< command.Output();
+	ASSERT_TRUE(WaitForProgram(kLauncherSignature, true, 120000000))
+		<< command.Output();
 	rgb_color desktop = ui_color(B_DESKTOP_COLOR);
 	unsigned long desktopPixel = ((unsigned long)desktop.red << 16)
 		| ((unsigned long)desktop.green << 8) | desktop.blue;

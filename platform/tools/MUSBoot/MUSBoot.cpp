@@ -9,22 +9,40 @@
 #include <image.h>
 
 #include <stdio.h>
-#include <string.h>
 
 
 static const char* const kStartupFolder = "/boot/home/config/be/Startup";
 static const char* const kDesktopSignature = "application/x-vnd.Be-TRAK";
 
 
+// Starts a program without waiting for it.
+static void
+Start(const entry_ref& ref)
+{
+	BPath path;
+	if (BEntry(&ref).GetPath(&path) != B_OK)
+		return;
+	const char* argv[] = { path.Path(), NULL };
+	thread_id program = load_image(1, argv, NULL);
+	if (program < 0) {
+		printf("MUSBoot: cannot start %s\n", path.Path());
+		return;
+	}
+	resume_thread(program);
+}
+
+
 int
 main()
 {
-	// The desktop comes first, so that what starts after it shows over
-	// it; the launch returns once it takes messages.
+	// The desktop comes first, unless it runs already; like the start-up
+	// programs it is not waited for (the login's reply waits for this
+	// script).
 	BRoster roster;
-	status_t status = roster.Launch(kDesktopSignature);
-	if (status != B_OK && status != B_ALREADY_RUNNING)
-		printf("MUSBoot: cannot start the desktop: %s\n", strerror(status));
+	entry_ref desktop;
+	if (!roster.IsRunning(kDesktopSignature)
+		&& roster.FindApp(kDesktopSignature, &desktop) == B_OK)
+		Start(desktop);
 
 	BDirectory folder(kStartupFolder);
 	if (folder.InitCheck() != B_OK)
@@ -36,17 +54,9 @@ main()
 		BEntry entry(&ref, true);
 		if (entry.InitCheck() != B_OK || !entry.IsFile())
 			continue;
-		BPath path;
-		if (entry.GetPath(&path) != B_OK)
-			continue;
-
-		const char* argv[] = { path.Path(), NULL };
-		thread_id program = load_image(1, argv, NULL);
-		if (program < 0) {
-			printf("MUSBoot: cannot start %s\n", path.Path());
-			continue;
-		}
-		resume_thread(program);
+		entry_ref program;
+		if (entry.GetRef(&program) == B_OK)
+			Start(program);
 	}
 	return 0;
 }

@@ -111,7 +111,7 @@ TEST(MUSBoot, EndsWhenThereIsNoStartupFolder)
 }
 
 
-TEST(MUSBoot, StartsTheDesktopOnceBeforeTheStartupPrograms)
+TEST(MUSBoot, StartsTheDesktopOnceWithTheStartupPrograms)
 {
 	vxtest::TempRoot root;
 	toolstest::HeadlessPrograms headless;
@@ -120,22 +120,18 @@ TEST(MUSBoot, StartsTheDesktopOnceBeforeTheStartupPrograms)
 		kDesktopSignature, B_SINGLE_LAUNCH));
 	std::string startup = root.HostPath("/boot/home/config/be/Startup");
 	std::filesystem::create_directories(startup);
-	// The start-up program notes whether the desktop ran when it started.
-	WriteScript(startup + "/Checker",
-		"ls \"$VORNIX_ROOT/.vornix/roster\" > \"$VORNIX_ROOT/seen\"\n");
+	WriteScript(startup + "/Direct",
+		"echo started > \"$VORNIX_ROOT/direct-started\"\n");
 
 	EXPECT_EQ(0, RunMUSBoot());
-	team_id desktop = be_roster->TeamFor(kDesktopSignature);
-	EXPECT_GE(desktop, 0);
-	ASSERT_TRUE(WaitForFile(root.HostPath("/seen")));
-	// The desktop had registered by then.
-	std::string registered;
-	for (int i = 0; i < 100 && registered.empty(); i++) {
-		std::ifstream(root.HostPath("/seen")) >> registered;
-		if (registered.empty())
+	EXPECT_TRUE(WaitForFile(root.HostPath("/direct-started")));
+	team_id desktop = -1;
+	for (int i = 0; i < 3000 && desktop < 0; i++) {
+		desktop = be_roster->TeamFor(kDesktopSignature);
+		if (desktop < 0)
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
-	EXPECT_NE(registered.find(".app"), std::string::npos) << registered;
+	ASSERT_GE(desktop, 0);
 
 	// A second login's boot script leaves the running desktop alone.
 	EXPECT_EQ(0, RunMUSBoot());
