@@ -1,24 +1,11 @@
 // Reading one pixel of a bitmap, and alpha fades over 32-bit pixel buffers.
 #include "Utilities.h"
 
-#include <Bitmap.h>
-#include <Screen.h>
+#include "PixelReader.h"
 
 #include <math.h>
 
 namespace {
-
-const rgb_color kOpaqueBlack = { 0, 0, 0, 255 };
-
-
-rgb_color
-Color(uint32 red, uint32 green, uint32 blue, uint32 alpha)
-{
-	// Shifted channels keep their low eight bits, nothing more.
-	rgb_color color = { (uint8)red, (uint8)green, (uint8)blue, (uint8)alpha };
-	return color;
-}
-
 
 inline void
 FadeWord(uint32& word, double factor)
@@ -38,54 +25,10 @@ namespace U {
 rgb_color
 ColorAt(BPoint point, BBitmap* bitmap)
 {
-	if (bitmap == NULL || bitmap->Bits() == NULL)
-		return kOpaqueBlack;
-	BRect bounds = bitmap->Bounds();
-	if (!bounds.Contains(point))
-		return kOpaqueBlack;
-
-	// Measured from the bitmap's own corner, so that a bitmap whose bounds
-	// do not start at the origin is read inside its bits.
-	uint64 x = (uint64)(point.x - bounds.left);
-	uint64 y = (uint64)(point.y - bounds.top);
-	const uint8* bits = (const uint8*)bitmap->Bits();
-	uint64 row = y * (uint64)bitmap->BytesPerRow();
-
-	switch (bitmap->ColorSpace()) {
-		case B_RGB32:
-		case B_RGBA32:
-		{
-			const uint8* p = bits + row + x * 4;
-			return Color(p[2], p[1], p[0], p[3]);
-		}
-		case B_RGB24:
-		{
-			const uint8* p = bits + row + x * 3;
-			return Color(p[2], p[1], p[0], 255);
-		}
-		case B_RGB16:
-		{
-			const uint8* p = bits + row + x * 2;
-			return Color(p[1] & 0xf8, (p[1] << 5) | ((p[0] & 0xe0) >> 3),
-				p[0] << 3, 255);
-		}
-		case B_RGB15:
-		case B_RGBA15:
-		{
-			const uint8* p = bits + row + x * 2;
-			return Color((p[1] & 0x7c) << 1,
-				(p[1] << 6) | ((p[0] & 0xe0) >> 2), p[0] << 3, 255);
-		}
-		case B_GRAY8:
-		{
-			uint8 gray = bits[row + x];
-			return Color(gray, gray, gray, 255);
-		}
-		case B_CMAP8:
-			return BScreen(B_MAIN_SCREEN_ID).ColorForIndex(bits[row + x]);
-		default:
-			return kOpaqueBlack;
-	}
+	// A colour space the reader does not know leaves opaque black.
+	rgb_color color;
+	ReadPixel(point, bitmap, &color);
+	return color;
 }
 
 

@@ -1,8 +1,9 @@
 #include "PictureUtils.h"
 
+#include <PixelReader.h>
+
 #include <Bitmap.h>
 #include <Picture.h>
-#include <Screen.h>
 #include <View.h>
 #include <Window.h>
 
@@ -15,7 +16,6 @@ bool PPictureUtils::fReverse = true;
 namespace {
 
 const rgb_color kMagenta = { 255, 0, 255, 255 };
-const rgb_color kOpaqueBlack = { 0, 0, 0, 255 };
 
 }
 
@@ -90,61 +90,15 @@ PPictureUtils::SetStrength(bool reverse)
 rgb_color
 PPictureUtils::ColorAt(BPoint point) const
 {
-	rgb_color color = kOpaqueBlack;
-	if (fBitmap == NULL || !fBitmap->Bounds().Contains(point)
-		|| point.x < 0 || point.y < 0) {
-		return color;
+	rgb_color color;
+	if (!U::ReadPixel(point, fBitmap, &color)) {
+		printf("PPictureUtils\tERR:\tUknown ColorSpace of Bitmap\n");
+		return fTransparent;
 	}
-	uint64 x = (uint64)point.x;
-	uint64 y = (uint64)point.y;
-	const uint8* row = (const uint8*)fBitmap->Bits()
-		+ y * (uint64)fBitmap->BytesPerRow();
-
-	switch (fBitmap->ColorSpace()) {
-		case B_RGB32:
-		case B_RGBA32:
-		case B_RGB24:
-		{
-			uint64 size = fBitmap->ColorSpace() == B_RGB24 ? 3 : 4;
-			const uint8* p = row + x * size;
-			color.red = p[2];
-			color.green = p[1];
-			color.blue = p[0];
-			break;
-		}
-		case B_RGB16:
-		{
-			const uint8* p = row + x * 2;
-			color.red = p[1] & 0xF8;
-			color.green = (uint8)((p[1] << 5) | ((p[0] & 0xE0) >> 3));
-			color.blue = (uint8)(p[0] << 3);
-			break;
-		}
-		case B_RGB15:
-		case B_RGBA15:
-		{
-			const uint8* p = row + x * 2;
-			color.red = (uint8)((p[1] & 0x7C) << 1);
-			color.green = (uint8)((p[1] << 6) | ((p[0] & 0xE0) >> 2));
-			color.blue = (uint8)(p[0] << 3);
-			break;
-		}
-		case B_GRAY8:
-		{
-			uint8 gray = row[x];
-			color.red = color.green = color.blue = gray;
-			break;
-		}
-		case B_CMAP8:
-		{
-			BScreen screen(B_MAIN_SCREEN_ID);
-			color = screen.ColorForIndex(row[x]);
-			break;
-		}
-		default:
-			printf("PPictureUtils\tERR:\tUknown ColorSpace of Bitmap\n");
-			return fTransparent;
-	}
+	// Only the palette gives alpha here; a pixel's own alpha byte is not
+	// part of its shape.
+	if (fBitmap != NULL && fBitmap->ColorSpace() != B_CMAP8)
+		color.alpha = 255;
 	return color;
 }
 

@@ -95,6 +95,32 @@ TEST(PictureUtilsTest, ReadsPixelsOfEachColorSpace)
 }
 
 
+// A bitmap placed away from the origin is read inside its own bits: its
+// last pixel is the one at its right bottom corner, not one past the end.
+TEST(PictureUtilsTest, ReadsABitmapPlacedAwayFromTheOrigin)
+{
+	const color_space spaces[] = { B_RGB32, B_RGB24, B_RGB16, B_GRAY8 };
+	for (color_space space : spaces) {
+		SCOPED_TRACE(testing::Message() << "space " << space);
+		BBitmap bitmap(BRect(40, 30, 43, 32), space);
+		ASSERT_EQ(B_OK, bitmap.InitCheck());
+		memset(bitmap.Bits(), 0, bitmap.BitsLength());
+		// The last bytes of the bits hold the last pixel.
+		memset((uint8*)bitmap.Bits() + bitmap.BitsLength() - 4, 0xff, 4);
+
+		PPictureUtils clipper;
+		clipper.SetBitmap(&bitmap);
+		rgb_color last = clipper.ColorAt(BPoint(43, 32));
+		EXPECT_NE(0, last.red + last.green + last.blue)
+			<< "the last pixel is read from the last bytes";
+		ExpectColor({ 0, 0, 0, 255 }, clipper.ColorAt(BPoint(40, 30)));
+		// The origin lies outside this bitmap.
+		ExpectColor({ 0, 0, 0, 255 }, clipper.ColorAt(BPoint(0, 0)));
+		ExpectColor({ 0, 0, 0, 255 }, clipper.ColorAt(BPoint(44, 32)));
+	}
+}
+
+
 TEST(PictureUtilsTest, NoBitmapGivesNoPicture)
 {
 	PPictureUtils clipper;
