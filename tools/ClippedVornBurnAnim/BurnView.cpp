@@ -136,13 +136,14 @@ DView::Pulse()
 void
 DView::MouseDown(BPoint where)
 {
-	(void)where;
 	BPoint point;
 	uint32 buttons = 0;
 	GetMouse(&point, &buttons, true);
 	if (buttons != B_PRIMARY_MOUSE_BUTTON)
 		return;
 
+	// The drag starts where the press was, whenever its thread first looks.
+	fPressPoint = ConvertToScreen(where);
 	fLiveMovers++;
 	thread_id mover = spawn_thread(&DView::MoverTask, kMoverName,
 		kMoverPriority, this);
@@ -180,26 +181,33 @@ DView::MoverTask(void* data)
 		return 0;
 	}
 
-	BPoint point;
-	uint32 buttons = 0;
-	if (view->_LockForMover()) {
+	// Each look reads the pointer and moves the window by what it moved
+	// since the last one, the first since the press: a drag made before
+	// this thread ran still counts. Reading and converting under one lock
+	// keeps the window's own moves out of the measure.
+	BPoint last;
+	uint32 startButtons = B_PRIMARY_MOUSE_BUTTON;
+	bool first = true;
+	while (view->_LockForMover()) {
+		if (first) {
+			last = view->fPressPoint;
+			first = false;
+		}
+		BPoint point;
+		uint32 buttons = 0;
 		view->GetMouse(&point, &buttons, true);
-		uint32 startButtons = buttons;
-		BPoint last = view->ConvertToScreen(point);
-		view->UnlockLooper();
-
-		while (buttons != 0 && buttons == startButtons) {
-			snooze(kMoverInterval);
-			if (!view->_LockForMover())
-				break;
+		bool dragging = buttons != 0 && buttons == startButtons;
+		if (dragging) {
 			BPoint now = view->ConvertToScreen(point);
 			if (now != last) {
 				view->Window()->MoveBy(now.x - last.x, now.y - last.y);
 				last = now;
 			}
-			view->GetMouse(&point, &buttons, true);
-			view->UnlockLooper();
 		}
+		view->UnlockLooper();
+		if (!dragging)
+			break;
+		snooze(kMoverInterval);
 	}
 
 	atomic_add(&view->fMoverCount, -1);

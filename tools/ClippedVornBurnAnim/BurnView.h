@@ -46,6 +46,8 @@ private:
 			std::unique_ptr<PPictureUtils> fClipper;
 			int32				fFrameIndex;
 			vint32				fMoverCount;
+	// Where the last press that starts a drag was, on the screen.
+			BPoint				fPressPoint;
 			bool				fReady;
 	// Drag threads that may still touch the view; it waits for them
 	// before it goes.

@@ -11,6 +11,8 @@
 
 #include <stdlib.h>
 
+#include <thread>
+
 using namespace burntest;
 
 namespace {
@@ -233,11 +235,53 @@ TEST_F(BurnWindowTest, OnlyOneDragThreadMovesTheWindow)
 	snooze(30000);
 	EXPECT_EQ(BPoint(230, 125), Frame().LeftTop());
 	TestDisplay::ReleaseButtons();
+	ASSERT_TRUE(WaitFor([]() { return find_thread(kMoverName) < 0; }));
 
 	// After the release the window stays where it is.
 	TestDisplay::MoveMouse(from + BPoint(80, 80));
 	snooze(30000);
 	EXPECT_EQ(BPoint(230, 125), Frame().LeftTop());
+}
+
+
+// The drag is measured from the press: the pointer moved before the drag
+// thread first looks (here it waits for the window, which the test holds
+// over the press and the move) still moves the window all the way.
+TEST_F(BurnWindowTest, ADragMadeBeforeTheThreadLooksCounts)
+{
+	Start(60000000);
+	fWindow->Lock();
+	fWindow->MoveTo(200, 100);
+	fWindow->Unlock();
+	TestDisplay::WaitForIdle();
+
+	// The button goes down away from the window, so only the press below
+	// starts a drag.
+	TestDisplay::MoveMouse(BPoint(5, 5));
+	TestDisplay::PressButtons(B_PRIMARY_MOUSE_BUTTON);
+	BPoint from = Frame().LeftTop() + kGrip;
+	const BPoint offset(45, -35);
+
+	ASSERT_TRUE(fWindow->Lock());
+	fView->MouseDown(kGrip);
+	// The move is made while the window is held; it is waited for by
+	// its own thread, which waits for the window in turn.
+	std::thread mover([&]() { TestDisplay::MoveMouse(from + offset); });
+	bool moved = WaitFor([&]() {
+		BPoint point;
+		uint32 buttons;
+		fView->GetMouse(&point, &buttons, false);
+		return fView->ConvertToScreen(point) == from + offset;
+	}, 5000000);
+	fWindow->Unlock();
+	mover.join();
+	ASSERT_TRUE(moved);
+
+	EXPECT_TRUE(WaitFor([&]() {
+		return Frame().LeftTop() == BPoint(200, 100) + offset;
+	}, 5000000)) << "at " << Frame().left << "," << Frame().top;
+	TestDisplay::ReleaseButtons();
+	EXPECT_TRUE(WaitFor([]() { return find_thread(kMoverName) < 0; }));
 }
 
 }
