@@ -4,7 +4,6 @@
 
 #include <Directory.h>
 #include <OS.h>
-#include <Path.h>
 #include <String.h>
 #include <image.h>
 
@@ -15,8 +14,9 @@ const char* const kMkdirTool = "/bin/mkdir";
 const char* const kMountTool = "/bin/mount";
 
 
-// Runs a tool with each argument on its own and waits for it to end.
-static void
+// Runs a tool with each argument on its own and waits for it to end; true
+// when it ran and ended with status 0.
+static bool
 RunTool(int32 argc, const char** argv)
 {
 	// What was printed so far comes before the tool's own lines.
@@ -24,12 +24,14 @@ RunTool(int32 argc, const char** argv)
 	thread_id tool = load_image(argc, argv, NULL);
 	if (tool < 0) {
 		printf("Cannot run %s: %s\n", argv[0], strerror(tool));
-		return;
+		return false;
 	}
 	resume_thread(tool);
-	status_t result;
-	while (wait_for_thread(tool, &result) == B_INTERRUPTED)
+	status_t result = B_ERROR;
+	status_t waited;
+	while ((waited = wait_for_thread(tool, &result)) == B_INTERRUPTED)
 		;
+	return waited == B_OK && result == 0;
 }
 
 
@@ -43,21 +45,15 @@ IsPlainName(const char* name)
 }
 
 
-// The folder must be a folder of its own at the top (not a link or one of
-// the root's aliases such as "/tmp") and hold nothing that a mount would
-// hide, as a volume's folder ("/boot") would.
-static bool
-IsEmptyTopFolder(const char* folder)
+// Takes away the folder made for an image that was not mounted; it is
+// left where it holds something after all.
+static void
+RemoveMadeFolder(const char* folder)
 {
-	BEntry entry(folder, true);
-	if (entry.InitCheck() != B_OK || !entry.IsDirectory())
-		return false;
-	BPath path;
-	if (entry.GetPath(&path) != B_OK || path.Path() == NULL
-		|| strcmp(path.Path(), folder) != 0)
-		return false;
+	BEntry entry(folder);
 	BDirectory directory(&entry);
-	return directory.InitCheck() == B_OK && directory.CountEntries() == 0;
+	if (directory.InitCheck() == B_OK && directory.CountEntries() == 0)
+		entry.Remove();
 }
 
 
@@ -72,23 +68,29 @@ MountImage(const entry_ref& image)
 	BString folder("/");
 	folder << image.name;
 
+	// mkdir fails on anything already there (a volume's folder, one of the
+	// root's aliases, a folder left from before), so an image is only ever
+	// mounted on a folder made for it just now.
 	printf("mkdir \"%s\"\n", folder.String());
 	const char* mkdirArgs[] = { kMkdirTool, folder.String(), NULL };
-	RunTool(2, mkdirArgs);
+	if (!RunTool(2, mkdirArgs)) {
+		printf("Not mounting \"%s\": the folder \"%s\" could not be made\n",
+			image.name, folder.String());
+		return;
+	}
 
 	BString imagePath = decode_ref(image);
 	if (imagePath.Length() == 0) {
 		printf("Not mounting \"%s\": the image cannot be found\n", image.name);
-		return;
-	}
-	if (!IsEmptyTopFolder(folder.String())) {
-		printf("Not mounting \"%s\": \"%s\" is not an empty folder of its "
-			"own\n", image.name, folder.String());
+		RemoveMadeFolder(folder.String());
 		return;
 	}
 
 	printf("mount \"%s\" \"%s\"\n", imagePath.String(), folder.String());
 	const char* mountArgs[] = { kMountTool, imagePath.String(),
 		folder.String(), NULL };
-	RunTool(3, mountArgs);
+	if (!RunTool(3, mountArgs)) {
+		printf("\"%s\" was not mounted\n", image.name);
+		RemoveMadeFolder(folder.String());
+	}
 }

@@ -11,8 +11,9 @@ extern const char* const kMkdirTool;
 extern const char* const kMountTool;
 
 // Makes the folder "/<name>" and mounts the image there. An image whose
-// name could lead elsewhere, or a folder that is not new and empty (such as
-// a volume's), is passed over with a line saying why.
+// name could lead elsewhere, or whose folder cannot be made new (it is
+// there already, as a volume's is), is passed over with a line saying why;
+// an image that is not mounted says so, and the folder made for it goes.
 void MountImage(const entry_ref& image);
 
 #endif

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -216,20 +217,22 @@ TEST_F(ImageMountTest, AsksOnceAndMountsEachImageInTurn)
 	ASSERT_EQ(B_OK, TestAlerts::Press("Cool"));
 
 	std::string output = StopApplication();
-	// The stand-in mount cannot mount these; the next image is handled
-	// all the same.
+	// These hold no file system, so mount fails on each: that is said, the
+	// folder made for it goes, and the next image is handled all the same.
 	EXPECT_EQ((std::vector<std::string>{
 		"mkdir [/a.iso]",
 		"mount [/boot/home/a.iso] [/a.iso]",
 		"mkdir [/b.img]",
 		"mount [/boot/home/b.img] [/b.img]" }), ToolLines());
-	EXPECT_TRUE(IsFolder(fRoot.Path() + "/a.iso"));
-	EXPECT_TRUE(IsFolder(fRoot.Path() + "/b.img"));
+	EXPECT_FALSE(IsFolder(fRoot.Path() + "/a.iso"));
+	EXPECT_FALSE(IsFolder(fRoot.Path() + "/b.img"));
 	EXPECT_EQ("\t\tBeFS Volume Image Mounter\na.iso\nb.img\n"
 		"mkdir \"/a.iso\"\n"
 		"mount \"/boot/home/a.iso\" \"/a.iso\"\n"
+		"\"a.iso\" was not mounted\n"
 		"mkdir \"/b.img\"\n"
-		"mount \"/boot/home/b.img\" \"/b.img\"\n", AfterDump(output));
+		"mount \"/boot/home/b.img\" \"/b.img\"\n"
+		"\"b.img\" was not mounted\n", AfterDump(output));
 	// The message itself is printed first.
 	EXPECT_NE(0u, output.find(kQuestionTitle));
 }
@@ -300,16 +303,17 @@ TEST_F(ImageMountTest, NamesReachTheToolsUnchanged)
 		"mount [" + path + "] [" + folder + "]" }), ToolLines());
 	EXPECT_EQ(std::string(kQuestionTitle) + name + "\n"
 		+ "mkdir \"" + folder + "\"\n"
-		+ "mount \"" + path + "\" \"" + folder + "\"\n", AfterDump(output));
-	EXPECT_TRUE(IsFolder(fRoot.Path() + folder));
+		+ "mount \"" + path + "\" \"" + folder + "\"\n"
+		+ "\"" + name + "\" was not mounted\n", AfterDump(output));
+	EXPECT_FALSE(IsFolder(fRoot.Path() + folder));
 }
 
 
-TEST_F(ImageMountTest, NothingIsMountedOverFoldersInUse)
+TEST_F(ImageMountTest, NothingIsMountedOverFoldersThatWereThere)
 {
 	// Images named like the boot volume or one of the root's aliases, a
 	// name leading out of the top folder, an image gone before the answer,
-	// and an empty folder left from an earlier mount, which is used again.
+	// and an empty folder left from before, which is not used either.
 	ASSERT_EQ(0, mkdir(fRoot.HostPath("/boot/home/images").c_str(), 0755));
 	MakeImage("/boot/home/images/boot");
 	MakeImage("/boot/home/images/tmp");
@@ -332,20 +336,25 @@ TEST_F(ImageMountTest, NothingIsMountedOverFoldersInUse)
 		"mkdir [/boot]",
 		"mkdir [/tmp]",
 		"mkdir [/gone.iso]",
-		"mkdir [/again.iso]",
-		"mount [/boot/home/images/again.iso] [/again.iso]" }), ToolLines());
+		"mkdir [/again.iso]" }), ToolLines());
 	EXPECT_EQ("\t\tBeFS Volume Image Mounter\nboot\ntmp\n..\ngone.iso\n"
 		"again.iso\n"
 		"mkdir \"/boot\"\n"
-		"Not mounting \"boot\": \"/boot\" is not an empty folder of its own\n"
+		"Not mounting \"boot\": the folder \"/boot\" could not be made\n"
 		"mkdir \"/tmp\"\n"
-		"Not mounting \"tmp\": \"/tmp\" is not an empty folder of its own\n"
+		"Not mounting \"tmp\": the folder \"/tmp\" could not be made\n"
 		"Not mounting \"..\": not a file name of its own\n"
 		"mkdir \"/gone.iso\"\n"
 		"Not mounting \"gone.iso\": the image cannot be found\n"
 		"mkdir \"/again.iso\"\n"
-		"mount \"/boot/home/images/again.iso\" \"/again.iso\"\n",
+		"Not mounting \"again.iso\": the folder \"/again.iso\" could not "
+			"be made\n",
 		AfterDump(output));
+	// The folder made for the image that went is taken away again; the
+	// ones that were there stay.
+	EXPECT_FALSE(IsFolder(fRoot.Path() + "/gone.iso"));
+	EXPECT_TRUE(IsFolder(fRoot.Path() + "/again.iso"));
+	EXPECT_TRUE(IsFolder(fRoot.HostPath("/boot/home")));
 }
 
 
@@ -483,8 +492,10 @@ TEST_F(ImageMountTest, TheProgramMountsWhatItIsSent)
 	EXPECT_EQ("\t\tBeFS Volume Image Mounter\na.iso\nb.img\n"
 		"mkdir \"/a.iso\"\n"
 		"mount \"/boot/home/a.iso\" \"/a.iso\"\n"
+		"\"a.iso\" was not mounted\n"
 		"mkdir \"/b.img\"\n"
-		"mount \"/boot/home/b.img\" \"/b.img\"\n",
+		"mount \"/boot/home/b.img\" \"/b.img\"\n"
+		"\"b.img\" was not mounted\n",
 		AfterDump(ReadHost(outputPath)));
 }
 
@@ -526,4 +537,123 @@ TEST_F(ImageMountTest, WithoutImagesTheProgramWaitsUntilAskedToQuit)
 	EXPECT_EQ(0, program.ExitStatus());
 	EXPECT_EQ("", ReadHost(outputPath));
 	EXPECT_TRUE(ToolLines().empty());
+}
+
+
+namespace {
+
+const char* const kInNamespace = "VX_IMAGEMOUNT_IN_MOUNT_NAMESPACE";
+
+
+// Runs a Linux program with each argument on its own, its output to the
+// file given (or dropped); gives its exit status, -1 when it did not end.
+int
+RunHost(const std::vector<std::string>& arguments, const char* outputPath,
+	char** environment = environ)
+{
+	std::vector<char*> argv;
+	for (const std::string& argument : arguments)
+		argv.push_back(const_cast<char*>(argument.c_str()));
+	argv.push_back(NULL);
+	const char* output = outputPath != NULL ? outputPath : "/dev/null";
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, output,
+		O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_adddup2(&actions, 1, 2);
+	pid_t pid;
+	int spawned = posix_spawn(&pid, argv[0], &actions, NULL, argv.data(),
+		environment);
+	posix_spawn_file_actions_destroy(&actions);
+	int status;
+	if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+		return -1;
+	return WEXITSTATUS(status);
+}
+
+}	// namespace
+
+
+// A real ext2 image, loop-mounted through the platform's mount. The test
+// runs itself again in a mount namespace of its own (as root where it is,
+// else in a user namespace), so that no mount outlives it; where Linux
+// allows neither, or no loop mount in it, it is skipped and says why.
+TEST_F(ImageMountTest, ARealImageIsMountedOnTheFolderMadeForIt)
+{
+	const char* const mkfs = "/usr/sbin/mkfs.ext2";
+	const char* const unshare = "/usr/bin/unshare";
+	const char* const umount = "/usr/bin/umount";
+	if (access(mkfs, X_OK) != 0 || access(unshare, X_OK) != 0
+		|| access(umount, X_OK) != 0) {
+		GTEST_SKIP() << "needs mkfs.ext2, unshare and umount";
+	}
+
+	if (getenv(kInNamespace) == NULL) {
+		char self[PATH_MAX];
+		ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+		ASSERT_GT(length, 0);
+		self[length] = '\0';
+		std::string filter = std::string("--gtest_filter=")
+			+ testing::UnitTest::GetInstance()->current_test_suite()->name()
+			+ "." + testing::UnitTest::GetInstance()->current_test_info()
+				->name();
+		std::vector<std::string> environment;
+		for (char** variable = environ; *variable != NULL; variable++)
+			environment.push_back(*variable);
+		environment.push_back(std::string(kInNamespace) + "=1");
+		std::vector<char*> envp;
+		for (std::string& variable : environment)
+			envp.push_back(variable.data());
+		envp.push_back(NULL);
+
+		std::string log = fRoot.Path() + "/namespace.log";
+		const std::vector<std::vector<std::string>> ways = {
+			{ unshare, "--mount", "--propagation", "private", self, filter },
+			{ unshare, "--user", "--map-root-user", "--mount",
+				"--propagation", "private", self, filter },
+		};
+		for (const std::vector<std::string>& way : ways) {
+			// unshare's own failure (not allowed here) ends it at once,
+			// before the test ran.
+			int status = RunHost(way, log.c_str(), envp.data());
+			std::string output = ReadHost(log);
+			if (output.find("[==========]") == std::string::npos)
+				continue;
+			if (output.find("[  SKIPPED ]") != std::string::npos) {
+				size_t reason = output.find("Skipped\n");
+				GTEST_SKIP() << (reason != std::string::npos
+					? output.substr(reason + 8, output.find('\n', reason + 8)
+						- reason - 8)
+					: std::string("skipped in the namespace"));
+			}
+			EXPECT_EQ(0, status) << output;
+			return;
+		}
+		GTEST_SKIP() << "Linux allows this test no mount namespace of its "
+			"own (unshare fails), so no real image is mounted";
+	}
+
+	// In the namespace: an image holding one file.
+	std::string content = fRoot.Path() + "/content";
+	ASSERT_EQ(0, mkdir(content.c_str(), 0755));
+	std::ofstream(content + "/hello.txt") << "hello from the image";
+	std::string image = fRoot.HostPath("/boot/home/disk.img");
+	ASSERT_EQ(0, RunHost({ mkfs, "-q", "-d", content, image, "1024" }, NULL));
+
+	testing::internal::CaptureStdout();
+	MountImage(RefFor("/boot/home/disk.img"));
+	std::string output = testing::internal::GetCapturedStdout();
+	std::string folder = fRoot.Path() + "/disk.img";
+	if (output.find("was not mounted") != std::string::npos) {
+		EXPECT_FALSE(IsFolder(folder));
+		GTEST_SKIP() << "Linux allows no loop mount here (it needs "
+			"CAP_SYS_ADMIN over the loop devices); the failure was said and "
+			"the folder taken away";
+	}
+	EXPECT_EQ("mkdir \"/disk.img\"\n"
+		"mount \"/boot/home/disk.img\" \"/disk.img\"\n", output);
+	EXPECT_EQ("hello from the image", ReadHost(folder + "/hello.txt"));
+	EXPECT_EQ(0, RunHost({ umount, folder }, NULL));
+	// Once unmounted, the folder made for it is an empty one of its own.
+	EXPECT_FALSE(IsFolder(folder + "/lost+found"));
 }
