@@ -3,6 +3,7 @@
 // records the current locks there.
 #include <LSettings.h>
 
+#include <File.h>
 #include <InterfaceDefs.h>
 
 #include <stdio.h>
@@ -56,7 +57,15 @@ main(int argc, char** argv)
 {
 	LSettings settings(kSettingsFile);
 	if (!settings.FileExists()) {
-		settings.CreateFile("");
+		if (!settings.CreateFile("")) {
+			// Read from nothing, every lock would go off: they stay.
+			BFile file(kSettingsFile, B_READ_WRITE | B_CREATE_FILE);
+			status_t why = file.InitCheck();
+			printf("Cannot read or make the settings file %s: %s; the locks "
+				"are left as they are\n", kSettingsFile,
+				strerror(why != B_OK ? why : B_ERROR));
+			return 1;
+		}
 		printf("Creating settings file...\n");
 		settings.WriteBool(kNumLock, true, false);
 		settings.WriteBool(kCapsLock, false, false);
@@ -70,7 +79,9 @@ main(int argc, char** argv)
 	else {
 		printf("Options not understood!\n\nUSAGE\n\t%s [--save]\n"
 			"\tUsage without argument loads settings\n"
-			"\tUsage with --save saves current keyboard locks\n", argv[0]);
+			"\tUsage with --save saves current keyboard locks\n"
+			"\tExits with 1 when the settings file can be neither read nor "
+			"made\n", argv[0]);
 	}
 	return 0;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,7 +154,8 @@ TEST_F(LockStateTest, OtherArgumentsPrintTheUsageAndChangeNothing)
 	std::string program = BuiltProgram("lockstate");
 	std::string usage = "Options not understood!\n\nUSAGE\n\t" + program
 		+ " [--save]\n\tUsage without argument loads settings\n"
-		"\tUsage with --save saves current keyboard locks\n";
+		"\tUsage with --save saves current keyboard locks\n"
+		"\tExits with 1 when the settings file can be neither read nor made\n";
 
 	set_keyboard_locks(B_CAPS_LOCK);
 	const char* const arguments[] = { "--SAVE", "save", "--save ", "-s", "" };
@@ -194,13 +196,30 @@ TEST_F(LockStateTest, KeysMissingFromTheFileReadAsOff)
 }
 
 
-TEST_F(LockStateTest, AFileThatCannotBeMadeClearsTheLocks)
+// Without a settings file to read, nothing says what the locks should be:
+// they are left as they are, and the failure is said.
+TEST_F(LockStateTest, AFileThatCannotBeMadeLeavesTheLocks)
 {
-	ASSERT_EQ(0, rmdir(fRoot.HostPath("/boot/home/config/settings").c_str()));
-	set_keyboard_locks(kLocks);
-
+	std::string settings = fRoot.HostPath("/boot/home/config/settings");
+	ASSERT_EQ(0, rmdir(settings.c_str()));
+	const char* const arguments[] = { NULL, "--save", "--other" };
+	for (const char* argument : arguments) {
+		SCOPED_TRACE(argument != NULL ? argument : "(restore)");
+		set_keyboard_locks(B_CAPS_LOCK | B_NUM_LOCK);
+		ToolRun run = argument != NULL ? Run({ argument }) : Run();
+		EXPECT_EQ(1, run.status);
+		EXPECT_EQ(std::string("Cannot read or make the settings file ")
+			+ kSettingsFile + ": " + strerror(B_ENTRY_NOT_FOUND)
+			+ "; the locks are left as they are\n", run.output);
+		EXPECT_EQ(B_CAPS_LOCK | B_NUM_LOCK, Locks());
+	}
+	// The folder came back as a file: the file still cannot be made.
+	ASSERT_TRUE(WriteHostFile(settings, ""));
+	set_keyboard_locks(B_SCROLL_LOCK);
 	ToolRun run = Run();
-	EXPECT_EQ(0, run.status);
-	EXPECT_EQ("Creating settings file...\nLoading...\n", run.output);
-	EXPECT_EQ(0u, Locks());
+	EXPECT_EQ(1, run.status);
+	EXPECT_EQ(std::string("Cannot read or make the settings file ")
+		+ kSettingsFile + ": " + strerror(B_NOT_A_DIRECTORY)
+		+ "; the locks are left as they are\n", run.output);
+	EXPECT_EQ(B_SCROLL_LOCK, Locks());
 }
