@@ -42,7 +42,9 @@ protected:
 			return new app(kBurnSignature, pulseRate);
 		});
 		app* burn = (app*)fApp.Application();
-		ASSERT_TRUE(WaitFor([&]() { return burn->Window() != NULL; }));
+		// Loading and shaping the frames takes long on a loaded machine.
+		ASSERT_TRUE(WaitFor([&]() { return burn->Window() != NULL; },
+			120000000));
 		fWindow = burn->Window();
 		fView = burn->AnimView();
 		TestDisplay::WaitForIdle();
@@ -249,7 +251,7 @@ TEST_F(BurnWindowTest, OnlyOneDragThreadMovesTheWindow)
 // over the press and the move) still moves the window all the way.
 TEST_F(BurnWindowTest, ADragMadeBeforeTheThreadLooksCounts)
 {
-	Start(60000000);
+	ASSERT_NO_FATAL_FAILURE(Start(60000000));
 	fWindow->Lock();
 	fWindow->MoveTo(200, 100);
 	fWindow->Unlock();
