@@ -197,15 +197,42 @@ AttrFile::RenameAttr(const char* oldName, const char* newName)
 		info.size);
 	if (read != info.size)
 		return read < 0 ? (status_t)read : B_IO_ERROR;
+
+	// What the new name holds now, put back should the rename fail.
+	attr_info previousInfo;
+	bool hadPrevious = node.GetAttrInfo(newName, &previousInfo) == B_OK;
+	Bytes previous;
+	if (hadPrevious) {
+		previous.reset(AllocateValue(previousInfo.size));
+		if (previous == NULL)
+			return B_NO_MEMORY;
+		read = node.ReadAttr(newName, previousInfo.type, 0, previous.get(),
+			previousInfo.size);
+		if (read != previousInfo.size)
+			return read < 0 ? (status_t)read : B_IO_ERROR;
+	}
+
 	ssize_t written = node.WriteAttr(newName, info.type, 0, data.get(),
 		info.size);
-	if (written != info.size) {
-		// A partial copy is no copy.
-		if (written >= 0)
-			node.RemoveAttr(newName);
-		return written < 0 ? (status_t)written : B_IO_ERROR;
+	result = written == info.size ? B_OK
+		: written < 0 ? (status_t)written : B_IO_ERROR;
+	if (result == B_OK) {
+		result = node.RemoveAttr(oldName);
+		// Gone all the same: the value lives on under its new name.
+		attr_info left;
+		if (result != B_OK && node.GetAttrInfo(oldName, &left) != B_OK)
+			result = B_OK;
 	}
-	return node.RemoveAttr(oldName);
+	if (result != B_OK) {
+		// The old name still holds the value: the new one goes back to
+		// what it was.
+		if (hadPrevious) {
+			node.WriteAttr(newName, previousInfo.type, 0, previous.get(),
+				previousInfo.size);
+		} else
+			node.RemoveAttr(newName);
+	}
+	return result;
 }
 
 

@@ -35,8 +35,9 @@ public:
 	// The attribute read into a new Attribute (the caller's); the byte
 	// count read, or a failure with out untouched.
 			status_t			GetAttr(const char* name, Attribute** out);
-	// Copies the attribute under the new name and removes the old one,
-	// which stays when the copy is not whole.
+	// Copies the attribute under the new name and removes the old one.
+	// A rename that fails loses nothing: the old name keeps its value and
+	// the new name what it held before.
 			status_t			RenameAttr(const char* oldName,
 									const char* newName);
 

@@ -11,7 +11,11 @@
 void
 print_usage_and_die()
 {
-	printf("usage: attrlist attr_name file1 [file2 ...]\n");
+	printf("usage: attrlist attr_name file1 [file2 ...]\n"
+		"Files on read-only volumes are read too. Exits with 1 when a "
+		"value could not be read\n(said on its file's line), -1 with this "
+		"text or for a file that cannot be opened,\n-2 for a volume "
+		"without attributes.\n");
 	exit(-1);
 }
 

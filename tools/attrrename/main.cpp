@@ -12,7 +12,10 @@
 void
 print_usage_and_die()
 {
-	printf("usage: attrrename old_attr new_attr filename\n");
+	printf("usage: attrrename old_attr new_attr filename\n"
+		"Exits with 1 when the attribute could not be renamed (said, and "
+		"both names keep\nwhat they held), -1 with this text or for a file "
+		"that cannot be opened, -2 for a\nvolume without attributes.\n");
 	exit(-1);
 }
 

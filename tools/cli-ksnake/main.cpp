@@ -64,7 +64,8 @@ main(int argc, char** argv)
 
 	if (argc == 1) {
 		printf("KSnake is %s\n", StateName(enabled));
-		printf("Options: disable or enable\nToo easy...\n");
+		printf("Options: disable or enable\nToo easy...\n"
+			"Exits with 1 when the setting could not be changed (said).\n");
 		return 0;
 	}
 	if (argc > 2)

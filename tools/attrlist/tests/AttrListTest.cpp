@@ -201,7 +201,11 @@ TEST_F(AttrListTest, TooFewArgumentsPrintTheUsage)
 	for (const std::vector<std::string>& arguments : cases) {
 		ToolRun run = Run(arguments);
 		EXPECT_EQ(255, run.status);
-		EXPECT_EQ("usage: attrlist attr_name file1 [file2 ...]\n", run.output);
+		EXPECT_EQ("usage: attrlist attr_name file1 [file2 ...]\n"
+			"Files on read-only volumes are read too. Exits with 1 when a "
+			"value could not be read\n(said on its file's line), -1 with "
+			"this text or for a file that cannot be opened,\n-2 for a "
+			"volume without attributes.\n", run.output);
 	}
 }
 

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -166,7 +168,10 @@ TEST_F(AttrRenameTest, FilesAndArgumentsThatDoNotServe)
 		std::string					output;
 	};
 	ASSERT_TRUE(WriteHostFile(fRoot.HostPath("/dev/thing"), "x"));
-	const std::string usage = "usage: attrrename old_attr new_attr filename\n";
+	const std::string usage = "usage: attrrename old_attr new_attr filename\n"
+		"Exits with 1 when the attribute could not be renamed (said, and "
+		"both names keep\nwhat they held), -1 with this text or for a file "
+		"that cannot be opened, -2 for a\nvolume without attributes.\n";
 	const Case cases[] = {
 		{ {}, 255, usage },
 		{ { "a", "b" }, 255, usage },
@@ -183,4 +188,91 @@ TEST_F(AttrRenameTest, FilesAndArgumentsThatDoNotServe)
 	EXPECT_EQ(254, run.status);
 	EXPECT_NE(std::string::npos, run.output.find(
 		" is not a BeOS volume. Attribute support is undefined:\n"));
+}
+
+
+// A rename that cannot be made leaves both names as they were.
+TEST_F(AttrRenameTest, AFailedRenameLosesNothing)
+{
+	struct Case {
+		std::string	newName;
+		status_t	why;
+	};
+	const Case cases[] = {
+		{ std::string(B_ATTR_NAME_LENGTH, 'n'), B_NAME_TOO_LONG },
+		{ "", B_BAD_VALUE },
+	};
+	Write(kFile, "from", B_STRING_TYPE, std::string("kept\0", 5));
+	Write(kFile, "to", B_INT32_TYPE, std::string("\x2a\0\0\0", 4));
+	for (const Case& entry : cases) {
+		SCOPED_TRACE(entry.newName.size());
+		ToolRun run = Run({ "from", entry.newName, kFile });
+		EXPECT_EQ(1, run.status);
+		EXPECT_EQ(Diagnostics(B_OK) + "from: attribute not renamed: "
+			+ strerror(entry.why) + "\n", run.output);
+		EXPECT_EQ(std::make_pair((type_code)B_STRING_TYPE,
+			std::string("kept\0", 5)), Read(kFile, "from"));
+		EXPECT_EQ(std::make_pair((type_code)B_INT32_TYPE,
+			std::string("\x2a\0\0\0", 4)), Read(kFile, "to"));
+	}
+}
+
+
+namespace {
+
+// The bytes of a Linux extended attribute of the file, read by getfattr in
+// hex; false when getfattr finds no such attribute.
+bool
+Getfattr(const std::string& hostPath, const std::string& name,
+	std::string* bytes)
+{
+	ToolRun run = RunTool({ "/usr/bin/getfattr", "--absolute-names", "-e",
+		"hex", "-n", name, hostPath });
+	size_t start = run.output.find("=0x");
+	if (run.status != 0 || start == std::string::npos)
+		return false;
+	bytes->clear();
+	for (size_t i = start + 3; i + 1 < run.output.size()
+			&& isxdigit(run.output[i]) && isxdigit(run.output[i + 1]); i += 2)
+		*bytes += (char)std::stoi(run.output.substr(i, 2), NULL, 16);
+	return true;
+}
+
+}	// namespace
+
+
+// Linux's own tools as the other side: an attribute set by setfattr (a
+// little-endian type code, then the value) is listed by attrlist, and after
+// attrrename getfattr finds the same bytes under the new name only.
+TEST_F(AttrRenameTest, LinuxAttributeToolsSeeTheSameAttributes)
+{
+	if (access("/usr/bin/getfattr", X_OK) != 0
+		|| access("/usr/bin/setfattr", X_OK) != 0) {
+		GTEST_SKIP() << "getfattr or setfattr is not installed";
+	}
+	std::string hostFile = fRoot.HostPath(kFile);
+	// 'CSTR' and "Opening\0".
+	const std::string hex = "0x525453434f70656e696e6700";
+	ASSERT_EQ(0, RunTool({ "/usr/bin/setfattr", "-n", "user.Song:title",
+		"-v", hex, hostFile }).status);
+
+	ToolRun listed = RunTool({ BuiltProgram("attrlist"), "Song:title",
+		kFile });
+	EXPECT_EQ(0, listed.status);
+	EXPECT_EQ(std::string(kFile) + " : Text : Opening\n", listed.output);
+
+	ToolRun renamed = Run({ "Song:title", "Song:name", kFile });
+	EXPECT_EQ(0, renamed.status);
+	std::string bytes;
+	ASSERT_TRUE(Getfattr(hostFile, "user.Song:name", &bytes));
+	EXPECT_EQ(std::string("RTSCOpening\0", 12), bytes);
+	EXPECT_FALSE(Getfattr(hostFile, "user.Song:title", &bytes));
+
+	// A value set by setfattr under the new name is replaced whole.
+	ASSERT_EQ(0, RunTool({ "/usr/bin/setfattr", "-n", "user.Other",
+		"-v", "0x52545343414200", hostFile }).status);
+	EXPECT_EQ(0, Run({ "Other", "Song:name", kFile }).status);
+	ASSERT_TRUE(Getfattr(hostFile, "user.Song:name", &bytes));
+	EXPECT_EQ(std::string("RTSCAB\0", 7), bytes);
+	EXPECT_FALSE(Getfattr(hostFile, "user.Other", &bytes));
 }

@@ -15,6 +15,10 @@ using namespace tooltest;
 
 namespace {
 
+// What follows the state line when no argument is given.
+const std::string kOptions = "Options: disable or enable\nToo easy...\n"
+	"Exits with 1 when the setting could not be changed (said).\n";
+
 const char* const kSettingsFile = "/boot/home/config/settings/UI_settings";
 
 
@@ -76,7 +80,7 @@ TEST_F(CliKSnakeTest, WithoutSettingsTheSnakeIsOff)
 {
 	ToolRun run = Run();
 	EXPECT_EQ(0, run.status);
-	EXPECT_EQ("KSnake is DISABLED\nOptions: disable or enable\nToo easy...\n",
+	EXPECT_EQ("KSnake is DISABLED\n" + kOptions,
 		run.output);
 	struct stat info;
 	EXPECT_NE(0, stat(HostSettings().c_str(), &info)) << "nothing is written";
@@ -97,7 +101,7 @@ TEST_F(CliKSnakeTest, EnableWithoutStoredSettingsStoresOnlyTheSnake)
 	EXPECT_EQ(std::vector<bool>{ true }, SnakeValues(stored));
 
 	run = Run();
-	EXPECT_EQ("KSnake is ENABLED\nOptions: disable or enable\nToo easy...\n",
+	EXPECT_EQ("KSnake is ENABLED\n" + kOptions,
 		run.output);
 }
 
@@ -114,7 +118,7 @@ TEST_F(CliKSnakeTest, SwitchingKeepsTheOtherSettings)
 	stored.AddString("be:other", "stays");
 	WriteSettings(stored);
 
-	EXPECT_EQ("KSnake is ENABLED\nOptions: disable or enable\nToo easy...\n",
+	EXPECT_EQ("KSnake is ENABLED\n" + kOptions,
 		Run().output);
 
 	const struct {
@@ -176,7 +180,7 @@ TEST_F(CliKSnakeTest, OtherArgumentsChangeNothing)
 TEST_F(CliKSnakeTest, SettingsTheDesktopCannotReadAreNotOverwritten)
 {
 	ASSERT_TRUE(WriteHostFile(HostSettings(), "garbage, not a message"));
-	EXPECT_EQ("KSnake is DISABLED\nOptions: disable or enable\nToo easy...\n",
+	EXPECT_EQ("KSnake is DISABLED\n" + kOptions,
 		Run().output);
 
 	ToolRun run = Run({ "enable" });
