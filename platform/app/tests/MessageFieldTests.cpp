@@ -411,6 +411,21 @@ TEST(MessageFields, FixedSizeDataAndItsItems)
 	EXPECT_EQ(memcmp(data, block, 200), 0);
 	ASSERT_EQ(message.FindData("codes", 'code', 2, &data, &size), B_OK);
 	EXPECT_EQ(*(const uint32*)data, 7u);
+
+	// A truth value in 32 bits survives flattening; other sizes are no
+	// truth values.
+	uint32 truth = 1;
+	ASSERT_EQ(message.AddData("P_SHOW_APPS", B_BOOL_TYPE, &truth, 4, true, 1),
+		B_OK);
+	EXPECT_EQ(message.AddData("half", B_BOOL_TYPE, &truth, 2), B_BAD_VALUE);
+	ssize_t flatSize = message.FlattenedSize();
+	std::vector<char> flat(flatSize);
+	ASSERT_EQ(message.Flatten(flat.data(), flatSize), B_OK);
+	BMessage copy;
+	ASSERT_EQ(copy.Unflatten(flat.data()), B_OK);
+	ASSERT_EQ(copy.FindData("P_SHOW_APPS", B_BOOL_TYPE, &data, &size), B_OK);
+	ASSERT_EQ(size, 4);
+	EXPECT_EQ(*(const uint32*)data, 1u);
 }
 
 

@@ -101,6 +101,10 @@ ValueIsValid(type_code type, const uint8* data, size_t size, int depth)
 {
 	if (size > 0 && data == NULL)
 		return false;
+	// A truth value may also be kept in 32 bits, as stored preference
+	// messages do; readers of one byte find it in the first.
+	if (type == B_BOOL_TYPE && size == 4)
+		return true;
 	size_t known = KnownTypeSize(type);
 	if (known != 0)
 		return size == known;
