@@ -149,7 +149,10 @@ set_up_linear(const BGradient* gradient, const BMatrix& m)
 	ArtGradientLinear* linear = (ArtGradientLinear*)gradient->gradient;
 	linear->a = dx / length;
 	linear->b = dy / length;
-	linear->c = -(x1 * linear->a + y1 * linear->b);
+	// libart takes a pixel's colour at its top left corner: the gradient
+	// moves by half a pixel so that each pixel shows its centre's.
+	linear->c = -(x1 * linear->a + y1 * linear->b)
+		+ 0.5 * (linear->a + linear->b);
 	return length > 0 && isfinite(linear->a) && isfinite(linear->b)
 		&& isfinite(linear->c);
 }
@@ -187,6 +190,10 @@ set_up_radial(const BGradient* gradient, const BMatrix& m)
 		radial->fy *= factor;
 	}
 	art_affine_invert(radial->affine, all);
+	// Each pixel shows the colour at its centre (see set_up_linear).
+	double* affine = radial->affine;
+	affine[4] += 0.5 * (affine[0] + affine[2]);
+	affine[5] += 0.5 * (affine[1] + affine[3]);
 	return finite_affine(radial->affine) && isfinite(radial->fx)
 		&& isfinite(radial->fy);
 }
