@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 
+#include <private/KernelChecks.h>
+
 #include "ThreadRegistry.h"
 
 using namespace BPrivate;
@@ -50,6 +52,16 @@ protection_flags(uint32 protection)
 	if ((protection & B_WRITE_AREA) != 0)
 		flags |= PROT_WRITE;
 	return flags;
+}
+
+
+void
+AreaChanged(area_id id)
+{
+	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+		if (checks->areaChanged != nullptr)
+			checks->areaChanged(id);
+	}
 }
 
 }	// namespace
@@ -123,13 +135,16 @@ create_area(const char* name, void** startAddress, uint32 addressSpec,
 status_t
 delete_area(area_id id)
 {
-	AreaTable& table = Table();
-	std::lock_guard<std::mutex> locker(table.lock);
-	auto found = table.areas.find(id);
-	if (found == table.areas.end())
-		return B_BAD_VALUE;
-	munmap(found->second.address, found->second.size);
-	table.areas.erase(found);
+	{
+		AreaTable& table = Table();
+		std::lock_guard<std::mutex> locker(table.lock);
+		auto found = table.areas.find(id);
+		if (found == table.areas.end())
+			return B_BAD_VALUE;
+		munmap(found->second.address, found->second.size);
+		table.areas.erase(found);
+	}
+	AreaChanged(id);
 	return B_OK;
 }
 
@@ -163,8 +178,21 @@ area_for(void* address)
 }
 
 
+static status_t resize_area_locked(area_id id, size_t newSize);
+
+
 status_t
 resize_area(area_id id, size_t newSize)
+{
+	status_t status = resize_area_locked(id, newSize);
+	if (status == B_OK)
+		AreaChanged(id);
+	return status;
+}
+
+
+static status_t
+resize_area_locked(area_id id, size_t newSize)
 {
 	if (newSize == 0 || newSize % B_PAGE_SIZE != 0)
 		return B_BAD_VALUE;
@@ -232,4 +260,16 @@ _get_area_info(area_id id, area_info* info, size_t size)
 	}
 	info->ram_size = (uint32)std::min<size_t>(present * B_PAGE_SIZE, UINT32_MAX);
 	return B_OK;
+}
+
+
+std::vector<area_id>
+BPrivate::LiveAreas()
+{
+	AreaTable& table = Table();
+	std::lock_guard<std::mutex> locker(table.lock);
+	std::vector<area_id> ids;
+	for (const auto& entry : table.areas)
+		ids.push_back(entry.first);
+	return ids;
 }

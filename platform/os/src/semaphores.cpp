@@ -10,6 +10,8 @@
 #include <new>
 #include <unordered_map>
 
+#include <private/KernelChecks.h>
+
 #include "ThreadRegistry.h"
 
 using namespace BPrivate;
@@ -129,6 +131,12 @@ acquire_sem_etc(sem_id id, int32 count, uint32 flags, bigtime_t timeout)
 {
 	if (count <= 0)
 		return B_BAD_VALUE;
+	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+		bool mayWait = (flags & (B_RELATIVE_TIMEOUT | B_ABSOLUTE_TIMEOUT)) == 0
+			|| timeout > 0;
+		if (mayWait && checks->mayBlock != nullptr)
+			checks->mayBlock("acquire_sem_etc");
+	}
 
 	CancelGuard cancelGuard;
 	bigtime_t deadline = DeadlineFor(flags, timeout);
@@ -182,7 +190,11 @@ release_sem(sem_id id)
 status_t
 release_sem_etc(sem_id id, int32 count, uint32 flags)
 {
-	(void)flags;	// rescheduling is left to Linux
+	// Rescheduling is left to Linux; the flags only matter to the checks
+	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+		if (checks->releasing != nullptr)
+			checks->releasing(flags);
+	}
 	if (count <= 0)
 		return B_BAD_VALUE;
 
@@ -232,4 +244,16 @@ set_sem_owner(sem_id id, team_id team)
 		return B_BAD_TEAM_ID;
 	semaphore->owner = team;
 	return B_OK;
+}
+
+
+std::vector<sem_id>
+BPrivate::LiveSemaphores()
+{
+	CancelGuard cancelGuard;
+	KernelLocker locker(KernelLock());
+	std::vector<sem_id> ids;
+	for (const auto& entry : Table().semaphores)
+		ids.push_back(entry.first);
+	return ids;
 }

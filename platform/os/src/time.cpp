@@ -3,6 +3,8 @@
 
 #include <time.h>
 
+#include <private/KernelChecks.h>
+
 #include "ThreadRegistry.h"
 
 using namespace BPrivate;
@@ -20,6 +22,10 @@ snooze_until(bigtime_t time, int timeBase)
 {
 	if (timeBase != B_SYSTEM_TIMEBASE)
 		return B_BAD_VALUE;
+	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+		if (checks->mayBlock != nullptr)
+			checks->mayBlock("snooze");
+	}
 
 	CancelGuard cancelGuard;
 	KernelLocker locker(KernelLock());
@@ -36,6 +42,10 @@ status_t
 snooze(bigtime_t amount)
 {
 	if (amount <= 0) {
+		if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+			if (checks->mayBlock != nullptr)
+				checks->mayBlock("snooze");
+		}
 		sched_yield();
 		return B_OK;
 	}
