@@ -37,6 +37,9 @@ void CheckCpuAfter(const char* what, const CpuState& before);
 // The current machine; nullptr when none exists.
 Machine* CurrentMachine();
 
+// True when this call is to fail (Machine::FailNextCalls()).
+bool CallFails(Machine::FailingCall call);
+
 // PCI and ISA port access and configuration space, routed to models.
 uint32 IoRead(int port, int size);
 void IoWrite(int port, int size, uint32 value);

@@ -47,6 +47,7 @@ struct State {
 	uint32 nextMemory = 0xf0000000;
 	std::map<std::string, ModuleEntry> modules;
 	std::vector<std::string> hidden;
+	int32 failures[Machine::kFailingCallCount] = {};
 	Log log;
 };
 
@@ -134,6 +135,18 @@ CurrentMachine()
 }
 
 
+bool
+CallFails(Machine::FailingCall call)
+{
+	State& state = TheState();
+	std::lock_guard<std::recursive_mutex> locker(state.lock);
+	if (state.failures[call] <= 0)
+		return false;
+	state.failures[call]--;
+	return true;
+}
+
+
 // #pragma mark - Machine
 
 
@@ -150,6 +163,8 @@ Machine::Machine()
 	state.nextIoPort = 0xe000;
 	state.nextMemory = 0xf0000000;
 	state.hidden.clear();
+	for (int32& failures : state.failures)
+		failures = 0;
 	state.modules.clear();
 	{
 		std::lock_guard<std::mutex> logLocker(state.log.lock);
@@ -241,6 +256,17 @@ Machine::SpinScale() const
 	State& state = TheState();
 	std::lock_guard<std::recursive_mutex> locker(state.lock);
 	return state.spinScale;
+}
+
+
+void
+Machine::FailNextCalls(FailingCall call, int32 count)
+{
+	if (call < 0 || call >= kFailingCallCount)
+		return;
+	State& state = TheState();
+	std::lock_guard<std::recursive_mutex> locker(state.lock);
+	state.failures[call] = count;
 }
 
 

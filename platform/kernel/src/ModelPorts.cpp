@@ -296,6 +296,47 @@ GamePort::WriteIsaPort(int port, uint8 value)
 }
 
 
+// #pragma mark - RateClock
+
+
+RateClock::RateClock(double rate)
+	:
+	fRate(rate)
+{
+}
+
+
+void
+RateClock::Start(bigtime_t now)
+{
+	fStart = now;
+	fBefore = 0;
+	fTaken = 0;
+}
+
+
+void
+RateClock::SetRate(double rate, bigtime_t now)
+{
+	fBefore += (now - fStart) * fRate / 1000000.0;
+	fStart = now;
+	fRate = rate;
+}
+
+
+uint64
+RateClock::Due(bigtime_t now)
+{
+	double total = fBefore + (now - fStart) * fRate / 1000000.0;
+	uint64 due = total > 0 ? (uint64)total : 0;
+	if (due <= fTaken)
+		return 0;
+	uint64 result = due - fTaken;
+	fTaken = due;
+	return result;
+}
+
+
 // #pragma mark - PNG
 
 

@@ -32,6 +32,8 @@ struct Line {
 	std::vector<Handler> handlers;
 	std::set<const void*> asserting;
 	uint64 lowCount = 0;		// times the line went low
+	uint64 passes = 0;
+	uint64 handledPasses = 0;
 	bool disabled = false;
 	bool running = false;
 	std::thread::id runner;
@@ -116,6 +118,9 @@ RunLine(Line* line)
 
 		locker.lock();
 		line->running = false;
+		line->passes++;
+		if (handled)
+			line->handledPasses++;
 		line->changed.notify_all();
 		unhandledPasses = handled ? 0 : unhandledPasses + 1;
 		if (line->lowCount != lowCount) {
@@ -214,23 +219,51 @@ ShutDownInterrupts()
 }
 
 
-int32
-Machine::InterruptHandlerCount(int number) const
+namespace {
+
+// What get() gives for the line, or none when the line is unknown.
+template<typename Type, typename Getter>
+Type
+LineValue(int number, Type none, Getter get)
 {
 	Lines& lines = TheLines();
 	std::lock_guard<std::mutex> locker(lines.lock);
 	auto found = lines.lines.find(number);
-	return found == lines.lines.end() ? 0 : found->second->handlers.size();
+	return found == lines.lines.end() ? none : get(*found->second);
+}
+
+}	// namespace
+
+
+int32
+Machine::InterruptHandlerCount(int number) const
+{
+	return LineValue<int32>(number, 0,
+		[](const Line& line) { return (int32)line.handlers.size(); });
+}
+
+
+uint64
+Machine::InterruptPasses(int number) const
+{
+	return LineValue<uint64>(number, 0,
+		[](const Line& line) { return line.passes; });
+}
+
+
+uint64
+Machine::HandledInterruptPasses(int number) const
+{
+	return LineValue<uint64>(number, 0,
+		[](const Line& line) { return line.handledPasses; });
 }
 
 
 bool
 Machine::InterruptLineDisabled(int number) const
 {
-	Lines& lines = TheLines();
-	std::lock_guard<std::mutex> locker(lines.lock);
-	auto found = lines.lines.find(number);
-	return found != lines.lines.end() && found->second->disabled;
+	return LineValue<bool>(number, false,
+		[](const Line& line) { return line.disabled; });
 }
 
 }	// namespace vxkernel
@@ -243,7 +276,8 @@ install_io_interrupt_handler(long number, interrupt_handler handler,
 	(void)flags;
 	if (handler == nullptr || number < 0 || number > 255)
 		return B_BAD_VALUE;
-	if (CurrentMachine() == nullptr)
+	if (CurrentMachine() == nullptr
+		|| CallFails(Machine::kInstallInterruptHandler))
 		return B_ERROR;
 	Lines& lines = TheLines();
 	std::lock_guard<std::mutex> locker(lines.lock);

@@ -479,6 +479,8 @@ get_memory_map(const void* address, ulong numBytes, physical_entry* table,
 	if (address == nullptr || numBytes == 0 || table == nullptr
 		|| numEntries <= 0)
 		return B_BAD_VALUE;
+	if (CallFails(Machine::kGetMemoryMap))
+		return B_NO_MEMORY;
 
 	const char* start = (const char*)address;
 	std::vector<physical_entry> entries;
@@ -558,6 +560,8 @@ map_physical_memory(const char* name, void* physicalAddress, size_t numBytes,
 		return B_BAD_VALUE;
 	if (addressSpec != B_ANY_KERNEL_ADDRESS && addressSpec != B_ANY_ADDRESS)
 		return B_BAD_VALUE;
+	if (CallFails(Machine::kMapPhysicalMemory))
+		return B_NO_MEMORY;
 	return MapDeviceRange(name, (uint32)(uintptr_t)physicalAddress, numBytes,
 		virtualAddress);
 }

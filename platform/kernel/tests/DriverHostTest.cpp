@@ -212,6 +212,43 @@ TEST_F(DriverHostTest, BytesTravelByDmaAndInterrupts)
 	uint32 id = 0;
 	EXPECT_EQ(B_OK, fDevice->Control(TEST_DRIVER_READ_ID, &id, sizeof(id)));
 	EXPECT_EQ((uint32)TEST_CHIP_ID_VALUE, id);
+
+	// Every transfer was one interrupt, claimed by the handler
+	EXPECT_GE(fMachine.HandledInterruptPasses(kLine), 2u);
+	EXPECT_EQ(fMachine.InterruptPasses(kLine),
+		fMachine.HandledInterruptPasses(kLine));
+}
+
+
+TEST_F(DriverHostTest, KernelCallsMadeToFailReachTheDriver)
+{
+	ASSERT_EQ(B_OK, Driver::Load(KERNEL_TEST_DRIVER, &fDriver));
+	struct Case {
+		Machine::FailingCall call;
+		status_t open;
+		const char* log;
+	} cases[] = {
+		{Machine::kMapPhysicalMemory, B_NO_MEMORY, nullptr},
+		{Machine::kGetMemoryMap, B_NO_MEMORY, nullptr},
+		{Machine::kInstallInterruptHandler, B_OK,
+			"testchip: interrupt handler install error"},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.call);
+		fMachine.FailNextCalls(test.call);
+		std::unique_ptr<Device> device;
+		EXPECT_EQ(test.open,
+			Device::Open("/dev/misc/testchip/0", O_RDWR, &device));
+		if (test.log != nullptr) {
+			EXPECT_TRUE(fMachine.WaitForDebugOutput(test.log, 0));
+		}
+		device.reset();
+		// Only the next call failed: the device opens again
+		ASSERT_EQ(B_OK, Device::Open("/dev/misc/testchip/0", O_RDWR, &device));
+		EXPECT_EQ(B_OK, Write(*device, {1, 2, 3}));
+	}
+	EXPECT_EQ(std::vector<uint8>({1, 2, 3, 1, 2, 3, 1, 2, 3}),
+		fChip.Port().transmitted.TakeAll());
 }
 
 

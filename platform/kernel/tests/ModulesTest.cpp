@@ -221,6 +221,34 @@ TEST(DriverSettingsTest, BooleanParametersFollowTheirWords)
 }
 
 
+TEST(RateClockTest, HandsOutWhatIsDueOnce)
+{
+	RateClock clock(44100);
+	clock.Start(1000000);
+	struct Step {
+		bigtime_t now;
+		double newRate;		// 0: unchanged
+		uint64 due;
+	} steps[] = {
+		{1000000, 0, 0},
+		{2000000, 0, 44100},
+		{2000000, 0, 0},
+		{2500000, 0, 22050},
+		{2500010, 0, 0},		// 0.441 of a frame
+		{2500100, 0, 4},		// 4.41 frames in all
+		{2500100, 22050, 0},
+		{3500100, 0, 22050},
+		{3400000, 0, 0},		// a clock read late never goes back
+	};
+	for (const Step& step : steps) {
+		SCOPED_TRACE(step.now);
+		if (step.newRate != 0)
+			clock.SetRate(step.newRate, step.now);
+		EXPECT_EQ(step.due, clock.Due(step.now));
+	}
+}
+
+
 TEST(DebugOutputTest, LinesAreCollectedWhole)
 {
 	Machine machine;

@@ -80,6 +80,21 @@ public:
 	// off after a storm or after nobody handled it.
 	int32 InterruptHandlerCount(int line) const;
 	bool InterruptLineDisabled(int line) const;
+	// Passes of the handlers run on a line, and those a handler claimed.
+	uint64 InterruptPasses(int line) const;
+	uint64 HandledInterruptPasses(int line) const;
+
+	// Kernel calls made to fail, for drivers' failure paths: the next
+	// count calls fail as they do on the platform when out of resources
+	// (map_physical_memory and get_memory_map with B_NO_MEMORY,
+	// install_io_interrupt_handler with B_ERROR).
+	enum FailingCall {
+		kMapPhysicalMemory,
+		kGetMemoryMap,
+		kInstallInterruptHandler,
+		kFailingCallCount
+	};
+	void FailNextCalls(FailingCall call, int32 count = 1);
 
 	// Device names published by the loaded drivers, relative to "/dev".
 	std::vector<std::string> PublishedDevices() const;

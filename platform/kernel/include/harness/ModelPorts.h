@@ -117,6 +117,26 @@ private:
 	uint32 fWrites = 0;
 };
 
+// The units (sample frames, bytes) a device working in real time has due:
+// rate units per second from Start() on, handed out once each.
+class RateClock {
+public:
+	explicit RateClock(double rate = 44100);
+
+	void Start(bigtime_t now);
+	// From now on at the new rate; what was due before stays due.
+	void SetRate(double rate, bigtime_t now);
+	double Rate() const { return fRate; }
+	// Units due at now that were not handed out yet.
+	uint64 Due(bigtime_t now);
+
+private:
+	double fRate;
+	bigtime_t fStart = 0;
+	double fBefore = 0;		// units due at fStart
+	uint64 fTaken = 0;
+};
+
 // Writes a PNG of width x height pixels, each given as 0xAARRGGBB (alpha
 // ignored) by pixel(x, y).
 bool WritePng(const std::string& path, int width, int height,

@@ -142,6 +142,12 @@ chip_open(const char* name, uint32 flags, void** _cookie)
 		(void*)(addr_t)chip->info.u.h0.base_registers[1],
 		chip->info.u.h0.base_register_sizes[1], B_ANY_KERNEL_ADDRESS,
 		B_READ_AREA | B_WRITE_AREA, &cookie->registerBase);
+	if (cookie->registers < 0) {
+		status_t status = cookie->registers;
+		delete_area(cookie->buffer);
+		free(cookie);
+		return status;
+	}
 	cookie->done = create_sem(0, "test chip done");
 	cookie->closed = create_sem(0, "test chip closed");
 	set_sem_owner(cookie->done, B_SYSTEM_TEAM);
@@ -151,8 +157,9 @@ chip_open(const char* name, uint32 flags, void** _cookie)
 		chip->info.function, PCI_command, 2);
 	sPci->write_pci_config(chip->info.bus, chip->info.device,
 		chip->info.function, PCI_command, 2, command | PCI_command_master);
-	install_io_interrupt_handler(chip->info.u.h0.interrupt_line,
-		chip_interrupt, cookie, 0);
+	if (install_io_interrupt_handler(chip->info.u.h0.interrupt_line,
+			chip_interrupt, cookie, 0) != B_OK)
+		dprintf("testchip: interrupt handler install error\n");
 	WriteRegister(cookie, TEST_CHIP_CONTROL, 1);
 	dprintf("testchip: open %s\n", name);
 	*_cookie = cookie;
@@ -294,8 +301,6 @@ chip_control(void* data, uint32 op, void* argument, size_t length)
 		}
 		case TEST_DRIVER_READ_ID:
 		{
-			if (cookie->registers < 0)
-				return B_ERROR;
 			uint32 id = mmio_read32((char*)cookie->registerBase + TEST_CHIP_ID);
 			return user_memcpy(argument, &id, sizeof(id));
 		}
