@@ -171,6 +171,10 @@ CheckLeftovers(const std::string& path, Driver::Data* data)
 		while (count-- > 0)
 			put_module(module.c_str());
 	}
+	if (int32 devices = DeleteGamePortDevicesOf(&data->context)) {
+		ReportViolation("driver %s unloaded leaving %d game port device(s)",
+			name, (int)devices);
+	}
 	for (void* handle : settings) {
 		ReportViolation("driver %s unloaded with a settings file open", name);
 		unload_driver_settings(handle);

@@ -92,6 +92,9 @@ int32 RemoveHandlersWithin(const void* start, const void* end);
 void SetLineLevel(int line, const void* source, bool asserted);
 void ShutDownInterrupts();
 
+// Game port devices a driver made and did not delete: deleted, counted.
+int32 DeleteGamePortDevicesOf(DriverContext* context);
+
 // Driver settings handles still open
 bool SettingsHandleValid(void* handle);
 

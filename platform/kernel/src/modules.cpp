@@ -137,6 +137,7 @@ isa_module_info sIsaModule = {
 struct GamePortDevice {
 	int port;
 	int32 opens = 0;
+	DriverContext* owner = nullptr;
 };
 
 std::mutex sGamePortLock;
@@ -159,7 +160,8 @@ gameport_create_device(int port, void** device)
 		if (existing->port == port)
 			return B_BUSY;
 	}
-	GamePortDevice* created = new(std::nothrow) GamePortDevice{port};
+	GamePortDevice* created = new(std::nothrow) GamePortDevice{port, 0,
+		CurrentDriverContext()};
 	if (created == nullptr)
 		return B_NO_MEMORY;
 	sGamePorts.push_back(created);
@@ -282,6 +284,19 @@ generic_gameport_module sGamePortModule = {
 
 
 namespace vxkernel {
+
+int32
+DeleteGamePortDevicesOf(DriverContext* context)
+{
+	std::lock_guard<std::mutex> locker(sGamePortLock);
+	return std::erase_if(sGamePorts, [&](GamePortDevice* device) {
+		if (device->owner != context)
+			return false;
+		delete device;
+		return true;
+	});
+}
+
 
 void
 RegisterBuiltinModules()

@@ -213,8 +213,13 @@ TEST_F(DriverHostTest, BytesTravelByDmaAndInterrupts)
 	EXPECT_EQ(B_OK, fDevice->Control(TEST_DRIVER_READ_ID, &id, sizeof(id)));
 	EXPECT_EQ((uint32)TEST_CHIP_ID_VALUE, id);
 
-	// Every transfer was one interrupt, claimed by the handler
-	EXPECT_GE(fMachine.HandledInterruptPasses(kLine), 2u);
+	// Every transfer was one interrupt, claimed by the handler (a pass is
+	// counted once the handlers returned, maybe after the woken call)
+	bigtime_t deadline = system_time() + kWait;
+	while (fMachine.HandledInterruptPasses(kLine) < 2
+		&& system_time() < deadline)
+		snooze(1000);
+	EXPECT_EQ(2u, fMachine.HandledInterruptPasses(kLine));
 	EXPECT_EQ(fMachine.InterruptPasses(kLine),
 		fMachine.HandledInterruptPasses(kLine));
 }
@@ -373,17 +378,28 @@ TEST_F(DriverHostTest, UnloadWaitsForFreedDevicesAndReportsLeftovers)
 	EXPECT_TRUE(fMachine.Violations().empty());
 	fDriver.reset();
 
-	LoadAndOpen();
-	int32 rule = TEST_RULE_CLOSE_LEAVES_AREA;
-	fDevice->Control(TEST_DRIVER_BREAK_RULE, &rule, sizeof(rule));
-	fDevice.reset();
-	EXPECT_EQ(B_OK, fDriver->Unload());
-	fDriver.reset();
-	std::vector<std::string> violations = fMachine.Violations();
-	ASSERT_EQ(1u, violations.size());
-	EXPECT_NE(std::string::npos,
-		violations[0].find("leaving area \"test chip buffer\""));
-	fExpectClean = false;
+	struct Case {
+		int32 rule;
+		const char* report;
+	} cases[] = {
+		{TEST_RULE_CLOSE_LEAVES_AREA, "leaving area \"test chip buffer\""},
+		{TEST_RULE_KEEP_GAME_PORT_DEVICE, "leaving 1 game port device(s)"},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.report);
+		LoadAndOpen();
+		int32 rule = test.rule;
+		EXPECT_EQ(B_OK, fDevice->Control(TEST_DRIVER_BREAK_RULE, &rule,
+			sizeof(rule)));
+		fDevice.reset();
+		EXPECT_EQ(B_OK, fDriver->Unload());
+		fDriver.reset();
+		std::vector<std::string> violations = fMachine.Violations();
+		ASSERT_EQ(1u, violations.size());
+		EXPECT_NE(std::string::npos, violations[0].find(test.report))
+			<< violations[0];
+		fMachine.ClearViolations();
+	}
 }
 
 

@@ -5,6 +5,7 @@
 #include <KernelExport.h>
 #include <PCI.h>
 #include <driver_settings.h>
+#include <gameport.h>
 #include <mmio.h>
 
 #include <stdio.h>
@@ -254,6 +255,17 @@ BreakRule(Cookie* cookie, int32 rule)
 			release_spinlock(&cookie->lock);
 			restore_interrupts(state);
 			return B_OK;
+		}
+		case TEST_RULE_KEEP_GAME_PORT_DEVICE:
+		{
+			generic_gameport_module* gameport;
+			if (get_module(B_GAMEPORT_MODULE_NAME, (module_info**)&gameport)
+					!= B_OK)
+				return B_ERROR;
+			void* device;
+			status_t status = gameport->create_device(0x200, &device);
+			put_module(B_GAMEPORT_MODULE_NAME);
+			return status;
 		}
 		case TEST_RULE_WAIT_IN_HANDLER:
 		case TEST_RULE_HANDLER_FORGETS_ACK:
