@@ -31,6 +31,8 @@ using BPrivate::ClampToInt;
 namespace {
 
 const double kFlatness = 0.25;
+// Far beyond any picture; squares of such coordinates stay finite.
+const double kFarthest = 1e9;
 // Coordinates are held within this range before libart turns them into
 // integers.
 const double kMaxCoordinate = 1e8;
@@ -294,24 +296,27 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 
 
 // Bézier records flattened at the canvas's flatness. libart subdivides
-// until a curve is that flat, which coordinates far beyond it never reach
-// in double precision: there the flatness grows with them. Records that
-// are not finite give no outline.
+// until a curve is that flat, about sqrt(extent / flatness) pieces a curve:
+// far beyond any picture's size the flatness grows with the coordinates,
+// so a curve never takes more than about a hundred pieces (hostile data
+// with huge coordinates would otherwise take gigabytes). Records that are
+// not finite, or so far out that libart's arithmetic on them overflows,
+// give no outline.
 void
 flatten(Outline& outline, const ArtBpath* records)
 {
 	double largest = 0;
 	for (const ArtBpath* r = records; r->code != ART_END; r++) {
 		for (double value : { r->x1, r->y1, r->x2, r->y2, r->x3, r->y3 }) {
-			if (!isfinite(value))
+			if (!isfinite(value) || fabs(value) > kFarthest)
 				return;
 			if (fabs(value) > largest)
 				largest = fabs(value);
 		}
 	}
 	double flatness = kFlatness;
-	if (largest * 1e-9 > flatness)
-		flatness = largest * 1e-9;
+	if (largest * 1e-4 > flatness)
+		flatness = largest * 1e-4;
 	outline.Take(art_bez_path_to_vec(records, flatness));
 }
 
