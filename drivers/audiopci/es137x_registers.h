@@ -1,0 +1,141 @@
+// The registers of the ES1370 and CT5880 sound chips as the driver uses
+// them (offsets from the I/O base), shared by the driver and the chip model
+// of its tests.
+#ifndef ES137X_REGISTERS_H
+#define ES137X_REGISTERS_H
+
+#define ES137X_VENDOR 0x1274
+#define ES1370_DEVICE 0x5000
+#define CT5880_DEVICE 0x5880
+
+enum {
+	ES_CONTROL = 0x00,
+	ES_STATUS = 0x04,
+	ES_RESET = 0x07,			// CT5880: reset byte
+	ES_UART_DATA = 0x08,
+	ES_UART_STATUS = 0x09,		// read: status; write: UART control
+	ES_MEMORY_PAGE = 0x0c,
+	ES1370_CODEC = 0x10,		// ES1370: 16-bit codec write port
+	ES_SRC = 0x10,				// CT5880: sample-rate converter interface
+	ES_AC97 = 0x14,				// CT5880: AC'97 codec interface
+	ES_SERIAL = 0x20,
+	ES_SERIAL_ACK = 0x21,		// bits 8-15 of the serial control
+	ES_DAC2_COUNT = 0x28,
+	ES_ADC_COUNT = 0x2c,
+	ES_ADC_FRAME_ADDRESS = 0x30,	// page ES_PAGE_ADC
+	ES_ADC_FRAME_SIZE = 0x34,
+	ES_ADC_FRAME_COUNT = 0x36,
+	ES_DAC2_FRAME_ADDRESS = 0x38,	// page ES_PAGE_DAC2
+	ES_DAC2_FRAME_SIZE = 0x3c,
+	ES_DAC2_FRAME_COUNT = 0x3e
+};
+
+enum {
+	ES_PAGE_DAC2 = 0x0c,
+	ES_PAGE_ADC = 0x0d
+};
+
+// Control register
+enum {
+	ES_CONTROL_JOYSTICK = 1 << 2,
+	ES_CONTROL_UART = 1 << 3,
+	ES_CONTROL_ADC = 1 << 4,
+	ES_CONTROL_DAC2 = 1 << 5,
+	ES1370_CONTROL_DIVIDER_SHIFT = 16,
+	ES1370_CONTROL_DIVIDER_MASK = 0x1fff << 16,
+	ES1370_CONTROL_CLOCKS = 3 << 12,
+	CT5880_CONTROL_JOYSTICK_SHIFT = 24,
+	CT5880_CONTROL_JOYSTICK_MASK = 3 << 24
+};
+
+// Interrupt status register
+enum {
+	ES_STATUS_ADC = 1 << 0,
+	ES_STATUS_DAC2 = 1 << 1,
+	ES_STATUS_DAC1 = 1 << 2,
+	ES_STATUS_UART = 1 << 3,
+	ES1370_STATUS_CODEC_BUSY = 1 << 10
+};
+
+// UART status (read) and control (write)
+enum {
+	ES_UART_RECEIVE_READY = 1 << 0,
+	ES_UART_TRANSMIT_READY = 1 << 1,
+	ES_UART_RECEIVE_INTERRUPT = 0x80,
+	ES_UART_RESET = 0x03
+};
+
+// Serial interface control
+enum {
+	ES_SERIAL_DAC2_STEREO = 1 << 2,
+	ES_SERIAL_DAC2_16BIT = 1 << 3,
+	ES_SERIAL_ADC_STEREO = 1 << 4,
+	ES_SERIAL_ADC_16BIT = 1 << 5,
+	ES_SERIAL_DAC2_INTERRUPT = 1 << 9,
+	ES_SERIAL_ADC_INTERRUPT = 1 << 10,
+	ES_SERIAL_DAC2_PAUSE = 1 << 12,
+	ES_SERIAL_DAC2_START_INCREMENT_SHIFT = 16,
+	ES_SERIAL_DAC2_END_INCREMENT_SHIFT = 19
+};
+
+// Sample-rate converter interface (CT5880)
+enum {
+	ES_SRC_ADDRESS_SHIFT = 25,
+	ES_SRC_WRITE = 1 << 24,
+	ES_SRC_BUSY = 1 << 23,
+	ES_SRC_DISABLE_MASK = 0x780000,
+	ES_SRC_DISABLE = 1 << 22,
+	ES_SRC_DISABLE_DAC2 = 1 << 20,
+	ES_SRC_READ = 1 << 16,
+	ES_SRC_STATE_MASK = 0x870000
+};
+
+// Converter RAM words
+enum {
+	SRC_ADC_VOLUME_LEFT = 0x6c,
+	SRC_ADC_VOLUME_RIGHT = 0x6d,
+	SRC_DAC1_TRUNCATION = 0x70,
+	SRC_DAC1_INTEGER = 0x71,
+	SRC_DAC2_TRUNCATION = 0x74,
+	SRC_DAC2_INTEGER = 0x75,
+	SRC_DAC2_FRACTION = 0x77,
+	SRC_ADC_TRUNCATION = 0x78,
+	SRC_ADC_INTEGER = 0x79,
+	SRC_ADC_FRACTION = 0x7b,
+	SRC_DAC1_VOLUME_LEFT = 0x7c,
+	SRC_DAC1_VOLUME_RIGHT = 0x7d,
+	SRC_DAC2_VOLUME_LEFT = 0x7e,
+	SRC_DAC2_VOLUME_RIGHT = 0x7f
+};
+
+// AC'97 codec interface (CT5880)
+enum {
+	ES_AC97_READ = 1 << 23,
+	ES_AC97_WRITE_BUSY = 1 << 30,
+	ES_AC97_READY = 1u << 31
+};
+
+// AC'97 codec registers
+enum {
+	AC97_RESET = 0x00,
+	AC97_MASTER = 0x02,
+	AC97_HEADPHONE = 0x04,
+	AC97_MONO = 0x06,
+	AC97_MICROPHONE = 0x0e,
+	AC97_LINE = 0x10,
+	AC97_CD = 0x12,
+	AC97_VIDEO = 0x14,
+	AC97_AUX = 0x16,
+	AC97_PCM_OUT = 0x18,
+	AC97_RECORD_SELECT = 0x1a,
+	AC97_RECORD_GAIN = 0x1c,
+	AC97_MICROPHONE_RECORD_GAIN = 0x1e,
+	AC97_GENERAL_PURPOSE = 0x20
+};
+
+// The converter's reference: 48000 Hz x 32768
+#define SRC_REFERENCE 1572864000u
+// The ES1370's clock for its divider
+#define ES1370_CLOCK 1411200u
+
+#endif

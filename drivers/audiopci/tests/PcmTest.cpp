@@ -1,0 +1,585 @@
+// The PCM device through "/dev/audio/old/<card>": a tone played to the
+// chip's DAC, samples fed to its ADC read back, blocking at half-buffer
+// boundaries, late writers, time-outs, half sizes, the buffer calls and
+// playback following the capture clock.
+#include "AudioPciFixture.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace vxkernel;
+
+namespace {
+
+const size_t kHalf = 2048;
+// Large halves for the tests that check data end to end: a writer or
+// reader is woken late by a whole half (186 ms) only on a machine in
+// trouble
+const size_t kLargeHalf = 32768;
+
+
+// A tone on the left, a constant on the right: no frame is silence.
+std::vector<int16>
+Tone(size_t frames, double frequency)
+{
+	std::vector<int16> samples(2 * frames);
+	for (size_t i = 0; i < frames; i++) {
+		samples[2 * i] = (int16)lround(12000
+			* sin(2 * M_PI * frequency * i / 44100));
+		samples[2 * i + 1] = 0x1234;
+	}
+	return samples;
+}
+
+
+// The frames of samples that are not silence.
+std::vector<int16>
+Sound(const std::vector<int16>& samples)
+{
+	std::vector<int16> sound;
+	for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+		if (samples[i] != 0 || samples[i + 1] != 0) {
+			sound.push_back(samples[i]);
+			sound.push_back(samples[i + 1]);
+		}
+	}
+	return sound;
+}
+
+
+// A program recording all the while, until it goes out of scope.
+class ContinuousReader {
+public:
+	explicit ContinuousReader(Device* pcm)
+		:
+		fThread([this, pcm] {
+			std::vector<uint8> buffer(kHalf);
+			while (!fStop) {
+				size_t count = kHalf;
+				pcm->Read(0, buffer.data(), &count);
+			}
+		})
+	{
+	}
+
+	~ContinuousReader()
+	{
+		fStop = true;
+		fThread.join();
+	}
+
+private:
+	std::atomic<bool> fStop{false};
+	std::thread fThread;
+};
+
+
+class PcmTest : public AudioPciTest {
+protected:
+	Device* OpenPcm(AudioPciChip::Kind kind = AudioPciChip::kCt5880)
+	{
+		fChip = &Plug(kind);
+		if (Load() != B_OK)
+			return nullptr;
+		return Open(kind == AudioPciChip::kCt5880 ? "audio/old/ct5880/1"
+			: "audio/old/es1370/1");
+	}
+
+	status_t Write(Device* pcm, const void* data, size_t size,
+		size_t* written)
+	{
+		*written = size;
+		return pcm->Write(0, data, written);
+	}
+
+	status_t Read(Device* pcm, void* data, size_t size, size_t* read)
+	{
+		*read = size;
+		return pcm->Read(0, data, read);
+	}
+
+	int32 HalfSize(Device* pcm, uint32 op)
+	{
+		int32 half = -1;
+		EXPECT_EQ(B_OK, pcm->Control(op, &half, sizeof(half)));
+		return half;
+	}
+
+	// Plays samples one half per write; true when no write came late
+	// (a late write skips its half and plays nothing of it).
+	bool PlayInHalves(Device* pcm, const std::vector<int16>& samples,
+		size_t half)
+	{
+		const uint8* data = (const uint8*)samples.data();
+		size_t size = samples.size() * sizeof(int16);
+		for (size_t at = 0; at < size; at += half) {
+			size_t written;
+			EXPECT_EQ(B_OK, Write(pcm, data + at, half, &written));
+			if (written != half) {
+				EXPECT_EQ(0u, written);
+				return false;
+			}
+		}
+		return true;
+	}
+
+	void PlayTone(AudioPciChip::Kind kind);
+
+	AudioPciChip* fChip = nullptr;
+};
+
+
+void
+PcmTest::PlayTone(AudioPciChip::Kind kind)
+{
+	Device* pcm = OpenPcm(kind);
+	ASSERT_NE(nullptr, pcm);
+	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE,
+		(void*)kLargeHalf, 0));
+	ASSERT_EQ((int32)kLargeHalf,
+		HalfSize(pcm, SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE));
+
+	// 441 Hz for three halves
+	const size_t frames = 3 * kLargeHalf / 4;
+	std::vector<int16> tone = Tone(frames, 441);
+	bool played = false;
+	for (int attempt = 0; attempt < 3 && !played; attempt++) {
+		fChip->Dac().TakeAll();
+		played = PlayInHalves(pcm, tone, kLargeHalf);
+	}
+	ASSERT_TRUE(played) << "every attempt had a writer woken too late";
+
+	std::vector<int16> heard;
+	EXPECT_TRUE(WaitUntil([&] {
+		std::vector<int16> more = Sound(fChip->Dac().TakeAll());
+		heard.insert(heard.end(), more.begin(), more.end());
+		return heard.size() >= tone.size();
+	}));
+	ASSERT_EQ(tone.size(), heard.size());
+	EXPECT_TRUE(tone == heard) << "the tone was changed on its way";
+
+	// Its length and frequency as heard: 100 frames a period
+	size_t rising = 0;
+	for (size_t i = 1; i < heard.size() / 2; i++) {
+		if (heard[2 * (i - 1)] < 0 && heard[2 * i] >= 0)
+			rising++;
+	}
+	double seconds = heard.size() / 2 / 44100.0;
+	EXPECT_NEAR(441, rising / seconds, 441 * 0.01);
+}
+
+
+TEST_F(PcmTest, ToneReachesTheDacIntactOnTheCt5880)
+{
+	PlayTone(AudioPciChip::kCt5880);
+}
+
+
+TEST_F(PcmTest, ToneReachesTheDacIntactOnTheEs1370)
+{
+	PlayTone(AudioPciChip::kEs1370);
+}
+
+
+TEST_F(PcmTest, SamplesFedToTheAdcComeBackFromRead)
+{
+	fChip = &Plug(AudioPciChip::kCt5880);
+	ASSERT_EQ(B_OK, Load());
+	std::vector<int16> fed;
+	for (int i = 1; i <= 20000; i++) {
+		fed.push_back((int16)i);
+		fed.push_back((int16)-i);
+	}
+	// A reader woken a whole half late misses that half; such an attempt
+	// is made again
+	std::vector<int16> captured;
+	for (int attempt = 0; attempt < 3 && captured != fed; attempt++) {
+		fDevices.clear();
+		Device* pcm = Open("audio/old/ct5880/1");
+		ASSERT_NE(nullptr, pcm);
+		ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_CAPTURE_PREFERRED_BUF_SIZE,
+			(void*)kLargeHalf, 0));
+
+		// The half being recorded comes at once (still silence)
+		std::vector<uint8> buffer(kLargeHalf);
+		size_t read;
+		ASSERT_EQ(B_OK, Read(pcm, buffer.data(), buffer.size(), &read));
+		EXPECT_EQ(kLargeHalf, read);
+
+		fChip->Adc().Put(fed);
+		captured.clear();
+		// Done when it all came, or some halves after the chip took the
+		// last of it
+		int afterFed = 0;
+		EXPECT_TRUE(WaitUntil([&] {
+			EXPECT_EQ(B_OK, Read(pcm, buffer.data(), buffer.size(), &read));
+			EXPECT_EQ(kLargeHalf, read);
+			std::vector<int16> samples((int16*)buffer.data(),
+				(int16*)(buffer.data() + read));
+			std::vector<int16> sound = Sound(samples);
+			captured.insert(captured.end(), sound.begin(), sound.end());
+			if (fChip->Adc().CountFrames() == 0)
+				afterFed++;
+			return captured.size() >= fed.size() || afterFed > 3;
+		}));
+	}
+	EXPECT_TRUE(fed == captured) << captured.size() << " samples";
+}
+
+
+TEST_F(PcmTest, ReadsAndWritesWaitForHalfBoundaries)
+{
+	AudioPciChip& chip = Plug(AudioPciChip::kCt5880);
+	ASSERT_EQ(B_OK, Load());
+	// No boundary is served until the test says so
+	Device* pcm = Open("audio/old/ct5880/1");
+	ASSERT_NE(nullptr, pcm);
+	// Halves long enough that a loaded machine wakes the writer in time
+	const size_t half = kLargeHalf;
+	chip.HoldInterrupts(true);
+	for (uint32 op : {SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE,
+			SOUND_SET_CAPTURE_PREFERRED_BUF_SIZE})
+		ASSERT_EQ(B_OK, pcm->Control(op, (void*)half, 0));
+
+	// Right after the start the half being recorded is there at once
+	std::vector<uint8> buffer(half);
+	size_t count;
+	ASSERT_EQ(B_OK, Read(pcm, buffer.data(), half, &count));
+	EXPECT_EQ(half, count);
+
+	std::atomic<int> done{0};
+	status_t readStatus = B_ERROR;
+	status_t writeStatus = B_ERROR;
+	size_t readCount = 0;
+	size_t written = 0;
+	std::vector<uint8> in(half);
+	std::vector<uint8> out(half, 0x11);
+	std::thread reader([&] {
+		readStatus = Read(pcm, in.data(), half, &readCount);
+		done++;
+	});
+	std::thread writer([&] {
+		writeStatus = Write(pcm, out.data(), half, &written);
+		done++;
+	});
+	snooze(50000);
+	EXPECT_EQ(0, done.load());
+	chip.HoldInterrupts(false);
+	EXPECT_TRUE(WaitUntil([&] { return done.load() == 2; }));
+	reader.join();
+	writer.join();
+	EXPECT_EQ(B_OK, readStatus);
+	EXPECT_EQ(half, readCount);
+	EXPECT_EQ(B_OK, writeStatus);
+	EXPECT_EQ(half, written);
+
+	// Two halves take two boundaries: each pass fills one
+	uint64 before = chip.DacInterrupts();
+	std::vector<uint8> two(2 * half, 0x22);
+	ASSERT_EQ(B_OK, Write(pcm, two.data(), two.size(), &written));
+	EXPECT_EQ(two.size(), written);
+	EXPECT_GE(chip.DacInterrupts(), before + 2);
+}
+
+
+TEST_F(PcmTest, BlockedCallsReturnWhenTheDeviceCloses)
+{
+	AudioPciChip& chip = Plug(AudioPciChip::kCt5880);
+	ASSERT_EQ(B_OK, Load());
+	chip.HoldInterrupts(true);
+	Device* pcm = Open("audio/old/ct5880/1");
+	ASSERT_NE(nullptr, pcm);
+	std::vector<uint8> buffer(kHalf);
+	size_t count;
+	ASSERT_EQ(B_OK, Read(pcm, buffer.data(), kHalf, &count));
+
+	// The reader waits without a time-out: only the close ends it
+	std::atomic<bool> done{false};
+	status_t status = B_ERROR;
+	std::thread reader([&] {
+		status = Read(pcm, buffer.data(), kHalf, &count);
+		done = true;
+	});
+	snooze(50000);
+	EXPECT_FALSE(done.load());
+	EXPECT_EQ(B_OK, pcm->Close());
+	EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+	reader.join();
+	EXPECT_EQ(B_OK, status);
+	EXPECT_EQ(0u, count);
+	EXPECT_TRUE(pcm->Freed());
+	chip.HoldInterrupts(false);
+}
+
+
+TEST_F(PcmTest, WritesTimeOutWhenPlaybackStands)
+{
+	AudioPciChip& chip = Plug(AudioPciChip::kCt5880);
+	ASSERT_EQ(B_OK, Load());
+	Device* pcm = Open("audio/old/ct5880/1");
+	ASSERT_NE(nullptr, pcm);
+	std::vector<uint8> data(kHalf, 0x33);
+	size_t written;
+
+	// No boundary within half a second
+	chip.HoldInterrupts(true);
+	EXPECT_EQ(B_TIMED_OUT, Write(pcm, data.data(), kHalf, &written));
+	EXPECT_EQ(0u, written);
+	chip.HoldInterrupts(false);
+	EXPECT_EQ(B_OK, Write(pcm, data.data(), kHalf, &written));
+
+	// A half-size change without memory leaves playback stopped
+	fMachine.FailNextCalls(Machine::kGetMemoryMap, 2);
+	EXPECT_NE(B_OK, pcm->Control(SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE,
+		(void*)8192, 0));
+	// (a ring that could not grow in place takes one failure, not two)
+	fMachine.FailNextCalls(Machine::kGetMemoryMap, 0);
+	EXPECT_EQ(B_TIMED_OUT, Write(pcm, data.data(), kHalf, &written));
+	EXPECT_EQ(0u, written);
+
+	// The next open makes the ring again and plays
+	EXPECT_EQ(B_OK, pcm->Close());
+	fDevices.clear();
+	pcm = Open("audio/old/ct5880/1");
+	ASSERT_NE(nullptr, pcm);
+	EXPECT_EQ((int32)kHalf,
+		HalfSize(pcm, SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE));
+	EXPECT_EQ(B_OK, Write(pcm, data.data(), kHalf, &written));
+	EXPECT_EQ(0u, written % kHalf);
+}
+
+
+TEST_F(PcmTest, LateWriterSkipsAHalfPerHalfLate)
+{
+	Device* pcm = OpenPcm();
+	ASSERT_NE(nullptr, pcm);
+	ASSERT_TRUE(WaitUntil([&] { return fChip->DacInterrupts() >= 2; }));
+
+	// The boundary that wakes the writer is served some nine halves late
+	const size_t halves = 20;
+	std::vector<uint8> data(halves * kHalf, 0x44);
+	fChip->HoldInterrupts(true);
+	std::atomic<bool> done{false};
+	status_t status = B_ERROR;
+	size_t written = 0;
+	std::thread writer([&] {
+		status = Write(pcm, data.data(), data.size(), &written);
+		done = true;
+	});
+	snooze(100000);
+	fChip->HoldInterrupts(false);
+	EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+	writer.join();
+	EXPECT_EQ(B_OK, status);
+	// Whole halves were dropped, at least three of them
+	EXPECT_EQ(0u, written % kHalf);
+	EXPECT_LE(written, (halves - 3) * kHalf);
+}
+
+
+TEST_F(PcmTest, HalfSizesChangeWithinTheRingsTheChipAddresses)
+{
+	Device* pcm = OpenPcm();
+	ASSERT_NE(nullptr, pcm);
+	struct Direction {
+		uint32 set;
+		uint32 get;
+		bool capture;
+	} directions[] = {
+		{SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE,
+			SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE, false},
+		{SOUND_SET_CAPTURE_PREFERRED_BUF_SIZE,
+			SOUND_GET_CAPTURE_PREFERRED_BUF_SIZE, true},
+	};
+	struct Case {
+		size_t asked;
+		status_t result;
+		int32 half;		// -1: unchanged
+	} cases[] = {
+		{1000, B_OK, 2048},		// rings are whole pages
+		{6000, B_OK, 6144},
+		{32768, B_OK, 32768},
+		{0, B_BAD_VALUE, -1},
+		{32769, B_BAD_VALUE, -1},
+		{(size_t)1 << 31, B_BAD_VALUE, -1},
+		{2048, B_OK, 2048},
+	};
+	for (const Direction& direction : directions) {
+		for (const Case& test : cases) {
+			SCOPED_TRACE(testing::Message() << direction.set << " "
+				<< test.asked);
+			int32 before = HalfSize(pcm, direction.get);
+			EXPECT_EQ(test.result,
+				pcm->Control(direction.set, (void*)test.asked, 0));
+			int32 half = HalfSize(pcm, direction.get);
+			EXPECT_EQ(test.half >= 0 ? test.half : before, half);
+			// The direction runs with its ring
+			std::vector<uint8> buffer(half);
+			size_t count;
+			if (direction.capture) {
+				// The first read after the change comes at once, the
+				// second at the next boundary
+				for (int i = 0; i < 2; i++) {
+					EXPECT_EQ(B_OK, Read(pcm, buffer.data(), half, &count));
+					EXPECT_EQ((size_t)half, count);
+				}
+			} else {
+				uint64 before = fChip->DacInterrupts();
+				EXPECT_TRUE(WaitUntil([&] {
+					return fChip->DacInterrupts() >= before + 2;
+				}));
+			}
+		}
+	}
+}
+
+
+TEST_F(PcmTest, BufferCallsStampTheirHeaders)
+{
+	Device* pcm = OpenPcm();
+	ASSERT_NE(nullptr, pcm);
+	std::vector<uint8> call(sizeof(sound_buffer_header) + kHalf, 0x55);
+	sound_buffer_header* header = (sound_buffer_header*)call.data();
+	header->size = call.size();
+	header->time = -1;
+	header->sample_clock = -1;
+
+	// Without a completion semaphore the data moves, the release fails
+	EXPECT_EQ(B_BAD_SEM_ID, pcm->Control(SOUND_WRITE_BUFFER, call.data(), 0));
+	EXPECT_NE(-1, header->sample_clock);
+
+	sem_id played = create_sem(0, "played");
+	sem_id recorded = create_sem(0, "recorded");
+	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_PLAYBACK_COMPLETION_SEM, &played,
+		sizeof(played)));
+	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_CAPTURE_COMPLETION_SEM, &recorded,
+		sizeof(recorded)));
+
+	bigtime_t lastClock = header->sample_clock;
+	for (uint32 op : {SOUND_WRITE_BUFFER, SOUND_READ_BUFFER,
+			SOUND_WRITE_BUFFER, SOUND_READ_BUFFER}) {
+		SCOPED_TRACE(op);
+		header->size = call.size();
+		header->time = -1;
+		header->sample_clock = -1;
+		EXPECT_EQ(B_OK, pcm->Control(op, call.data(), call.size()));
+		sem_id done = op == SOUND_WRITE_BUFFER ? played : recorded;
+		EXPECT_EQ(B_OK, acquire_sem_etc(done, 1, B_RELATIVE_TIMEOUT, 0));
+		EXPECT_GT(header->time, 0);
+		EXPECT_LE(header->time, system_time());
+		EXPECT_GE(header->sample_clock, 0);
+		if (op == SOUND_WRITE_BUFFER) {
+			// The clock of the halves played so far: it moves on
+			EXPECT_GT(header->sample_clock, lastClock);
+			lastClock = header->sample_clock;
+		}
+	}
+
+	// A header alone moves nothing; sizes beyond the call's are refused
+	header->size = 16;
+	EXPECT_EQ(B_OK, pcm->Control(SOUND_WRITE_BUFFER, call.data(), 0));
+	header->size = call.size() + 1;
+	EXPECT_EQ(B_BAD_VALUE, pcm->Control(SOUND_WRITE_BUFFER, call.data(),
+		call.size()));
+	EXPECT_EQ(B_BAD_ADDRESS, pcm->Control(SOUND_READ_BUFFER, (void*)16, 0));
+	delete_sem(played);
+	delete_sem(recorded);
+}
+
+
+TEST_F(PcmTest, ControlCodesOutsideTheSetAreRefused)
+{
+	Device* pcm = OpenPcm();
+	ASSERT_NE(nullptr, pcm);
+	struct Case {
+		uint32 op;
+		void* argument;
+		status_t result;
+	} cases[] = {
+		{10003, nullptr, B_BAD_VALUE},
+		{10006, nullptr, B_BAD_VALUE},
+		{10014, nullptr, B_BAD_VALUE},
+		{10050, nullptr, B_BAD_VALUE},
+		{10100, nullptr, B_BAD_VALUE},
+		{SOUND_LOCK_FOR_DMA, nullptr, B_OK},
+		{SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE, nullptr, B_BAD_ADDRESS},
+		{SOUND_GET_CAPTURE_PREFERRED_BUF_SIZE, (void*)16, B_BAD_ADDRESS},
+		{SOUND_SET_PLAYBACK_COMPLETION_SEM, (void*)16, B_BAD_ADDRESS},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.op);
+		EXPECT_EQ(test.result, pcm->Control(test.op, test.argument, 0));
+	}
+}
+
+
+TEST_F(PcmTest, OneOpenAtATimeAndNothingOldPlaysAfterReopening)
+{
+	Device* pcm = OpenPcm();
+	ASSERT_NE(nullptr, pcm);
+	status_t status;
+	EXPECT_EQ(nullptr, Open("audio/old/ct5880/1", &status));
+	EXPECT_EQ(B_BUSY, status);
+
+	std::vector<uint8> data(2 * kHalf, 0x66);
+	size_t written;
+	ASSERT_EQ(B_OK, Write(pcm, data.data(), data.size(), &written));
+	fDevices.clear();
+
+	// Reopened, the ring plays from its start: silence, not the old data
+	fChip->Dac().TakeAll();
+	fChip->HoldInterrupts(true);
+	pcm = Open("audio/old/ct5880/1");
+	ASSERT_NE(nullptr, pcm);
+	ASSERT_TRUE(fChip->Dac().WaitFor(kHalf / 4, kAudioWait));
+	std::vector<int16> heard = fChip->Dac().TakeAll();
+	EXPECT_TRUE(Sound(heard).empty());
+	fChip->HoldInterrupts(false);
+}
+
+
+TEST_F(PcmTest, PlaybackFollowsTheCaptureClock)
+{
+	Device* pcm = OpenPcm();
+	ASSERT_NE(nullptr, pcm);
+	uint32 base = fChip->DacFrequencyWord();
+
+	ContinuousReader reader(pcm);
+	// The capture crystal fast: playback falls behind and is sped up one
+	// unit; then slow: playback is ahead and goes back
+	struct Case {
+		double adcSkew;
+		uint32 word;
+	} cases[] = {
+		{1.01, base + 1},
+		{0.99, base},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.adcSkew);
+		fChip->SetClockSkew(1.0, test.adcSkew);
+		EXPECT_TRUE(WaitUntil([&] {
+			return fChip->DacFrequencyWord() == test.word;
+		}));
+	}
+}
+
+
+TEST_F(PcmTest, TheEs1370KeepsItsRate)
+{
+	Device* pcm = OpenPcm(AudioPciChip::kEs1370);
+	ASSERT_NE(nullptr, pcm);
+	std::vector<uint8> codec;
+	for (int reg = 0; reg < 0x1a; reg++)
+		codec.push_back(fChip->Es1370Codec(reg));
+
+	// It has no converter: a capture clock apart changes nothing
+	fChip->SetClockSkew(1.0, 1.01);
+	ContinuousReader reader(pcm);
+	EXPECT_TRUE(WaitUntil([&] { return fChip->DacInterrupts() >= 200; }));
+	for (int reg = 0; reg < 0x1a; reg++)
+		EXPECT_EQ(codec[reg], fChip->Es1370Codec(reg)) << reg;
+	EXPECT_NEAR(44100, fChip->DacRate(), 0.01);
+}
+
+}	// namespace
