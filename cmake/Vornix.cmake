@@ -93,16 +93,20 @@ __asm__(\".section .vornix.resources,\\\"\\\",%progbits\\n\"
 endfunction()
 
 # vx_add_fuzzer(<name> TARGET <target> SOURCE <file> LIBS <lib>...
-#     [INCLUDES <dir>...] SECONDS <n>)
+#     [INCLUDES <dir>...] SECONDS <n> [RUN <script>])
 # The libFuzzer target <target>, and a bounded run of it as the test
-# <name>_fuzz_run (platform/app/fuzz/FuzzRun.cmake:
-# seeds written by the fuzzer, then SECONDS seconds). libFuzzer needs clang:
-# with clang as the compiler the target is built here; otherwise the test
-# <name>_fuzz_build first builds it in a clang build tree of its own inside
-# this one (fuzz-clang-<name>/).
+# <name>_fuzz_run (by default platform/app/fuzz/FuzzRun.cmake: seeds written
+# by the fuzzer, then SECONDS seconds; RUN names another run script). libFuzzer needs clang:
+# with clang as the compiler the target is built here; otherwise the one test
+# fuzz_build first builds every fuzz target in a single clang build tree
+# inside this one (fuzz-clang/), so the libraries they share are compiled
+# once.
 function(vx_add_fuzzer name)
-	cmake_parse_arguments(F "" "TARGET;SOURCE;SECONDS" "LIBS;INCLUDES" ${ARGN})
-	set(scripts ${PROJECT_SOURCE_DIR}/platform/app/fuzz)
+	cmake_parse_arguments(F "" "TARGET;SOURCE;SECONDS;RUN" "LIBS;INCLUDES"
+		${ARGN})
+	if(NOT F_RUN)
+		set(F_RUN ${PROJECT_SOURCE_DIR}/platform/app/fuzz/FuzzRun.cmake)
+	endif()
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 		add_executable(${F_TARGET} ${F_SOURCE})
 		target_compile_options(${F_TARGET} PRIVATE -fsanitize=fuzzer)
@@ -110,6 +114,7 @@ function(vx_add_fuzzer name)
 		target_link_libraries(${F_TARGET} PRIVATE ${F_LIBS})
 		target_include_directories(${F_TARGET} PRIVATE ${F_INCLUDES})
 		set(fuzzer $<TARGET_FILE:${F_TARGET}>)
+		set(fixture "")
 	else()
 		find_program(VX_CLANG clang)
 		find_program(VX_CLANGXX clang++)
@@ -117,24 +122,44 @@ function(vx_add_fuzzer name)
 			message(STATUS "${name}: no clang, the fuzz target is not built")
 			return()
 		endif()
-		set(clang_tree ${CMAKE_BINARY_DIR}/fuzz-clang-${name})
-		set(fuzzer ${clang_tree}/bin/${F_TARGET})
-		add_test(NAME ${name}_fuzz_build
-			COMMAND ${CMAKE_COMMAND}
-				-DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBINARY_DIR=${clang_tree}
-				-DCLANG=${VX_CLANG} -DCLANGXX=${VX_CLANGXX}
-				-DTARGET=${F_TARGET} -P ${scripts}/FuzzBuild.cmake)
-		set_tests_properties(${name}_fuzz_build PROPERTIES
-			TIMEOUT 1500 FIXTURES_SETUP ${name}_fuzzer)
+		set(fuzzer ${CMAKE_BINARY_DIR}/fuzz-clang/bin/${F_TARGET})
+		set(fixture vx_fuzzers)
+		set_property(GLOBAL APPEND PROPERTY VX_FUZZ_TARGETS ${F_TARGET})
+		get_property(scheduled GLOBAL PROPERTY VX_FUZZ_BUILD_SCHEDULED)
+		if(NOT scheduled)
+			set_property(GLOBAL PROPERTY VX_FUZZ_BUILD_SCHEDULED TRUE)
+			# Added once the whole tree is read, with every target.
+			cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
+				CALL _vx_add_fuzz_build)
+		endif()
 	endif()
 
 	add_test(NAME ${name}_fuzz_run
 		COMMAND ${CMAKE_COMMAND}
-			-DFUZZER=${fuzzer} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/fuzz-run
-			-DSECONDS=${F_SECONDS} -P ${scripts}/FuzzRun.cmake)
+			-DFUZZER=${fuzzer} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/fuzz-run-${name}
+			-DSECONDS=${F_SECONDS} -P ${F_RUN})
 	set_tests_properties(${name}_fuzz_run PROPERTIES
-		TIMEOUT 300 FIXTURES_REQUIRED ${name}_fuzzer
+		TIMEOUT 300
 		ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testing/lsan.supp")
+	if(fixture)
+		set_tests_properties(${name}_fuzz_run PROPERTIES
+			FIXTURES_REQUIRED ${fixture})
+	endif()
+endfunction()
+
+# The test that builds every fuzz target in the shared clang tree.
+function(_vx_add_fuzz_build)
+	get_property(targets GLOBAL PROPERTY VX_FUZZ_TARGETS)
+	string(REPLACE ";" "," targets "${targets}")
+	add_test(NAME fuzz_build
+		COMMAND ${CMAKE_COMMAND}
+			-DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+			-DBINARY_DIR=${CMAKE_BINARY_DIR}/fuzz-clang
+			-DCLANG=${VX_CLANG} -DCLANGXX=${VX_CLANGXX}
+			-DTARGETS=${targets}
+			-P ${PROJECT_SOURCE_DIR}/platform/app/fuzz/FuzzBuild.cmake)
+	set_tests_properties(fuzz_build PROPERTIES
+		TIMEOUT 2400 FIXTURES_SETUP vx_fuzzers)
 endfunction()
 
 # vx_install_first_home(<target>)

@@ -350,14 +350,19 @@ TEST_F(AppTest, ControlsWindowOpensOnceAndAgainAfterClosing)
 		windows += strcmp(window->Title(), "Video Controls") == 0 ? 1 : 0;
 	EXPECT_EQ(1, windows);
 
-	// The source's controls change: the view is made anew.
+	// The source's controls change: the view is made anew. The old view is
+	// marked by name, as the new one may be given the freed one's address.
+	ASSERT_TRUE(firstMessenger.LockTarget());
+	view->SetName("replaced controls");
+	first->Unlock();
 	firstMessenger.SendMessage(B_MEDIA_WEB_CHANGED);
 	EXPECT_TRUE(WaitUntil([&] {
 		bool rebuilt = false;
 		if (firstMessenger.LockTarget()) {
-			rebuilt = first->ControlsView() != NULL
-				&& first->ControlsView() != view
-				&& first->ControlsView()->Window() == first;
+			BView* current = first->ControlsView();
+			rebuilt = current != NULL && current->Window() == first
+				&& (current->Name() == NULL
+					|| strcmp(current->Name(), "replaced controls") != 0);
 			first->Unlock();
 		}
 		return rebuilt;

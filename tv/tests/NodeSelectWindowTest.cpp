@@ -106,6 +106,18 @@ protected:
 		menuWindow->Unlock();
 		TestDisplay::Click(center);
 		ASSERT_TRUE(WaitUntil([&] { return menu->Window() == NULL; }));
+		// The choice reaches the window after the menu has closed: once the
+		// item shows marked (under the window's lock), its message to the
+		// window is queued ahead of any key typed next.
+		ASSERT_TRUE(WaitUntil([&] {
+			bool marked = false;
+			if (fMessenger.LockTarget()) {
+				BMenuItem* item = menu->FindMarked();
+				marked = item != NULL && strcmp(item->Label(), label) == 0;
+				fWindow->Unlock();
+			}
+			return marked;
+		}));
 		TestDisplay::WaitForIdle();
 	}
 

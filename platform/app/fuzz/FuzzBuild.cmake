@@ -1,4 +1,5 @@
-# Builds one fuzz target in a clang build tree (cmake -P).
+# Builds the fuzz targets TARGETS (separated by commas) in one clang build
+# tree (cmake -P).
 if(NOT EXISTS ${BINARY_DIR}/build.ninja)
 	execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}
 			-G Ninja -DCMAKE_BUILD_TYPE=Debug
@@ -10,9 +11,10 @@ if(NOT EXISTS ${BINARY_DIR}/build.ninja)
 		message(FATAL_ERROR "configuring the clang tree failed")
 	endif()
 endif()
+string(REPLACE "," ";" targets "${TARGETS}")
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR}
-		--target ${TARGET}
+		--target ${targets}
 	RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-	message(FATAL_ERROR "building ${TARGET} failed")
+	message(FATAL_ERROR "building ${TARGETS} failed")
 endif()

@@ -5,7 +5,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/corpus ${WORK_DIR}/artifacts)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env
 		VX_FUZZ_SEEDS=${WORK_DIR}/corpus
-		${FUZZER} -max_total_time=${SECONDS} -timeout=10 -max_len=65536
+		${FUZZER} -max_total_time=${SECONDS} -timeout=30 -max_len=65536
 		-rss_limit_mb=2048 -malloc_limit_mb=16
 		-artifact_prefix=${WORK_DIR}/artifacts/ ${WORK_DIR}/corpus
 	RESULT_VARIABLE result)

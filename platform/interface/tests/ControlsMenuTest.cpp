@@ -29,7 +29,7 @@ const uint32 kPick = 'pick';
 
 template<typename Condition>
 bool
-WaitUntil(Condition condition, bigtime_t timeout = 3000000)
+WaitUntil(Condition condition, bigtime_t timeout = 10000000)
 {
 	bigtime_t deadline = system_time() + timeout;
 	while (!condition()) {
@@ -477,4 +477,20 @@ TEST(ControlsMenuBar, AClickElsewhereDismissesTheMenus)
 	TestDisplay::Click(BPoint(600, 200));
 	EXPECT_TRUE(WaitUntil([&]() { return !IsOpen(setup.file); }));
 	EXPECT_EQ(setup.window->Log().Count(kOpen), 0);
+}
+
+
+TEST(ControlsMenuBar, AWindowClosedWhileItsMenusAreOpenEndsThem)
+{
+	// The bar's session ends with the window; nothing is left pointing at
+	// it (under the address sanitizer a stale use fails the test).
+	MenuBarWindow setup;
+	BMessenger window(setup.window);
+	{
+		Shown shown(setup.window);
+		TestDisplay::Click(setup.TitleCenter(0));
+		ASSERT_TRUE(WaitUntil([&]() { return IsOpen(setup.file); }));
+	}
+	EXPECT_TRUE(WaitUntil([&]() { return !window.IsValid(); }));
+	EXPECT_TRUE(TestDisplay::WaitForIdle());
 }

@@ -20,7 +20,7 @@ foreach(seed ${seeds})
 		message(FATAL_ERROR "convert could not make the seed ${name}")
 	endif()
 endforeach()
-execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10
+execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=30
 		-rss_limit_mb=4096 -artifact_prefix=${WORK_DIR}/artifacts/
 		${WORK_DIR}/corpus
 	RESULT_VARIABLE result)

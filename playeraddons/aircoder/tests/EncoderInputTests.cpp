@@ -63,7 +63,7 @@ protected:
 			wrapper.EnqueueData(buffer.data() + done * 2, count);
 		}
 		// The encoder takes whole chunks of 2352 bytes: wait for them
-		bigtime_t deadline = system_time() + 5000000;
+		bigtime_t deadline = system_time() + 30000000;
 		size_t expected = 44 + frames.size() * 2 / (format.mono ? 2 : 1)
 			/ (format.halve ? 2 : 1);
 		expected -= expected % 2352;

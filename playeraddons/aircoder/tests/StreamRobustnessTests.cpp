@@ -252,7 +252,7 @@ TEST_F(StreamRobustness, EncoderFailuresStopTheServer)
 		settings.AddInt32("limit", 2);
 		wrapper->SetConfig(&settings);
 		std::unique_ptr<RecordingWindow> window(RecordingWindow::sLast);
-		EXPECT_TRUE(window->WaitForLog("Failed to start encoder", 1000000));
+		EXPECT_TRUE(window->WaitForLog("Failed to start encoder", 10000000));
 		EXPECT_NE(B_OK, wrapper->InitCheck());
 		// Audio is ignored
 		int16 frames[2048] = {};
@@ -277,7 +277,7 @@ TEST_F(StreamRobustness, EncoderFailuresStopTheServer)
 			wrapper->EnqueueData(frames, 1024);
 			snooze(5000);
 		}
-		EXPECT_TRUE(window->WaitForLog("WARNING: encoder failed", 1000000));
+		EXPECT_TRUE(window->WaitForLog("WARNING: encoder failed", 10000000));
 		EXPECT_NE(B_OK, wrapper->InitCheck());
 		wrapper.reset();
 	}

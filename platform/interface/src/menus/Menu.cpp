@@ -13,6 +13,7 @@
 #include "controls/ControlLook.h"
 #include "menus/MenuLook.h"
 #include "menus/MenuSession.h"
+#include "menus/MenuWindow.h"
 
 using namespace BPrivate;
 
@@ -86,6 +87,15 @@ BMenu::~BMenu()
 {
 	if (fSession != NULL)
 		fSession->Cancel();
+	// Deleted by its owner while still showing in a menu's window (the
+	// owner's window went away with its menus open): taken out of that
+	// window now, as the window closes later on its own thread.
+	if (MenuWindow* window = dynamic_cast<MenuWindow*>(Window())) {
+		if (window->Lock()) {
+			window->ReleaseMenu();
+			window->Unlock();
+		}
+	}
 	for (BMenuItem* item : fItems)
 		delete item;
 }

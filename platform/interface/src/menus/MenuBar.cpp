@@ -27,6 +27,8 @@ BMenuBar::~BMenuBar()
 {
 	if (fActive != nullptr)
 		fActive->Cancel();
+	// The session goes with fActive before BMenu's destructor looks at it.
+	fSession = NULL;
 }
 
 
@@ -49,6 +51,8 @@ BMenuBar::DetachedFromWindow()
 	if (fActive != nullptr) {
 		fActive->Cancel();
 		fActive.reset();
+		// Its done message will not be handled: the session may be gone.
+		fSession = NULL;
 	}
 	BMenu::DetachedFromWindow();
 }

@@ -28,10 +28,19 @@ MenuWindow::MenuWindow(BRect frame, BMenu* menu,
 MenuWindow::~MenuWindow()
 {
 	// The menu belongs to its owner, not to this window.
-	if (fMenu != NULL) {
-		RemoveChild(fMenu);
-		fMenu->fSession = NULL;
-	}
+	ReleaseMenu();
+}
+
+
+void
+MenuWindow::ReleaseMenu()
+{
+	if (fMenu == NULL)
+		return;
+	fMenu->_SetHighlight(-1);
+	RemoveChild(fMenu);
+	fMenu->fSession = NULL;
+	fMenu = NULL;
 }
 
 
@@ -49,12 +58,7 @@ MenuWindow::MessageReceived(BMessage* message)
 		}
 		case kMenuClose:
 		{
-			if (fMenu != NULL) {
-				fMenu->_SetHighlight(-1);
-				RemoveChild(fMenu);
-				fMenu->fSession = NULL;
-				fMenu = NULL;
-			}
+			ReleaseMenu();
 			std::shared_ptr<MenuSession> session = fSession;
 			Quit();
 			session->WindowClosed(this);

@@ -25,6 +25,9 @@ public:
 	virtual	bool				QuitRequested();
 
 			BMenu*				Menu() const { return fMenu; }
+			// Gives the menu back to its owner now (under this window's
+			// lock), as when the menu is deleted while it shows here.
+			void				ReleaseMenu();
 
 private:
 			BMenu*				fMenu;
