@@ -27,9 +27,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,12 +262,23 @@ TEST_F(NewUserTest, CreationBuildsTheFolderAndAddsTheUserWithAHash)
 	Type(form, "PassCon1", "pa$$ word", false);
 	Type(form, "PassCon2", "pa$$ word", true);
 	Click(form, "SavePass");
-	std::string dateBefore = LStringTime(L_DATE_FORMAT).String();
+	// Every date the creation may have taken, however long it takes on a
+	// busy machine.
+	std::set<std::string> dates = { LStringTime(L_DATE_FORMAT).String() };
+	std::atomic<bool> creating(true);
+	std::thread clock([&] {
+		while (creating) {
+			dates.insert(LStringTime(L_DATE_FORMAT).String());
+			snooze(50000);
+		}
+		dates.insert(LStringTime(L_DATE_FORMAT).String());
+	});
 	Click(form, "apply_button");
-	ASSERT_EQ(std::future_status::ready,
-		result.wait_for(std::chrono::seconds(20)));
+	std::future_status status = result.wait_for(std::chrono::seconds(20));
+	creating = false;
+	clock.join();
+	ASSERT_EQ(std::future_status::ready, status);
 	EXPECT_EQ(B_OK, result.get());
-	std::string dateAfter = LStringTime(L_DATE_FORMAT).String();
 
 	// unzip ran with exactly these arguments and had ended.
 	EXPECT_EQ("-o\n-qq\n/etc/new_user_config.zip\n-d\n"
@@ -288,7 +301,7 @@ TEST_F(NewUserTest, CreationBuildsTheFolderAndAddsTheUserWithAHash)
 	EXPECT_STREQ("Never Logged In", value);
 	ASSERT_EQ(B_OK, database.FindString(L_CREATION_DATE, 1, &value));
 	std::string date = value;
-	EXPECT_TRUE(date == dateBefore || date == dateAfter) << date;
+	EXPECT_EQ(1u, dates.count(date)) << date;
 	bool saved = false;
 	ASSERT_EQ(B_OK, database.FindBool(L_SAVE_PASS, 1, &saved));
 	EXPECT_TRUE(saved);

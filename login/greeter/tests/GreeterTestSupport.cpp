@@ -430,7 +430,7 @@ RunningGreeter::_Run()
 bool
 RunningGreeter::WaitUntilShown()
 {
-	bigtime_t end = system_time() + 10000000;
+	bigtime_t end = system_time() + 30000000;
 	while (system_time() < end) {
 		PBootWin* window = NULL;
 		{

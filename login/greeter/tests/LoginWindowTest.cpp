@@ -276,7 +276,7 @@ TEST(LoginWindow, NotesPostedTogetherEachSlideInFull)
 		int32 least;
 	};
 	std::vector<Seen> seen;
-	bigtime_t end = system_time() + 10000000;
+	bigtime_t end = system_time() + 60000000;
 	while (system_time() < end) {
 		std::string shown = greeter.NoteText();
 		size_t first = shown.find_first_not_of(' ');

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -46,6 +48,9 @@ protected:
 		int32 perBuffer)
 	{
 		std::string copy = fRoot.Path() + "/encoder-input";
+		// Not the copy of an earlier feed: the new encoder's tee empties it
+		// only once it runs.
+		unlink(copy.c_str());
 		entry_ref ref;
 		EncoderWrapper wrapper(ref, NULL, NULL);
 		BMessage settings;
