@@ -13,12 +13,17 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+	// With cpuTime, the times kept are CPU times rather than real times.
+	explicit RatioReporter(bool cpuTime = false) : fCpuTime(cpuTime) {}
+
 	void ReportRuns(const std::vector<Run>& runs) override
 	{
 		ConsoleReporter::ReportRuns(runs);
 		for (const Run& run : runs) {
-			if (!run.error_occurred)
-				fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+			if (!run.error_occurred) {
+				fTimes[run.benchmark_name()] = fCpuTime
+					? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+			}
 		}
 	}
 
@@ -32,7 +37,15 @@ public:
 			a->second / b->second, ours, byHand);
 	}
 
+	// A benchmark's time per iteration in its unit, -1 when it did not run.
+	double Time(const char* name) const
+	{
+		auto found = fTimes.find(name);
+		return found != fTimes.end() ? found->second : -1;
+	}
+
 private:
+	bool fCpuTime;
 	std::map<std::string, double> fTimes;
 };
 

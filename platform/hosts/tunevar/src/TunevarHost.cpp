@@ -665,7 +665,10 @@ TunevarHost::_Filter(int16* frames, int32 count, filter_info& info)
 			// Visuals see the audio but do not change it
 			visual_plugin_ops* ops = static_cast<visual_plugin_ops*>(instance->ops);
 			if (ops->render != NULL) {
-				std::vector<int16> copy(frames, frames + 2 * count);
+				// Silence after a song's short last buffer: a visual may
+				// ask for the spectrum of the buffer's first frames
+				std::vector<int16> copy(2 * std::max(count, kSpectrumFrames), 0);
+				std::copy(frames, frames + 2 * count, copy.begin());
 				result = ops->render(instance->cookie, copy.data(), count, &info);
 			}
 		} else {
