@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ConfigGroup.h"
+#include "TestFft.h"
 #include "PitchShift.h"
 
 extern "C" plugin_descriptor** get_plugin_list();
@@ -76,34 +77,10 @@ double
 PeakFrequency(const std::vector<float>& samples, size_t start)
 {
 	const size_t size = 16384;
-	if (samples.size() < start + size)
+	std::vector<std::complex<double>> data
+		= testaudio::WindowedSpectrum(samples, start, size);
+	if (data.empty())
 		return -1;
-	std::vector<std::complex<double>> data(size);
-	for (size_t i = 0; i < size; i++) {
-		double window = 0.5 - 0.5 * cos(2 * M_PI * i / size);
-		data[i] = samples[start + i] * window;
-	}
-	for (size_t i = 1, j = 0; i < size; i++) {
-		size_t bit = size >> 1;
-		for (; (j & bit) != 0; bit >>= 1)
-			j ^= bit;
-		j ^= bit;
-		if (i < j)
-			std::swap(data[i], data[j]);
-	}
-	for (size_t length = 2; length <= size; length <<= 1) {
-		std::complex<double> step = std::polar(1.0, -2 * M_PI / length);
-		for (size_t i = 0; i < size; i += length) {
-			std::complex<double> w = 1;
-			for (size_t k = 0; k < length / 2; k++) {
-				std::complex<double> a = data[i + k];
-				std::complex<double> b = data[i + k + length / 2] * w;
-				data[i + k] = a + b;
-				data[i + k + length / 2] = a - b;
-				w *= step;
-			}
-		}
-	}
 	size_t peak = 8;
 	for (size_t k = 8; k < size / 2 - 1; k++) {
 		if (std::abs(data[k]) > std::abs(data[peak]))

@@ -179,7 +179,9 @@ InputAddOnSource::InputAddOnSource(const plugin_descriptor* plugin,
 	fRate(TUNEVAR_SAMPLE_RATE),
 	fBuffer(kBufferSize / sizeof(int16)),
 	fBuffered(0),
-	fConsumed(0)
+	fConsumed(0),
+	fFrames(-1),
+	fDelivered(0)
 {
 	if (fReader.InitCheck() != B_OK)
 		return;
@@ -203,8 +205,14 @@ InputAddOnSource::InputAddOnSource(const plugin_descriptor* plugin,
 	if (fOps->info != NULL) {
 		file_info fileInfo;
 		memset(&fileInfo, 0, sizeof(fileInfo));
-		if (fOps->info(fCookie, &fileInfo) == 0 && fileInfo.samplerate > 0)
-			fRate = fileInfo.samplerate;
+		if (fOps->info(fCookie, &fileInfo) == 0) {
+			if (fileInfo.samplerate > 0)
+				fRate = fileInfo.samplerate;
+			// A decoder that renders on without end (a synthesizer) says
+			// how long the song is
+			if (fileInfo.frames > 0)
+				fFrames = fileInfo.frames;
+		}
 	}
 }
 
@@ -228,6 +236,8 @@ InputAddOnSource::Read(int16* frames, int32 count)
 {
 	if (!fOpen)
 		return -1;
+	if (fFrames >= 0)
+		count = (int32)std::min<int64>(count, fFrames - fDelivered);
 	int32 done = 0;
 	while (done < count) {
 		if (fConsumed == fBuffered) {
@@ -244,6 +254,7 @@ InputAddOnSource::Read(int16* frames, int32 count)
 		done += take;
 		fConsumed += take;
 	}
+	fDelivered += done;
 	return done;
 }
 

@@ -85,6 +85,10 @@ private:
 			std::vector<int16>	fBuffer;
 			int32				fBuffered;
 			int32				fConsumed;
+			// The song's length from the add-on's file information, -1
+			// when it gave none
+			int64				fFrames;
+			int64				fDelivered;
 };
 
 #endif
