@@ -98,12 +98,12 @@ AC97_Init(int io)
 
 
 status_t
-es1371_sound_set_params(pcm_dev* pcm, sound_setup* setup)
+es1371_sound_set_params(pcm_dev* pcm, pcm_settings* setup)
 {
 	int io = pcm->card->ioBase;
-	sound_setup& current = pcm->settings;
-	sound_channel& left = setup->left;
-	sound_channel& right = setup->right;
+	pcm_settings& current = pcm->settings;
+	pcm_channel_settings& left = setup->left;
+	pcm_channel_settings& right = setup->right;
 
 	// The master level is not the settings' to change
 	setup->mono_gain = default_sound_setup.mono_gain;
@@ -166,15 +166,15 @@ es1371_sound_set_params(pcm_dev* pcm, sound_setup* setup)
 	current.left.input_source = left.input_source;
 	current.right.input_source = right.input_source;
 
-	memcpy(setup, &current, sizeof(sound_setup));
+	memcpy(setup, &current, sizeof(pcm_settings));
 	return B_OK;
 }
 
 
 status_t
-es1371_sound_get_params(pcm_dev* pcm, sound_setup* setup)
+es1371_sound_get_params(pcm_dev* pcm, pcm_settings* setup)
 {
-	memcpy(setup, &pcm->settings, sizeof(sound_setup));
+	memcpy(setup, &pcm->settings, sizeof(pcm_settings));
 	return B_OK;
 }
 

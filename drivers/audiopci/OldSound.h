@@ -16,7 +16,7 @@ enum {
 	kSoundLoopback = 3
 };
 
-typedef struct sound_channel {
+typedef struct pcm_channel_settings {
 	int32 input_source;
 	int8 input_gain;
 	int8 mic_boost;
@@ -29,11 +29,11 @@ typedef struct sound_channel {
 	int8 output_attenuation;
 	int8 output_mute;
 	int8 _reserved[2];
-} sound_channel;
+} pcm_channel_settings;
 
-typedef struct sound_setup {
-	sound_channel left;
-	sound_channel right;
+typedef struct pcm_settings {
+	pcm_channel_settings left;
+	pcm_channel_settings right;
 	int32 sample_rate;
 	int32 playback_format;
 	int32 capture_format;
@@ -45,51 +45,51 @@ typedef struct sound_setup {
 	int8 mono_gain;
 	int8 mono_mute;
 	int8 _reserved;
-} sound_setup;
+} pcm_settings;
 
 // Header of the buffer calls; the data follows it.
-typedef struct sound_buffer_header {
+typedef struct pcm_buffer_header {
 	int32 _reserved1;
 	int32 _reserved2;
 	bigtime_t time;
 	int32 size;				// header and data, in bytes
 	int32 _reserved3;
 	bigtime_t sample_clock;
-} sound_buffer_header;
+} pcm_buffer_header;
 
 #ifdef __cplusplus
-static_assert(sizeof(sound_channel) == 16, "channel layout");
-static_assert(sizeof(sound_setup) == 52, "setup layout");
-static_assert(offsetof(sound_setup, sample_rate) == 32, "setup layout");
-static_assert(offsetof(sound_setup, dither) == 44, "setup layout");
-static_assert(offsetof(sound_setup, mono_mute) == 50, "setup layout");
-static_assert(sizeof(sound_buffer_header) == 32, "header layout");
-static_assert(offsetof(sound_buffer_header, size) == 16, "header layout");
-static_assert(offsetof(sound_buffer_header, sample_clock) == 24,
+static_assert(sizeof(pcm_channel_settings) == 16, "channel layout");
+static_assert(sizeof(pcm_settings) == 52, "setup layout");
+static_assert(offsetof(pcm_settings, sample_rate) == 32, "setup layout");
+static_assert(offsetof(pcm_settings, dither) == 44, "setup layout");
+static_assert(offsetof(pcm_settings, mono_mute) == 50, "setup layout");
+static_assert(sizeof(pcm_buffer_header) == 32, "header layout");
+static_assert(offsetof(pcm_buffer_header, size) == 16, "header layout");
+static_assert(offsetof(pcm_buffer_header, sample_clock) == 24,
 	"header layout");
 #endif
 
 // Control codes of the PCM device
 enum {
-	SOUND_GET_PARAMS = 9999,
-	SOUND_SET_PARAMS = 10000,
-	SOUND_SET_PLAYBACK_COMPLETION_SEM = 10001,
-	SOUND_SET_CAPTURE_COMPLETION_SEM = 10002,
-	SOUND_WRITE_BUFFER = 10007,
-	SOUND_READ_BUFFER = 10008,
-	SOUND_LOCK_FOR_DMA = 10009,
-	SOUND_SET_CAPTURE_PREFERRED_BUF_SIZE = 10010,
-	SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE = 10011,
-	SOUND_GET_CAPTURE_PREFERRED_BUF_SIZE = 10012,
-	SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE = 10013
+	PCM_GET_SETTINGS = 9999,
+	PCM_SET_SETTINGS = 10000,
+	PCM_SET_PLAYBACK_DONE_SEM = 10001,
+	PCM_SET_CAPTURE_DONE_SEM = 10002,
+	PCM_WRITE_BUFFER = 10007,
+	PCM_READ_BUFFER = 10008,
+	PCM_LOCK_FOR_DMA = 10009,
+	PCM_SET_CAPTURE_HALF = 10010,
+	PCM_SET_PLAYBACK_HALF = 10011,
+	PCM_GET_CAPTURE_HALF = 10012,
+	PCM_GET_PLAYBACK_HALF = 10013
 };
 
 // Control codes of the MIDI port
 enum {
-	MIDI_GET_READ_TIMEOUT = 8100,
-	MIDI_SET_READ_TIMEOUT = 8101,
-	MIDI_GET_READ_TIMEOUT_OLD = 10000,
-	MIDI_SET_READ_TIMEOUT_OLD = 10001
+	MIDI_GET_TIMEOUT = 8100,
+	MIDI_SET_TIMEOUT = 8101,
+	MIDI_GET_TIMEOUT_OLD = 10000,
+	MIDI_SET_TIMEOUT_OLD = 10001
 };
 
 #endif

@@ -24,7 +24,7 @@ struct card;
 typedef struct pcm_dev {
 	char name[1024];
 	struct card* card;
-	sound_setup settings;
+	pcm_settings settings;
 	status_t setupStatus;
 	vint32 openCount;
 	sem_id playbackDone;
@@ -167,16 +167,16 @@ void hw_stop_playback(card* card);
 void hw_stop_capture(card* card);
 
 // Mixer settings, under the hardware lock
-status_t es1371_sound_set_params(pcm_dev* pcm, sound_setup* setup);
-status_t es1371_sound_get_params(pcm_dev* pcm, sound_setup* setup);
-status_t es1370_sound_set_params(pcm_dev* pcm, sound_setup* setup);
-status_t es1370_sound_get_params(pcm_dev* pcm, sound_setup* setup);
+status_t es1371_sound_set_params(pcm_dev* pcm, pcm_settings* setup);
+status_t es1371_sound_get_params(pcm_dev* pcm, pcm_settings* setup);
+status_t es1370_sound_set_params(pcm_dev* pcm, pcm_settings* setup);
+status_t es1370_sound_get_params(pcm_dev* pcm, pcm_settings* setup);
 void DB_printf(const char* format, ...);
 void DB_nullprintf(const char* format, ...);
 
 // PCM device
 extern device_hooks PcmHooks;
-extern const sound_setup default_sound_setup;
+extern const pcm_settings default_sound_setup;
 status_t SetupOurPCM(pcm_dev* pcm);
 void TeardownOurPCM(pcm_dev* pcm);
 int32 pcm_playback_interrupt(pcm_dev* pcm);

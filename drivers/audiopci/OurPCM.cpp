@@ -9,7 +9,7 @@
 
 extern "C" {
 
-const sound_setup default_sound_setup = {
+const pcm_settings default_sound_setup = {
 	{kSoundCd, 15, 1, 30, 0, 30, 0, 20, 0, 10, 0, {0, 0}},
 	{kSoundCd, 15, 1, 30, 0, 30, 0, 20, 0, 10, 0, {0, 0}},
 	11, 5, 5, 0, 10, 1, 0, 0, 63, 0, 0
@@ -163,7 +163,7 @@ SampleClock(int64 bytes)
 
 
 status_t
-ApplySettings(pcm_dev* pcm, sound_setup* setup)
+ApplySettings(pcm_dev* pcm, pcm_settings* setup)
 {
 	return pcm->card->type == kTypeEs1370
 		? es1370_sound_set_params(pcm, setup)
@@ -249,7 +249,7 @@ ChangeHalfSize(pcm_dev* pcm, bool capture, size_t half)
 status_t
 BufferCall(pcm_dev* pcm, bool capture, void* argument, size_t length)
 {
-	sound_buffer_header header;
+	pcm_buffer_header header;
 	if (user_memcpy(&header, argument, sizeof(header)) != B_OK)
 		return B_BAD_ADDRESS;
 	if (length != 0 && header.size > 0 && (size_t)header.size > length)
@@ -316,7 +316,7 @@ pcm_open(const char* name, uint32 flags, void** cookie)
 	StartPlayback(pcm, now);
 	StartCapture(pcm, now);
 	pcm->settings = default_sound_setup;
-	sound_setup setup = default_sound_setup;
+	pcm_settings setup = default_sound_setup;
 	ApplySettings(pcm, &setup);
 	UnlockOurHardware(card, state);
 
@@ -492,11 +492,11 @@ pcm_control(void* cookie, uint32 op, void* argument, size_t length)
 	// Callers' memory is copied outside the hardware lock, and a length
 	// given is checked against what the code moves
 	switch (op) {
-		case SOUND_GET_PARAMS:
+		case PCM_GET_SETTINGS:
 		{
-			if (length != 0 && length < sizeof(sound_setup))
+			if (length != 0 && length < sizeof(pcm_settings))
 				return B_BAD_VALUE;
-			sound_setup setup;
+			pcm_settings setup;
 			cpu_status state = LockOurHardware(pcm->card);
 			if (pcm->card->type == kTypeEs1370)
 				es1370_sound_get_params(pcm, &setup);
@@ -505,11 +505,11 @@ pcm_control(void* cookie, uint32 op, void* argument, size_t length)
 			UnlockOurHardware(pcm->card, state);
 			return user_memcpy(argument, &setup, sizeof(setup));
 		}
-		case SOUND_SET_PARAMS:
+		case PCM_SET_SETTINGS:
 		{
-			if (length != 0 && length < sizeof(sound_setup))
+			if (length != 0 && length < sizeof(pcm_settings))
 				return B_BAD_VALUE;
-			sound_setup setup;
+			pcm_settings setup;
 			if (user_memcpy(&setup, argument, sizeof(setup)) != B_OK)
 				return B_BAD_ADDRESS;
 			cpu_status state = LockOurHardware(pcm->card);
@@ -517,36 +517,36 @@ pcm_control(void* cookie, uint32 op, void* argument, size_t length)
 			UnlockOurHardware(pcm->card, state);
 			return user_memcpy(argument, &setup, sizeof(setup));
 		}
-		case SOUND_SET_PLAYBACK_COMPLETION_SEM:
-		case SOUND_SET_CAPTURE_COMPLETION_SEM:
+		case PCM_SET_PLAYBACK_DONE_SEM:
+		case PCM_SET_CAPTURE_DONE_SEM:
 		{
 			if (length != 0 && length < sizeof(sem_id))
 				return B_BAD_VALUE;
 			sem_id sem;
 			if (user_memcpy(&sem, argument, sizeof(sem)) != B_OK)
 				return B_BAD_ADDRESS;
-			if (op == SOUND_SET_PLAYBACK_COMPLETION_SEM)
+			if (op == PCM_SET_PLAYBACK_DONE_SEM)
 				pcm->playbackDone = sem;
 			else
 				pcm->captureDone = sem;
 			return B_OK;
 		}
-		case SOUND_WRITE_BUFFER:
+		case PCM_WRITE_BUFFER:
 			return BufferCall(pcm, false, argument, length);
-		case SOUND_READ_BUFFER:
+		case PCM_READ_BUFFER:
 			return BufferCall(pcm, true, argument, length);
-		case SOUND_LOCK_FOR_DMA:
+		case PCM_LOCK_FOR_DMA:
 			return B_OK;
-		case SOUND_SET_CAPTURE_PREFERRED_BUF_SIZE:
+		case PCM_SET_CAPTURE_HALF:
 			return ChangeHalfSize(pcm, true, (size_t)argument);
-		case SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE:
+		case PCM_SET_PLAYBACK_HALF:
 			return ChangeHalfSize(pcm, false, (size_t)argument);
-		case SOUND_GET_CAPTURE_PREFERRED_BUF_SIZE:
-		case SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE:
+		case PCM_GET_CAPTURE_HALF:
+		case PCM_GET_PLAYBACK_HALF:
 		{
 			if (length != 0 && length < sizeof(int32))
 				return B_BAD_VALUE;
-			int32 half = (op == SOUND_GET_CAPTURE_PREFERRED_BUF_SIZE
+			int32 half = (op == PCM_GET_CAPTURE_HALF
 				? pcm->recSize : pcm->pbSize) / 2;
 			return user_memcpy(argument, &half, sizeof(half));
 		}

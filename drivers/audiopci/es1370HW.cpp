@@ -128,12 +128,12 @@ hw_init(card* card)
 
 
 status_t
-es1370_sound_set_params(pcm_dev* pcm, sound_setup* setup)
+es1370_sound_set_params(pcm_dev* pcm, pcm_settings* setup)
 {
 	card* card = pcm->card;
-	sound_setup& current = pcm->settings;
-	sound_channel& left = setup->left;
-	sound_channel& right = setup->right;
+	pcm_settings& current = pcm->settings;
+	pcm_channel_settings& left = setup->left;
+	pcm_channel_settings& right = setup->right;
 
 	WriteBit(card, 0x12, 4, left.input_source == kSoundLine);
 	WriteBit(card, 0x13, 3, right.input_source == kSoundLine);
@@ -203,13 +203,13 @@ es1370_sound_set_params(pcm_dev* pcm, sound_setup* setup)
 	current.mono_gain = setup->mono_gain;
 	current.mono_mute = setup->mono_mute;
 
-	memcpy(setup, &current, sizeof(sound_setup));
+	memcpy(setup, &current, sizeof(pcm_settings));
 	return B_OK;
 }
 
 
 status_t
-es1370_sound_get_params(pcm_dev* pcm, sound_setup* setup)
+es1370_sound_get_params(pcm_dev* pcm, pcm_settings* setup)
 {
 	// The stored settings, as on the CT5880
 	return es1371_sound_get_params(pcm, setup);

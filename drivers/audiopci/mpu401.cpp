@@ -221,12 +221,12 @@ midi_control(void* cookie, uint32 op, void* data, size_t length)
 	if (device == nullptr)
 		return B_BAD_VALUE;
 	switch (op) {
-		case MIDI_GET_READ_TIMEOUT:
-		case MIDI_GET_READ_TIMEOUT_OLD:
+		case MIDI_GET_TIMEOUT:
+		case MIDI_GET_TIMEOUT_OLD:
 			return user_memcpy(data, &device->readTimeout,
 				sizeof(bigtime_t));
-		case MIDI_SET_READ_TIMEOUT:
-		case MIDI_SET_READ_TIMEOUT_OLD:
+		case MIDI_SET_TIMEOUT:
+		case MIDI_SET_TIMEOUT_OLD:
 		{
 			bigtime_t timeout;
 			if (user_memcpy(&timeout, data, sizeof(timeout)) != B_OK)

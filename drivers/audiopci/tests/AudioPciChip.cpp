@@ -627,8 +627,10 @@ AudioPciChip::_RunEngine(Engine& engine, bool playback, bigtime_t now)
 					if (sixteen) {
 						const uint8* p = &bytes[i * frameBytes + 2 * at];
 						sample = (int16)(p[0] | p[1] << 8);
-					} else
-						sample = (int16)((bytes[i * frameBytes + at] - 128) << 8);
+					} else {
+						sample = (int16)((bytes[i * frameBytes + at] - 128)
+							<< 8);
+					}
 					samples[2 * i + channel] = sample;
 				}
 			}

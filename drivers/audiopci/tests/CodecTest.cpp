@@ -17,10 +17,10 @@ class CodecTest : public AudioPciTest {
 protected:
 	int IoBase(AudioPciChip& chip) { return chip.BarAddress(0); }
 
-	sound_setup GetParams(Device* pcm)
+	pcm_settings GetParams(Device* pcm)
 	{
-		sound_setup setup = {};
-		EXPECT_EQ(B_OK, pcm->Control(SOUND_GET_PARAMS, &setup,
+		pcm_settings setup = {};
+		EXPECT_EQ(B_OK, pcm->Control(PCM_GET_SETTINGS, &setup,
 			sizeof(setup)));
 		return setup;
 	}
@@ -136,7 +136,7 @@ TEST_F(CodecTest, MixerSettingsOnTheCt5880)
 		{AC97_MICROPHONE, 0x0045}, {AC97_CD, 0x1e1e}, {AC97_AUX, 0x1e1e},
 		{AC97_RECORD_GAIN, 0x0f0f}, {AC97_MICROPHONE_RECORD_GAIN, 15},
 		{AC97_RECORD_SELECT, 0x0101}});
-	sound_setup setup = GetParams(pcm);
+	pcm_settings setup = GetParams(pcm);
 	EXPECT_EQ(0, memcmp(&setup.left, &setup.right, sizeof(setup.left)));
 	EXPECT_EQ(kSoundCd, setup.left.input_source);
 	EXPECT_EQ(30, setup.left.cd_gain);
@@ -155,7 +155,7 @@ TEST_F(CodecTest, MixerSettingsOnTheCt5880)
 	setup.mono_gain = 0;
 	setup.mono_mute = 1;
 	setup.sample_rate = 3;
-	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_PARAMS, &setup, sizeof(setup)));
+	ASSERT_EQ(B_OK, pcm->Control(PCM_SET_SETTINGS, &setup, sizeof(setup)));
 	EXPECT_EQ(1, setup.left.cd_mute);
 	EXPECT_EQ(1, setup.right.cd_mute);
 	EXPECT_EQ(1, setup.left.output_mute);
@@ -166,12 +166,12 @@ TEST_F(CodecTest, MixerSettingsOnTheCt5880)
 	check({{AC97_CD, 0x9e1e}, {AC97_PCM_OUT, 0x8505}, {AC97_LINE, 0x0514},
 		{AC97_MICROPHONE, 0x8005}, {AC97_RECORD_SELECT, 0x0500},
 		{AC97_MASTER, 0x0000}});
-	sound_setup stored = GetParams(pcm);
+	pcm_settings stored = GetParams(pcm);
 	EXPECT_EQ(0, memcmp(&setup, &stored, sizeof(setup)));
 
 	// A source beyond the four is taken for the line
 	setup.left.input_source = 77;
-	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_PARAMS, &setup, sizeof(setup)));
+	ASSERT_EQ(B_OK, pcm->Control(PCM_SET_SETTINGS, &setup, sizeof(setup)));
 	check({{AC97_RECORD_SELECT, 0x0400}});
 }
 
@@ -200,13 +200,13 @@ TEST_F(CodecTest, MixerSettingsOnTheEs1370)
 	EXPECT_EQ(2, chip.Es1370Codec(0x0e));
 	EXPECT_EQ(0, chip.Es1370Codec(0x00));
 
-	sound_setup setup = GetParams(pcm);
+	pcm_settings setup = GetParams(pcm);
 	setup.left.cd_mute = 1;
 	setup.right.aux_mute = 1;
 	setup.left.input_source = kSoundLine;
 	setup.right.input_source = kSoundLoopback;
 	setup.mono_gain = 0;
-	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_PARAMS, &setup, sizeof(setup)));
+	ASSERT_EQ(B_OK, pcm->Control(PCM_SET_SETTINGS, &setup, sizeof(setup)));
 	// Each channel keeps its own mute
 	EXPECT_EQ(1, setup.left.cd_mute);
 	EXPECT_EQ(0, setup.right.cd_mute);
@@ -226,15 +226,15 @@ TEST_F(CodecTest, SettingsCallsCheckTheCallersMemory)
 	ASSERT_EQ(B_OK, Load());
 	Device* pcm = Open("audio/old/ct5880/1");
 	ASSERT_NE(nullptr, pcm);
-	sound_setup setup = {};
-	for (uint32 op : {SOUND_GET_PARAMS, SOUND_SET_PARAMS}) {
+	pcm_settings setup = {};
+	for (uint32 op : {PCM_GET_SETTINGS, PCM_SET_SETTINGS}) {
 		SCOPED_TRACE(op);
 		EXPECT_EQ(B_BAD_ADDRESS, pcm->Control(op, nullptr, 0));
 		EXPECT_EQ(B_BAD_ADDRESS, pcm->Control(op, (void*)16, sizeof(setup)));
 		EXPECT_EQ(B_BAD_VALUE, pcm->Control(op, &setup, 10));
 	}
 	// A length of 0, as callers of the old API pass, is taken as enough
-	EXPECT_EQ(B_OK, pcm->Control(SOUND_GET_PARAMS, &setup, 0));
+	EXPECT_EQ(B_OK, pcm->Control(PCM_GET_SETTINGS, &setup, 0));
 	EXPECT_EQ(63, setup.mono_gain);
 }
 

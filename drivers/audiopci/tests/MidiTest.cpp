@@ -103,7 +103,7 @@ TEST_F(MidiTest, ReceiveRingKeepsTheNewestBytes)
 	Device* midi = OpenMidi();
 	ASSERT_NE(nullptr, midi);
 	bigtime_t timeout = 100000;
-	ASSERT_EQ(B_OK, midi->Control(MIDI_SET_READ_TIMEOUT, &timeout,
+	ASSERT_EQ(B_OK, midi->Control(MIDI_SET_TIMEOUT, &timeout,
 		sizeof(timeout)));
 
 	struct Case {
@@ -146,15 +146,15 @@ TEST_F(MidiTest, ReadTimeOutAndControlCodes)
 	Device* midi = OpenMidi();
 	ASSERT_NE(nullptr, midi);
 	bigtime_t timeout = 0;
-	EXPECT_EQ(B_OK, midi->Control(MIDI_GET_READ_TIMEOUT, &timeout,
+	EXPECT_EQ(B_OK, midi->Control(MIDI_GET_TIMEOUT, &timeout,
 		sizeof(timeout)));
 	EXPECT_EQ(B_INFINITE_TIMEOUT, timeout);
 
 	timeout = 500000;
-	EXPECT_EQ(B_OK, midi->Control(MIDI_SET_READ_TIMEOUT, &timeout,
+	EXPECT_EQ(B_OK, midi->Control(MIDI_SET_TIMEOUT, &timeout,
 		sizeof(timeout)));
 	timeout = 0;
-	EXPECT_EQ(B_OK, midi->Control(MIDI_GET_READ_TIMEOUT_OLD, &timeout,
+	EXPECT_EQ(B_OK, midi->Control(MIDI_GET_TIMEOUT_OLD, &timeout,
 		sizeof(timeout)));
 	EXPECT_EQ(500000, timeout);
 	bigtime_t start = system_time();
@@ -164,7 +164,7 @@ TEST_F(MidiTest, ReadTimeOutAndControlCodes)
 	EXPECT_GE(system_time() - start, 500000);
 
 	EXPECT_EQ(B_BAD_VALUE, midi->Control(8102, &timeout, sizeof(timeout)));
-	EXPECT_EQ(B_BAD_ADDRESS, midi->Control(MIDI_SET_READ_TIMEOUT, nullptr,
+	EXPECT_EQ(B_BAD_ADDRESS, midi->Control(MIDI_SET_TIMEOUT, nullptr,
 		0));
 }
 

@@ -135,10 +135,10 @@ PcmTest::PlayTone(AudioPciChip::Kind kind)
 {
 	Device* pcm = OpenPcm(kind);
 	ASSERT_NE(nullptr, pcm);
-	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE,
+	ASSERT_EQ(B_OK, pcm->Control(PCM_SET_PLAYBACK_HALF,
 		(void*)kLargeHalf, 0));
 	ASSERT_EQ((int32)kLargeHalf,
-		HalfSize(pcm, SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE));
+		HalfSize(pcm, PCM_GET_PLAYBACK_HALF));
 
 	// 441 Hz for three halves
 	const size_t frames = 3 * kLargeHalf / 4;
@@ -198,7 +198,7 @@ TEST_F(PcmTest, SamplesFedToTheAdcComeBackFromRead)
 		fDevices.clear();
 		Device* pcm = Open("audio/old/ct5880/1");
 		ASSERT_NE(nullptr, pcm);
-		ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_CAPTURE_PREFERRED_BUF_SIZE,
+		ASSERT_EQ(B_OK, pcm->Control(PCM_SET_CAPTURE_HALF,
 			(void*)kLargeHalf, 0));
 
 		// The half being recorded comes at once (still silence)
@@ -238,8 +238,8 @@ TEST_F(PcmTest, ReadsAndWritesWaitForHalfBoundaries)
 	// Halves long enough that a loaded machine wakes the writer in time
 	const size_t half = kLargeHalf;
 	chip.HoldInterrupts(true);
-	for (uint32 op : {SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE,
-			SOUND_SET_CAPTURE_PREFERRED_BUF_SIZE})
+	for (uint32 op : {PCM_SET_PLAYBACK_HALF,
+			PCM_SET_CAPTURE_HALF})
 		ASSERT_EQ(B_OK, pcm->Control(op, (void*)half, 0));
 
 	// Right after the start the half being recorded is there at once
@@ -331,7 +331,7 @@ TEST_F(PcmTest, WritesTimeOutWhenPlaybackStands)
 
 	// A half-size change without memory leaves playback stopped
 	fMachine.FailNextCalls(Machine::kGetMemoryMap, 2);
-	EXPECT_NE(B_OK, pcm->Control(SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE,
+	EXPECT_NE(B_OK, pcm->Control(PCM_SET_PLAYBACK_HALF,
 		(void*)8192, 0));
 	// (a ring that could not grow in place takes one failure, not two)
 	fMachine.FailNextCalls(Machine::kGetMemoryMap, 0);
@@ -344,7 +344,7 @@ TEST_F(PcmTest, WritesTimeOutWhenPlaybackStands)
 	pcm = Open("audio/old/ct5880/1");
 	ASSERT_NE(nullptr, pcm);
 	EXPECT_EQ((int32)kHalf,
-		HalfSize(pcm, SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE));
+		HalfSize(pcm, PCM_GET_PLAYBACK_HALF));
 	EXPECT_EQ(B_OK, Write(pcm, data.data(), kHalf, &written));
 	EXPECT_EQ(0u, written % kHalf);
 }
@@ -387,10 +387,10 @@ TEST_F(PcmTest, HalfSizesChangeWithinTheRingsTheChipAddresses)
 		uint32 get;
 		bool capture;
 	} directions[] = {
-		{SOUND_SET_PLAYBACK_PREFERRED_BUF_SIZE,
-			SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE, false},
-		{SOUND_SET_CAPTURE_PREFERRED_BUF_SIZE,
-			SOUND_GET_CAPTURE_PREFERRED_BUF_SIZE, true},
+		{PCM_SET_PLAYBACK_HALF,
+			PCM_GET_PLAYBACK_HALF, false},
+		{PCM_SET_CAPTURE_HALF,
+			PCM_GET_CAPTURE_HALF, true},
 	};
 	struct Case {
 		size_t asked;
@@ -439,37 +439,37 @@ TEST_F(PcmTest, BufferCallsStampTheirHeaders)
 {
 	Device* pcm = OpenPcm();
 	ASSERT_NE(nullptr, pcm);
-	std::vector<uint8> call(sizeof(sound_buffer_header) + kHalf, 0x55);
-	sound_buffer_header* header = (sound_buffer_header*)call.data();
+	std::vector<uint8> call(sizeof(pcm_buffer_header) + kHalf, 0x55);
+	pcm_buffer_header* header = (pcm_buffer_header*)call.data();
 	header->size = call.size();
 	header->time = -1;
 	header->sample_clock = -1;
 
 	// Without a completion semaphore the data moves, the release fails
-	EXPECT_EQ(B_BAD_SEM_ID, pcm->Control(SOUND_WRITE_BUFFER, call.data(), 0));
+	EXPECT_EQ(B_BAD_SEM_ID, pcm->Control(PCM_WRITE_BUFFER, call.data(), 0));
 	EXPECT_NE(-1, header->sample_clock);
 
 	sem_id played = create_sem(0, "played");
 	sem_id recorded = create_sem(0, "recorded");
-	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_PLAYBACK_COMPLETION_SEM, &played,
+	ASSERT_EQ(B_OK, pcm->Control(PCM_SET_PLAYBACK_DONE_SEM, &played,
 		sizeof(played)));
-	ASSERT_EQ(B_OK, pcm->Control(SOUND_SET_CAPTURE_COMPLETION_SEM, &recorded,
+	ASSERT_EQ(B_OK, pcm->Control(PCM_SET_CAPTURE_DONE_SEM, &recorded,
 		sizeof(recorded)));
 
 	bigtime_t lastClock = header->sample_clock;
-	for (uint32 op : {SOUND_WRITE_BUFFER, SOUND_READ_BUFFER,
-			SOUND_WRITE_BUFFER, SOUND_READ_BUFFER}) {
+	for (uint32 op : {PCM_WRITE_BUFFER, PCM_READ_BUFFER,
+			PCM_WRITE_BUFFER, PCM_READ_BUFFER}) {
 		SCOPED_TRACE(op);
 		header->size = call.size();
 		header->time = -1;
 		header->sample_clock = -1;
 		EXPECT_EQ(B_OK, pcm->Control(op, call.data(), call.size()));
-		sem_id done = op == SOUND_WRITE_BUFFER ? played : recorded;
+		sem_id done = op == PCM_WRITE_BUFFER ? played : recorded;
 		EXPECT_EQ(B_OK, acquire_sem_etc(done, 1, B_RELATIVE_TIMEOUT, 0));
 		EXPECT_GT(header->time, 0);
 		EXPECT_LE(header->time, system_time());
 		EXPECT_GE(header->sample_clock, 0);
-		if (op == SOUND_WRITE_BUFFER) {
+		if (op == PCM_WRITE_BUFFER) {
 			// The clock of the halves played so far: it moves on
 			EXPECT_GT(header->sample_clock, lastClock);
 			lastClock = header->sample_clock;
@@ -478,11 +478,11 @@ TEST_F(PcmTest, BufferCallsStampTheirHeaders)
 
 	// A header alone moves nothing; sizes beyond the call's are refused
 	header->size = 16;
-	EXPECT_EQ(B_OK, pcm->Control(SOUND_WRITE_BUFFER, call.data(), 0));
+	EXPECT_EQ(B_OK, pcm->Control(PCM_WRITE_BUFFER, call.data(), 0));
 	header->size = call.size() + 1;
-	EXPECT_EQ(B_BAD_VALUE, pcm->Control(SOUND_WRITE_BUFFER, call.data(),
+	EXPECT_EQ(B_BAD_VALUE, pcm->Control(PCM_WRITE_BUFFER, call.data(),
 		call.size()));
-	EXPECT_EQ(B_BAD_ADDRESS, pcm->Control(SOUND_READ_BUFFER, (void*)16, 0));
+	EXPECT_EQ(B_BAD_ADDRESS, pcm->Control(PCM_READ_BUFFER, (void*)16, 0));
 	delete_sem(played);
 	delete_sem(recorded);
 }
@@ -502,10 +502,10 @@ TEST_F(PcmTest, ControlCodesOutsideTheSetAreRefused)
 		{10014, nullptr, B_BAD_VALUE},
 		{10050, nullptr, B_BAD_VALUE},
 		{10100, nullptr, B_BAD_VALUE},
-		{SOUND_LOCK_FOR_DMA, nullptr, B_OK},
-		{SOUND_GET_PLAYBACK_PREFERRED_BUF_SIZE, nullptr, B_BAD_ADDRESS},
-		{SOUND_GET_CAPTURE_PREFERRED_BUF_SIZE, (void*)16, B_BAD_ADDRESS},
-		{SOUND_SET_PLAYBACK_COMPLETION_SEM, (void*)16, B_BAD_ADDRESS},
+		{PCM_LOCK_FOR_DMA, nullptr, B_OK},
+		{PCM_GET_PLAYBACK_HALF, nullptr, B_BAD_ADDRESS},
+		{PCM_GET_CAPTURE_HALF, (void*)16, B_BAD_ADDRESS},
+		{PCM_SET_PLAYBACK_DONE_SEM, (void*)16, B_BAD_ADDRESS},
 	};
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.op);
