@@ -216,9 +216,11 @@ midi_free(void* cookie)
 status_t
 midi_control(void* cookie, uint32 op, void* data, size_t length)
 {
-	(void)length;
 	mpu401_device* device = (mpu401_device*)cookie;
 	if (device == nullptr)
+		return B_BAD_VALUE;
+	// A length given must hold the time-out
+	if (length != 0 && length < sizeof(bigtime_t))
 		return B_BAD_VALUE;
 	switch (op) {
 		case MIDI_GET_TIMEOUT:

@@ -166,6 +166,12 @@ TEST_F(MidiTest, ReadTimeOutAndControlCodes)
 	EXPECT_EQ(B_BAD_VALUE, midi->Control(8102, &timeout, sizeof(timeout)));
 	EXPECT_EQ(B_BAD_ADDRESS, midi->Control(MIDI_SET_TIMEOUT, nullptr,
 		0));
+	EXPECT_EQ(B_BAD_VALUE, midi->Control(MIDI_SET_TIMEOUT, &timeout, 4));
+	std::vector<uint8> bytes(4);
+	size_t length = bytes.size();
+	fChip->Midi().toReceive.Put(bytes);
+	EXPECT_EQ(B_BAD_ADDRESS, midi->Read(0, (void*)16, &length));
+	EXPECT_EQ(0u, length);
 }
 
 

@@ -514,6 +514,22 @@ TEST_F(PcmTest, ControlCodesOutsideTheSetAreRefused)
 }
 
 
+TEST_F(PcmTest, CallersBadBuffersAreRefused)
+{
+	Device* pcm = OpenPcm();
+	ASSERT_NE(nullptr, pcm);
+	size_t count;
+	EXPECT_EQ(B_BAD_ADDRESS, Read(pcm, (void*)16, kHalf, &count));
+	EXPECT_EQ(0u, count);
+	EXPECT_EQ(B_BAD_ADDRESS, Write(pcm, (const void*)16, kHalf, &count));
+	EXPECT_EQ(0u, count);
+	// The device goes on serving good ones
+	std::vector<uint8> buffer(kHalf);
+	EXPECT_EQ(B_OK, Read(pcm, buffer.data(), kHalf, &count));
+	EXPECT_EQ(B_OK, Write(pcm, buffer.data(), kHalf, &count));
+}
+
+
 TEST_F(PcmTest, OneOpenAtATimeAndNothingOldPlaysAfterReopening)
 {
 	Device* pcm = OpenPcm();
