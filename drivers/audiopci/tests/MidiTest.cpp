@@ -197,14 +197,17 @@ TEST_F(MidiTest, BlockedReaderReturnsAtClose)
 {
 	Device* midi = OpenMidi();
 	ASSERT_NE(nullptr, midi);
+	std::atomic<bool> started{false};
 	std::atomic<bool> done{false};
 	status_t status = B_OK;
 	size_t length = 4;
 	std::thread reader([&] {
 		std::vector<uint8> bytes(4);
+		started = true;
 		status = midi->Read(0, bytes.data(), &length);
 		done = true;
 	});
+	EXPECT_TRUE(WaitUntil([&] { return started.load(); }));
 	snooze(50000);
 	EXPECT_FALSE(done.load());
 	EXPECT_EQ(B_OK, midi->Close());

@@ -295,12 +295,15 @@ TEST_F(PcmTest, BlockedCallsReturnWhenTheDeviceCloses)
 	ASSERT_EQ(B_OK, Read(pcm, buffer.data(), kHalf, &count));
 
 	// The reader waits without a time-out: only the close ends it
+	std::atomic<bool> started{false};
 	std::atomic<bool> done{false};
 	status_t status = B_ERROR;
 	std::thread reader([&] {
+		started = true;
 		status = Read(pcm, buffer.data(), kHalf, &count);
 		done = true;
 	});
+	EXPECT_TRUE(WaitUntil([&] { return started.load(); }));
 	snooze(50000);
 	EXPECT_FALSE(done.load());
 	EXPECT_EQ(B_OK, pcm->Close());
@@ -356,18 +359,24 @@ TEST_F(PcmTest, LateWriterSkipsAHalfPerHalfLate)
 	ASSERT_NE(nullptr, pcm);
 	ASSERT_TRUE(WaitUntil([&] { return fChip->DacInterrupts() >= 2; }));
 
-	// The boundary that wakes the writer is served some nine halves late
+	// The boundary that wakes the writer is served late
 	const size_t halves = 20;
 	std::vector<uint8> data(halves * kHalf, 0x44);
 	fChip->HoldInterrupts(true);
+	std::atomic<bigtime_t> started{0};
 	std::atomic<bool> done{false};
 	status_t status = B_ERROR;
 	size_t written = 0;
 	std::thread writer([&] {
+		started = system_time();
 		status = Write(pcm, data.data(), data.size(), &written);
 		done = true;
 	});
-	snooze(100000);
+	// Held for 150 ms from the writer's start (well within its 500 ms
+	// wait): at least three halves of 11.6 ms late however slowly the
+	// writer got to its wait
+	EXPECT_TRUE(WaitUntil([&] { return started.load() != 0; }));
+	snooze_until(started.load() + 150000, B_SYSTEM_TIMEBASE);
 	fChip->HoldInterrupts(false);
 	EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
 	writer.join();
