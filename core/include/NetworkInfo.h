@@ -76,6 +76,10 @@ public:
 			// Rewrites this interface's lines of the network configuration
 			// file from type and the addresses of info, restarts the
 			// network and refreshes info. True when the file was written.
+			// Only letters, digits, "_", "." and "-" are taken in if_name,
+			// and "/" besides in devpath, so neither can end its line or
+			// quote early: other records are refused with false, and
+			// nothing is written or restarted.
 			bool				ApplyChanges();
 
 			int32				system_index;
@@ -140,6 +144,8 @@ public:
 			PNetworkDevice*		Devices() const;
 			int32				CountDevices() const;
 
+			// The first device whose name or driver path is text; else
+			// the first that holds text in either; -1 when none.
 			int32				FindDevice(BString text);
 			int32				FindDevice(int32 system_index);
 			PNetworkDevice		Device(int32 system_index);
@@ -190,7 +196,7 @@ private:
 };
 
 // The default gateway as dotted text, as the DHCP configuration tool tells
-// it.
+// it; empty when it tells none.
 BString READ_GATEWAY();
 
 #endif

@@ -231,6 +231,51 @@ TEST_F(NetworkConfigTest, UnreadableFileIsLeftAlone)
 }
 
 
+// Names and paths that could end their line or their quotes early are
+// refused: the file stays as it was and the network is not restarted.
+TEST_F(NetworkConfigTest, HostileNamesAreRefused)
+{
+	struct Case {
+		const char*	ifName;
+		const char*	devpath;
+	} cases[] = {
+		{ "ether_0\"\nIF_other_0_TYPE=\"static", "/dev/net/ether/0" },
+		{ "ether_0", "/dev/net/ether/0\"\nHOSTNAME=\"forged" },
+		{ "ether 0", "/dev/net/ether/0" },
+		{ "ether/0", "/dev/net/ether/0" },
+		{ "", "/dev/net/ether/0" },
+		{ "ether_0", "" },
+		{ "ether_0", "/dev/net/ether/0\r" },
+		{ "ether_0$(reboot)", "/dev/net/ether/0" },
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(std::string(test.ifName) + " " + test.devpath);
+		fRoot.Write("/etc/network.conf", kOthers);
+		PNetworkDevice device = EtherDevice(P_STATIC);
+		device.if_name = test.ifName;
+		device.devpath = test.devpath;
+		testing::internal::CaptureStdout();
+		EXPECT_FALSE(device.ApplyChanges());
+		std::string printed = testing::internal::GetCapturedStdout();
+		EXPECT_NE(std::string::npos, printed.find("nothing is changed"))
+			<< printed;
+		EXPECT_EQ(kOthers, Conf());
+	}
+	EXPECT_TRUE(fRoot.NetscriptRuns().empty());
+
+	// Every character that names take is still taken.
+	fRoot.Write("/etc/network.conf", kOthers);
+	PNetworkDevice device = EtherDevice(P_DHCP);
+	device.if_name = "Eth-1.b_0";
+	device.devpath = "/dev/net/Eth-1.b/0";
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(device.ApplyChanges());
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(std::string(kOthers) + "IF_Eth-1.b_0_DEV=\"/dev/net/Eth-1.b/0\"\n"
+		"IF_Eth-1.b_0_TYPE=\"dhcp\"\n", Conf());
+}
+
+
 // The whole road with the real restart script: its failure (no such
 // interface on this machine) is not the write's.
 TEST_F(NetworkConfigTest, RealRestartScriptRuns)

@@ -6,6 +6,7 @@
 #include "NetworkTestSupport.h"
 
 #include <FileOperations.h>
+#include <PrivateNetwork.h>
 #include <NetworkInfo.h>
 
 #include <Handler.h>
@@ -17,6 +18,7 @@
 #include <netinet/in.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ using namespace nettest;
 namespace {
 
 const char* const kLog = "/tmp/vorn_network_info_log_short";
-const int64 kWrap = 4294967295LL;
+const int64 kWrap = 4294967296LL;
 
 
 uint32
@@ -81,6 +83,7 @@ LoopbackTraffic()
 }
 
 
+// One interface's entry in the counter log.
 struct CounterLog {
 	bool	present = false;
 	int64	oldSent = 0;
@@ -92,40 +95,53 @@ struct CounterLog {
 };
 
 
+// The names of the log message's fields: one per interface.
+std::vector<std::string>
+FieldNames(const BMessage& message)
+{
+	std::vector<std::string> names;
+	char* name;
+	type_code type;
+	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type) == B_OK;
+			i++) {
+		names.push_back(name);
+	}
+	return names;
+}
+
+
 CounterLog
-ReadLog()
+ReadLog(const char* interface = "loop0")
 {
 	CounterLog log;
 	std::unique_ptr<BMessage> message(UnflattenMessage(kLog));
-	if (message->IsEmpty())
+	BMessage entry;
+	if (message->IsEmpty() || message->FindMessage(interface, &entry) != B_OK)
 		return log;
 	log.present = true;
 	EXPECT_EQ(0u, message->what);
-	message->FindInt64("old_sent", &log.oldSent);
-	message->FindInt64("old_rcvd", &log.oldRcvd);
-	message->FindInt32("ticksent", &log.tickSent);
-	message->FindInt32("tickrcvd", &log.tickRcvd);
-	message->FindInt64("time_stamp", &log.stamp);
-	char* name;
-	type_code type;
-	for (int32 i = 0; message->GetInfo(B_ANY_TYPE, i, &name, &type) == B_OK;
-			i++) {
-		log.names.push_back(name);
-	}
+	entry.FindInt64("old_sent", &log.oldSent);
+	entry.FindInt64("old_rcvd", &log.oldRcvd);
+	entry.FindInt32("ticksent", &log.tickSent);
+	entry.FindInt32("tickrcvd", &log.tickRcvd);
+	entry.FindInt64("time_stamp", &log.stamp);
+	log.names = FieldNames(entry);
 	return log;
 }
 
 
 void
 WriteLog(int64 oldSent, int64 oldRcvd, int32 tickSent, int32 tickRcvd,
-	int64 stamp)
+	int64 stamp, const char* interface = "loop0")
 {
+	BMessage entry((uint32)0);
+	entry.AddInt64("old_sent", oldSent);
+	entry.AddInt64("old_rcvd", oldRcvd);
+	entry.AddInt32("ticksent", tickSent);
+	entry.AddInt32("tickrcvd", tickRcvd);
+	entry.AddInt64("time_stamp", stamp);
 	BMessage log((uint32)0);
-	log.AddInt64("old_sent", oldSent);
-	log.AddInt64("old_rcvd", oldRcvd);
-	log.AddInt32("ticksent", tickSent);
-	log.AddInt32("tickrcvd", tickRcvd);
-	log.AddInt64("time_stamp", stamp);
+	log.AddMessage(interface, &entry);
 	ASSERT_TRUE(FlattenMessage(&log, kLog));
 }
 
@@ -302,6 +318,45 @@ TEST_F(NetworkInfoTest, ConfigurationTypes)
 }
 
 
+// A name or path that is exactly a device's wins over one that merely
+// holds the text, whatever the order of the driver folder.
+TEST_F(NetworkInfoTest, ExactNamesAreFoundBeforePartOfAnother)
+{
+	for (const char* driver : { "veth0", "eth0", "aeth0x" })
+		fRoot.AddDriver(driver);
+	PNetworkInfo info(false, false);
+	ASSERT_TRUE(WaitUntilReady(info));
+	ASSERT_EQ(3, info.CountDevices());
+	auto indexOf = [&](const char* ifName) {
+		for (int32 i = 0; i < info.CountDevices(); i++) {
+			if (info.Devices()[i].if_name == ifName)
+				return i;
+		}
+		return (int32)-1;
+	};
+	struct Case {
+		const char*	text;
+		int32		device;
+	} cases[] = {
+		{ "eth0", indexOf("eth0_0") },
+		{ "veth0", indexOf("veth0_0") },
+		{ "/dev/net/eth0/0", indexOf("eth0_0") },
+		{ "aeth0x", indexOf("aeth0x_0") },
+		// No exact match: the first that holds it.
+		{ "eth0x", indexOf("aeth0x_0") },
+		{ "th0", std::min({ indexOf("eth0_0"), indexOf("veth0_0"),
+			indexOf("aeth0x_0") }) },
+		{ "wlan0", -1 },
+	};
+	for (const Case& test : cases) {
+		EXPECT_EQ(test.device, info.FindDevice(BString(test.text)))
+			<< test.text;
+	}
+	EXPECT_EQ("eth0_0", std::string(info.Device(BString("eth0"))
+		.if_name.String()));
+}
+
+
 TEST_F(NetworkInfoTest, LoopbackConnectionInfoAndTheCounterLog)
 {
 	int32 loopback = StackIndex("loop0");
@@ -329,6 +384,14 @@ TEST_F(NetworkInfoTest, LoopbackConnectionInfoAndTheCounterLog)
 	EXPECT_LE(connection.rcvd, rcvdAfter);
 	EXPECT_EQ(1, fRoot.DhconfigRuns());
 
+	// One entry, the loopback's, in the user's own private file.
+	std::unique_ptr<BMessage> whole(UnflattenMessage(kLog));
+	EXPECT_EQ(std::vector<std::string>{ "loop0" }, FieldNames(*whole));
+	struct stat st;
+	ASSERT_EQ(0, lstat(fRoot.Host(kLog).c_str(), &st));
+	EXPECT_TRUE(S_ISREG(st.st_mode));
+	EXPECT_EQ(0600u, st.st_mode & 0777);
+	EXPECT_EQ(geteuid(), st.st_uid);
 	CounterLog log = ReadLog();
 	ASSERT_TRUE(log.present);
 	std::vector<std::string> names = { "old_sent", "old_rcvd", "ticksent",
@@ -433,6 +496,95 @@ TEST_F(NetworkInfoTest, CountersAreCarriedPastTheWrap)
 }
 
 
+// Two interfaces polled in turn, one with far more traffic than the other,
+// in a network of the test's own: each is carried against its own last
+// counters, so neither sees the other's as a wrap.
+TEST_F(NetworkInfoTest, InterfacesPolledInTurnKeepTheirOwnCounters)
+{
+	std::string why;
+	if (!vxtest::EnterPrivateNetwork(&why))
+		GTEST_SKIP() << why;
+	std::string output;
+	ASSERT_TRUE(vxtest::RunIp({ "link", "add", "vx0", "type", "veth", "peer",
+		"name", "vx1" }, &output)) << output;
+	ASSERT_TRUE(vxtest::RunIp({ "link", "set", "vx0", "up" }, &output))
+		<< output;
+	LoopbackTraffic();
+	ASSERT_GT(LinuxCounter("lo", "tx_bytes"), 1000000u);
+	int32 loopback = StackIndex("loop0");
+	int32 veth = StackIndex("/dev/net/vx0/0");
+	ASSERT_GE(loopback, 0);
+	ASSERT_GE(veth, 0);
+
+	PNetworkInfo info(true, false);
+	ASSERT_TRUE(WaitUntilReady(info));
+	for (int round = 0; round < 3; round++) {
+		SCOPED_TRACE(round);
+		for (auto [index, name] : { std::pair<int32, const char*>(loopback,
+				"lo"), std::pair<int32, const char*>(veth, "vx0") }) {
+			SCOPED_TRACE(name);
+			uint32 sentBefore = LinuxCounter(name, "tx_bytes");
+			uint32 rcvdBefore = LinuxCounter(name, "rx_bytes");
+			connection_info connection = info.ConnectionInfo(index);
+			EXPECT_GE(connection.sent, sentBefore);
+			EXPECT_LE(connection.sent, LinuxCounter(name, "tx_bytes"));
+			EXPECT_GE(connection.rcvd, rcvdBefore);
+			EXPECT_LE(connection.rcvd, LinuxCounter(name, "rx_bytes"));
+		}
+	}
+	std::unique_ptr<BMessage> log(UnflattenMessage(kLog));
+	EXPECT_EQ((std::vector<std::string>{ "loop0", "/dev/net/vx0/0" }),
+		FieldNames(*log));
+	EXPECT_EQ(0, ReadLog("loop0").tickSent);
+	EXPECT_EQ(0, ReadLog("/dev/net/vx0/0").tickSent);
+}
+
+
+// What another user may plant at the fixed names under /tmp: a link to a
+// file of ours, or a log of their own. Neither is read, followed or
+// written; the counters of the call come back all the same.
+TEST_F(NetworkInfoTest, PlantedLinksAndOthersLogsAreLeftAlone)
+{
+	int32 loopback = StackIndex("loop0");
+	ASSERT_GE(loopback, 0);
+	PNetworkInfo info(true, false);
+	ASSERT_TRUE(WaitUntilReady(info));
+
+	const std::string victim = fRoot.Host("/boot/home/victim");
+	fRoot.Write("/boot/home/victim", "the user's own file");
+	std::filesystem::create_directories(fRoot.Host("/tmp"));
+	for (const char* name : { kLog, "/tmp/lvughdev" })
+		ASSERT_EQ(0, symlink(victim.c_str(), fRoot.Host(name).c_str()));
+
+	uint32 sentBefore = LinuxCounter("lo", "tx_bytes");
+	connection_info connection = info.ConnectionInfo(loopback);
+	EXPECT_GE(connection.sent, sentBefore);
+	EXPECT_LE(connection.sent, LinuxCounter("lo", "tx_bytes"));
+	EXPECT_EQ("10.1.2.3", Dotted(connection.gateway));
+	EXPECT_STREQ("10.1.2.3", READ_GATEWAY().String());
+
+	for (const char* name : { kLog, "/tmp/lvughdev" }) {
+		SCOPED_TRACE(name);
+		std::error_code error;
+		EXPECT_EQ(victim, std::filesystem::read_symlink(fRoot.Host(name),
+			error).string());
+	}
+	EXPECT_EQ("the user's own file", fRoot.Read("/boot/home/victim"));
+
+	if (geteuid() != 0)
+		return;
+	// A log another user owns: its wrap counts are not taken, nor is it
+	// rewritten.
+	std::filesystem::remove(fRoot.Host(kLog));
+	WriteLog(4200000000LL, 4200000000LL, 7, 7, system_time());
+	ASSERT_EQ(0, chown(fRoot.Host(kLog).c_str(), 65534, 65534));
+	std::string bytes = fRoot.Read(kLog);
+	connection = info.ConnectionInfo(loopback);
+	EXPECT_LT(connection.sent, kWrap);
+	EXPECT_EQ(bytes, fRoot.Read(kLog));
+}
+
+
 TEST_F(NetworkInfoTest, InterfacesThatCannotBeReadAndOnesWithoutAnAddress)
 {
 	PNetworkInfo info(true, false);
@@ -477,16 +629,15 @@ TEST_F(NetworkInfoTest, GatewayFromTheDhconfigLine)
 		// Only lines with the exact words count; the others' letters go.
 		{ "default gateway: 1.2.3.4\nNo Default gateway: here\n", "Nohr" },
 		{ "Default gateway: 1.2.3.4", "1.2.3.4" },
-		// No line: the gateway file is left empty, and reads as such.
-		{ "Nothing to say\n", "ERROR1" },
+		{ "Nothing to say\n", "" },
+		{ "", "" },
 	};
 	for (const Case& test : cases) {
 		fRoot.SetDhconfigOutput(test.output);
 		EXPECT_STREQ(test.gateway, READ_GATEWAY().String()) << test.output;
-		std::string file = fRoot.Read("/tmp/lvughdev");
-		EXPECT_EQ(std::string(test.gateway) == "ERROR1" ? "" : test.gateway,
-			file);
 	}
+	// The text is filtered in memory: no file of a fixed name is made.
+	EXPECT_FALSE(std::filesystem::exists(fRoot.Host("/tmp/lvughdev")));
 }
 
 

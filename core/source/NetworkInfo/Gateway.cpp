@@ -3,18 +3,11 @@
 #include "NetworkPaths.h"
 #include "ProgramOutput.h"
 
-#include <FileOperations.h>
-
-#include <mutex>
 
 
 static const char* const kGatewayLine = "Default gateway:";
 // What is taken off the gateway line, leaving the dotted address.
 static const char* const kGatewayLineCharacters = "\t\n :Default gateway";
-
-// The gateway file is rewritten and read back by every call; calls of one
-// program take turns at it.
-static std::mutex sGatewayFileLock;
 
 
 BString
@@ -40,8 +33,6 @@ READ_GATEWAY()
 			gateway << line;
 		}
 	}
-
-	std::lock_guard<std::mutex> locker(sGatewayFileLock);
-	WriteFile(gateway, kGatewayFile);
-	return ReadFile(kGatewayFile);
+	// Kept in memory: no file of a fixed name is written for it.
+	return gateway;
 }

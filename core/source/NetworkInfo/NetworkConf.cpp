@@ -35,6 +35,38 @@ ConfiguredType(const BString& text, const BString& ifName)
 }
 
 
+static bool
+ValidName(const BString& text, bool slashes)
+{
+	if (text.Length() == 0)
+		return false;
+	for (int32 i = 0; i < text.Length(); i++) {
+		char c = text[i];
+		bool good = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+			|| (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-'
+			|| (slashes && c == '/');
+		if (!good)
+			return false;
+	}
+	return true;
+}
+
+
+bool
+ValidConfigurationNames(const PNetworkDevice& device, BString* what)
+{
+	if (!ValidName(device.if_name, false)) {
+		*what = device.if_name;
+		return false;
+	}
+	if (!ValidName(device.devpath, true)) {
+		*what = device.devpath;
+		return false;
+	}
+	return true;
+}
+
+
 static void
 AddLine(BString& text, const BString& prefix, const char* suffix,
 	const BString& value)

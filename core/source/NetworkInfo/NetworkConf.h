@@ -11,6 +11,11 @@
 // (compared lower-cased).
 uint32 ConfiguredType(const BString& text, const BString& ifName);
 
+// True when the device's if_name and devpath can stand in the file's keys
+// and values as they are: letters, digits, "_", "." and "-", and "/" in the
+// path, neither empty. Otherwise false, with the offending text in *what.
+bool ValidConfigurationNames(const PNetworkDevice& device, BString* what);
+
 // The text with every line that holds "IF_" + the device's if_name taken
 // out, and the device's own lines added at the end.
 BString RewriteInterfaceLines(const BString& text,

@@ -91,6 +91,17 @@ ReadConfiguration(BString* text)
 bool
 PNetworkDevice::ApplyChanges()
 {
+	// A quote or a line break in either would forge lines of the file.
+	BString refused;
+	if (!ValidConfigurationNames(*this, &refused)) {
+		printf("PNetworkDevice: the interface name or device path \"%s\" "
+			"cannot stand in %s; nothing is changed.\n", refused.String(),
+			kNetworkConfToRewrite);
+		fflush(stdout);
+		info = PNetworkInfo::CallForUpdate(system_index, this);
+		return false;
+	}
+
 	bool written = false;
 	BString text;
 	if (ReadConfiguration(&text)) {

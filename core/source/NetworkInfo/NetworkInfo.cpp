@@ -92,6 +92,12 @@ PNetworkInfo::CountDevices() const
 int32
 PNetworkInfo::FindDevice(BString text)
 {
+	// A device named exactly so comes before one that merely holds the
+	// text ("eth0" is not "veth0").
+	for (int32 i = 0; i < fDevCount; i++) {
+		if (fDevices[i].name == text || fDevices[i].devpath == text)
+			return i;
+	}
 	for (int32 i = 0; i < fDevCount; i++) {
 		if (fDevices[i] & text)
 			return i;

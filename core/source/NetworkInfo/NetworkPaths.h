@@ -8,7 +8,6 @@ static const char* const kNetworkConf = "/etc/network.conf";
 static const char* const kNetworkConfToRewrite = "/boot/beos/etc/network.conf";
 static const char* const kNetworkDriverFolder = "/dev/net";
 static const char* const kCounterLog = "/tmp/vorn_network_info_log_short";
-static const char* const kGatewayFile = "/tmp/lvughdev";
 static const char* const kDHCPTool = "dhconfig";
 static const char* const kNetworkRestart = "/boot/beos/system/boot/Netscript";
 

@@ -5,19 +5,24 @@
 #include <DataDecoders.h>
 #include <FileOperations.h>
 
+#include <Entry.h>
+#include <File.h>
 #include <Message.h>
+#include <private/PrivateFiles.h>
 
 #include <string.h>
+#include <unistd.h>
 
 #include <limits>
-#include <memory>
+#include <string>
 
 
-// One wrap of the stack's counters; the log's counts are multiplied by this.
-static const int64 kWrapSize = 4294967295LL;
+// One wrap of the stack's 32-bit counters; the log's counts are multiplied
+// by this.
+static const int64 kWrapSize = 4294967296LL;
 // A counter this close below the wrap gets its last value logged, so that
 // the wrap is seen against it.
-static const int64 kNearWrap = kWrapSize - 150000000LL;
+static const int64 kNearWrap = 4294967295LL - 150000000LL;
 static const int64 kSmallCounter = 999999;
 // The log is rewritten at least this often (microseconds).
 static const bigtime_t kLogMaxAge = 4294967295LL;
@@ -68,6 +73,44 @@ Int32Field(const BMessage& message, const char* name)
 }
 
 
+// A log far larger than any machine's interfaces make is no log of ours.
+static const size_t kMaxLogSize = 1024 * 1024;
+
+
+// The counter log as this user wrote it: a link, pipe or another user's
+// file planted at its name reads as no log at all.
+static BMessage
+ReadCounterLog()
+{
+	BMessage log;
+	std::string flat;
+	if (BPrivate::ReadOwnFile(kCounterLog, &flat, kMaxLogSize) != B_OK
+		|| log.Unflatten(flat.data(), flat.size()) != B_OK) {
+		log.MakeEmpty();
+	}
+	return log;
+}
+
+
+// Writes the log, unless something other than this user's own file is at
+// its name: that is left as it is, and only the wrap counts are lost.
+static void
+WriteCounterLog(BMessage& log)
+{
+	BEntry entry(kCounterLog, false);
+	if (entry.InitCheck() == B_OK && entry.Exists()) {
+		uid_t owner;
+		if (!entry.IsFile() || entry.GetOwner(&owner) != B_OK
+			|| owner != geteuid()) {
+			return;
+		}
+	}
+	ReplaceFile(kCounterLog, [&log](BFile& file) {
+		return log.Flatten(&file);
+	}, 0600);
+}
+
+
 // One more wrap; a count read from a broken log never overflows.
 static int32
 CountWrap(int32 ticks)
@@ -96,16 +139,21 @@ ReadConnection(int32 index, ifreq* request, connection_info* info)
 	const int64 newRcvd = request->ifr_data.ifi_ibytes;
 	const bigtime_t now = system_time();
 
-	std::unique_ptr<BMessage> log(UnflattenMessage(kCounterLog));
+	// Each interface keeps its own counters in the log, under its name.
+	BMessage log = ReadCounterLog();
+	const char* name = request->ifr_name;
+	BMessage entry;
+	if (log.FindMessage(name, &entry) != B_OK)
+		entry.MakeEmpty();
 	int32 tickSent = 0;
 	int32 tickRcvd = 0;
-	bool rewrite = log->IsEmpty();
+	bool rewrite = entry.IsEmpty();
 	if (!rewrite) {
-		int64 oldSent = Int64Field(*log, "old_sent");
-		int64 oldRcvd = Int64Field(*log, "old_rcvd");
-		tickSent = Int32Field(*log, "ticksent");
-		tickRcvd = Int32Field(*log, "tickrcvd");
-		int64 stamp = Int64Field(*log, "time_stamp");
+		int64 oldSent = Int64Field(entry, "old_sent");
+		int64 oldRcvd = Int64Field(entry, "old_rcvd");
+		tickSent = Int32Field(entry, "ticksent");
+		tickRcvd = Int32Field(entry, "tickrcvd");
+		int64 stamp = Int64Field(entry, "time_stamp");
 
 		if (oldSent <= kSmallCounter || oldRcvd <= kSmallCounter
 			|| newSent > kNearWrap) {
@@ -131,8 +179,12 @@ ReadConnection(int32 index, ifreq* request, connection_info* info)
 		fresh.AddInt32("ticksent", tickSent);
 		fresh.AddInt32("tickrcvd", tickRcvd);
 		fresh.AddInt64("time_stamp", now);
+		// The other interfaces' entries stay as they are.
+		log.what = 0;
+		log.RemoveName(name);
+		log.AddMessage(name, &fresh);
 		// A log that cannot be written costs only the wrap count.
-		FlattenMessage(&fresh, kCounterLog);
+		WriteCounterLog(log);
 	}
 
 	connection_info result;

@@ -8,6 +8,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -51,6 +53,54 @@ CreatePrivateFile(const char* platformPath, mode_t mode)
 		mode));
 	if (!file.IsValid())
 		return __vx_status_from_errno(errno);
+	return B_OK;
+}
+
+
+
+status_t
+ReadOwnFile(const char* platformPath, std::string* content, size_t maxSize)
+{
+	if (platformPath == nullptr || content == nullptr)
+		return B_BAD_VALUE;
+	std::string host;
+	status_t status = ToHostPath(platformPath, host, false);
+	if (status != B_OK)
+		return status;
+	// Not blocking: a pipe planted at the name would otherwise hold the
+	// caller until someone writes to it.
+	FileDescriptor file(RootOpen(host,
+		O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+	if (!file.IsValid()) {
+		if (errno == ELOOP)
+			return B_NOT_ALLOWED;
+		return __vx_status_from_errno(errno);
+	}
+	struct stat st;
+	if (fstat(file.Get(), &st) != 0)
+		return __vx_status_from_errno(errno);
+	if (!S_ISREG(st.st_mode) || st.st_uid != geteuid())
+		return B_NOT_ALLOWED;
+	if ((uint64)st.st_size > maxSize)
+		return B_BAD_VALUE;
+
+	std::string text;
+	char buffer[4096];
+	for (;;) {
+		ssize_t length = read(file.Get(), buffer, sizeof(buffer));
+		if (length < 0) {
+			if (errno == EINTR)
+				continue;
+			return __vx_status_from_errno(errno);
+		}
+		if (length == 0)
+			break;
+		// It may have grown since it was measured.
+		if (text.size() + (size_t)length > maxSize)
+			return B_BAD_VALUE;
+		text.append(buffer, (size_t)length);
+	}
+	*content = text;
 	return B_OK;
 }
 

@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 #include <private/FileDescriptor.h>
 
 namespace BPrivate {
@@ -31,6 +33,14 @@ private:
 // start (the process's umask still applies). B_FILE_EXISTS when anything is
 // there already, a link included.
 status_t CreatePrivateFile(const char* platformPath, mode_t mode);
+
+// Reads the whole of the file at a platform path, but only when it is a
+// regular file of this process's user: a link at its leaf is not followed
+// and a pipe or device there is not opened for good (B_NOT_ALLOWED for
+// either, and for a file of another owner). B_ENTRY_NOT_FOUND when nothing
+// is there; B_BAD_VALUE when the file holds more than maxSize bytes.
+status_t ReadOwnFile(const char* platformPath, std::string* content,
+	size_t maxSize);
 
 }
 
