@@ -217,14 +217,17 @@ PublishDevice(const std::string& name, Driver* driver)
 		std::lock_guard<std::mutex> locker(publication.lock);
 		publication.devices[name] = driver;
 	}
-	// An entry in the root's device folder, so that the name is listed
+	// An entry in the root's device folder, so that the name is listed: the
+	// socket through which the other programs of the root reach the device
 	std::string path = HostPathOf(name);
 	if (path.empty())
 		return;
 	std::error_code error;
 	std::filesystem::create_directories(
 		std::filesystem::path(path).parent_path(), error);
-	std::ofstream(path).close();
+	ServeDevice(name, path);
+	if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+		std::ofstream(path).close();
 }
 
 
@@ -246,6 +249,7 @@ UnpublishDevices(Driver* driver)
 	}
 	std::string top = HostPathOf("");
 	for (const std::string& name : names) {
+		StopServingDevice(name);
 		std::string path = HostPathOf(name);
 		if (path.empty())
 			continue;

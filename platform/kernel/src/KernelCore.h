@@ -98,6 +98,27 @@ int32 DeleteGamePortDevicesOf(DriverContext* context);
 // Driver settings handles still open
 bool SettingsHandleValid(void* handle);
 
+// Calls made for a program elsewhere: the driver reaches that caller's
+// memory only as the copy at buffer, so user_memcpy() refuses any range
+// that is not in it while the object lives (on this thread).
+class CallerBufferScope {
+public:
+	CallerBufferScope(void* buffer, size_t length);
+	~CallerBufferScope();
+
+private:
+	const char* fPreviousStart;
+	const char* fPreviousEnd;
+	bool fPreviousActive;
+};
+
+// Serving a published device to the other programs of the root: a socket
+// at its Linux path (hostPath), taken away again; and all of it, with the
+// opens other programs still hold closed.
+void ServeDevice(const std::string& name, const std::string& hostPath);
+void StopServingDevice(const std::string& name);
+void StopDeviceService();
+
 // Devices published by drivers, by name relative to "/dev".
 class Driver;
 void PublishDevice(const std::string& name, Driver* driver);

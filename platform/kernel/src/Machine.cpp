@@ -178,6 +178,7 @@ Machine::Machine()
 
 Machine::~Machine()
 {
+	StopDeviceService();
 	ShutDownInterrupts();
 	State& state = TheState();
 	std::lock_guard<std::recursive_mutex> locker(state.lock);

@@ -236,10 +236,73 @@ CheckCopyContext(const char* call)
 }	// namespace
 
 
+namespace {
+
+struct CallerBuffer {
+	bool active = false;
+	const char* start = nullptr;
+	const char* end = nullptr;
+};
+
+
+CallerBuffer&
+TheCallerBuffer()
+{
+	static thread_local CallerBuffer buffer;
+	return buffer;
+}
+
+
+// While a call is made for a program elsewhere, one side of a copy must be
+// that caller's buffer.
+bool
+CopyAllowed(const void* to, const void* from, size_t size)
+{
+	const CallerBuffer& buffer = TheCallerBuffer();
+	if (!buffer.active || size == 0)
+		return true;
+	auto within = [&](const void* address) {
+		const char* start = (const char*)address;
+		return start >= buffer.start && start <= buffer.end
+			&& size <= (size_t)(buffer.end - start);
+	};
+	return within(to) || within(from);
+}
+
+}	// namespace
+
+
+namespace vxkernel {
+
+CallerBufferScope::CallerBufferScope(void* buffer, size_t length)
+{
+	CallerBuffer& current = TheCallerBuffer();
+	fPreviousActive = current.active;
+	fPreviousStart = current.start;
+	fPreviousEnd = current.end;
+	current.active = true;
+	current.start = (const char*)buffer;
+	current.end = (const char*)buffer + length;
+}
+
+
+CallerBufferScope::~CallerBufferScope()
+{
+	CallerBuffer& current = TheCallerBuffer();
+	current.active = fPreviousActive;
+	current.start = fPreviousStart;
+	current.end = fPreviousEnd;
+}
+
+}	// namespace vxkernel
+
+
 status_t
 user_memcpy(void* to, const void* from, size_t size)
 {
 	CheckCopyContext("user_memcpy");
+	if (!CopyAllowed(to, from, size))
+		return B_BAD_ADDRESS;
 	return CheckedCopy(to, from, size);
 }
 
@@ -248,13 +311,14 @@ ssize_t
 user_strlcpy(char* to, const char* from, size_t size)
 {
 	CheckCopyContext("user_strlcpy");
-	if (from == nullptr)
+	if (from == nullptr || !CopyAllowed(from, from, 1))
 		return B_BAD_ADDRESS;
 	// The length, a byte at a time through the checked copy
 	size_t length = 0;
 	while (true) {
 		char c;
-		if (CheckedCopy(&c, from + length, 1) != B_OK)
+		if (!CopyAllowed(from + length, from + length, 1)
+			|| CheckedCopy(&c, from + length, 1) != B_OK)
 			return B_BAD_ADDRESS;
 		if (c == '\0')
 			break;

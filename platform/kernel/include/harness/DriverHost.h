@@ -21,7 +21,9 @@ public:
 	// api_version, runs init_hardware and init_driver (a failure of either
 	// is returned and the add-on unloaded), registers the modules it
 	// exports ("modules"), and publishes its devices under the root's
-	// "/dev".
+	// "/dev". Each name there is a socket through which the other programs
+	// of the same user open the device and call its hooks in this program,
+	// under the same rules (<private/DeviceFiles.h> is their end).
 	static status_t Load(const char* path, std::unique_ptr<Driver>* driver);
 
 	// Takes the devices away (B_BUSY while one is open or not yet freed),
