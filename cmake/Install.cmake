@@ -48,9 +48,10 @@ function(_vx_install_targets package headers)
 endfunction()
 
 # _vx_install_package_files(<package> <pc name> <description> <cflags>
-#     <libs> <requires> <find dependency>)
+#     <libs> <requires> <find dependency> [<more CMake lines>])
 function(_vx_install_package_files package pc description cflags libs
 		requires dependency)
+	set(more "${ARGN}")
 	set(dir ${CMAKE_CURRENT_BINARY_DIR}/package-${package})
 	file(WRITE ${dir}/${pc}.pc
 "prefix=${VX_PKGCONFIG_PREFIX}
@@ -71,7 +72,7 @@ Libs: -L\${libdir} ${libs}
 	file(WRITE ${dir}/${package}Config.cmake
 "# ${description}: the imported targets Vornix::<library>.
 include(CMakeFindDependencyMacro)
-${find}include(\"\${CMAKE_CURRENT_LIST_DIR}/${package}Targets.cmake\")
+${find}${more}include(\"\${CMAKE_CURRENT_LIST_DIR}/${package}Targets.cmake\")
 ")
 	include(CMakePackageConfigHelpers)
 	write_basic_package_version_file(${dir}/${package}ConfigVersion.cmake
@@ -126,14 +127,24 @@ endfunction()
 function(vx_install_library target)
 	cmake_parse_arguments(L "" "PACKAGE;DESCRIPTION" "REQUIRES" ${ARGN})
 	set(requires vornix-platform)
+	# The installed CMake package finds the outside libraries again by
+	# pkg-config, under target names of its own.
+	set(find_modules "")
 	foreach(module IN LISTS L_REQUIRES)
 		string(APPEND requires " ${module}")
+		string(MAKE_C_IDENTIFIER "VornixRequires_${module}" prefix)
+		target_link_libraries(${target}
+			INTERFACE $<INSTALL_INTERFACE:PkgConfig::${prefix}>)
+		string(APPEND find_modules "pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${module})\n")
 	endforeach()
+	if(find_modules)
+		set(find_modules "find_dependency(PkgConfig)\n${find_modules}")
+	endif()
 	set(headers ${VX_HEADER_DESTINATION}/${target})
 	install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/
 		DESTINATION ${headers} COMPONENT development)
 	_vx_install_targets(${L_PACKAGE} ${headers} ${target})
 	_vx_install_package_files(${L_PACKAGE} ${target} "${L_DESCRIPTION}"
 		"-I\${includedir}/${target}" "-l${target}" "${requires}"
-		VornixPlatform)
+		VornixPlatform "${find_modules}")
 endfunction()

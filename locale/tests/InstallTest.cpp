@@ -6,12 +6,11 @@
 #include "LocaleTestSupport.h"
 
 #include <Command.h>
+#include <InstalledBuild.h>
 
 #include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,45 +43,14 @@ main(int argc, char** argv)
 }
 )";
 
-const char* const kCMakeProject = R"(cmake_minimum_required(VERSION 3.25)
-project(TonguesUser CXX)
-find_package(Tongues REQUIRED)
-add_executable(texts texts.cpp)
-target_link_libraries(texts PRIVATE Vornix::tongues)
-)";
-
-
-void
-WriteAll(const std::string& path, const std::string& content)
-{
-	std::ofstream file(path, std::ios::binary);
-	file << content;
-}
-
-
-std::vector<std::string>
-Words(const std::string& text)
-{
-	std::istringstream stream(text);
-	std::vector<std::string> words;
-	std::string word;
-	while (stream >> word)
-		words.push_back(word);
-	return words;
-}
-
-
 class InstallTest : public LocaleTest {
 protected:
 	void SetUp() override
 	{
 		fWork = fRoot.HostPath("/boot/var/tmp/install-test");
-		std::filesystem::create_directories(fWork);
-		fMade = fWork + "/root";
 		std::string output;
-		ASSERT_TRUE(vxtest::MakeRoot(fMade, &output)) << output;
-		fLibraries = fMade + "/boot/beos/system/lib";
-		WriteAll(fWork + "/texts.cpp", kProgram);
+		ASSERT_TRUE(vxtest::MakeWorkRoot(fWork, &fMade, &output)) << output;
+		vxtest::WriteHostFile(fWork + "/texts.cpp", kProgram);
 	}
 
 	// What the program prints for the language and the keys, run in the
@@ -93,8 +61,8 @@ protected:
 		std::vector<std::string> command = {program};
 		command.insert(command.end(), arguments.begin(), arguments.end());
 		std::string output;
-		EXPECT_TRUE(RunCommand(command, {"VORNIX_ROOT=" + fMade,
-			"LD_LIBRARY_PATH=" + fLibraries}, &output)) << output;
+		EXPECT_TRUE(RunCommand(command,
+			vxtest::InstalledRunEnvironment(fMade), &output)) << output;
 		return output;
 	}
 
@@ -117,7 +85,6 @@ protected:
 
 	std::string	fWork;
 	std::string	fMade;
-	std::string	fLibraries;
 };
 
 }
@@ -126,48 +93,16 @@ protected:
 TEST_F(InstallTest, AProgramBuiltWithPkgConfigAlone)
 {
 	std::string output;
-	ASSERT_TRUE(RunCommand({TONGUES_PKG_CONFIG, "--cflags", "--libs", "tongues"},
-		{"PKG_CONFIG_PATH=" + fLibraries + "/pkgconfig",
-			"PKG_CONFIG_LIBDIR="}, &output))
-		<< output;
-	// Nothing of the source or build tree: only the made root.
-	for (const std::string& flag : Words(output)) {
-		EXPECT_EQ(flag.find(TONGUES_SOURCE_DIR), std::string::npos) << flag;
-		EXPECT_EQ(flag.find(getenv("VORNIX_BUILD_DIR")), std::string::npos)
-			<< flag;
-	}
-
-	std::vector<std::string> compile = {TONGUES_CXX};
-	for (const std::string& flag : Words(TONGUES_SANITIZE_FLAGS))
-		compile.push_back(flag);
-	compile.insert(compile.end(), {"-o", fWork + "/texts",
-		fWork + "/texts.cpp"});
-	for (const std::string& flag : Words(output))
-		compile.push_back(flag);
-	std::string compiled;
-	ASSERT_TRUE(RunCommand(compile, {}, &compiled))
-		<< compiled;
-
+	ASSERT_TRUE(vxtest::BuildWithPkgConfig(fMade, {"tongues"},
+		fWork + "/texts.cpp", fWork + "/texts", &output)) << output;
 	ExpectSampleTexts(fWork + "/texts");
 }
 
 
 TEST_F(InstallTest, AProgramBuiltWithTheCMakePackageAlone)
 {
-	std::filesystem::create_directories(fWork + "/project");
-	WriteAll(fWork + "/project/CMakeLists.txt", kCMakeProject);
-	std::filesystem::copy_file(fWork + "/texts.cpp",
-		fWork + "/project/texts.cpp");
-
-	std::string flags = TONGUES_SANITIZE_FLAGS;
 	std::string output;
-	ASSERT_TRUE(RunCommand({"cmake", "-S", fWork + "/project", "-B",
-		fWork + "/project-build", "-DCMAKE_CXX_COMPILER=" TONGUES_CXX,
-		"-DCMAKE_CXX_FLAGS=" + flags, "-DCMAKE_EXE_LINKER_FLAGS=" + flags,
-		"-DTongues_DIR=" + fLibraries + "/cmake/Tongues"}, {}, &output))
-		<< output;
-	ASSERT_TRUE(RunCommand({"cmake", "--build", fWork + "/project-build"},
-		{}, &output)) << output;
-
-	ExpectSampleTexts(fWork + "/project-build/texts");
+	ASSERT_TRUE(vxtest::BuildWithCMakePackage(fMade, "Tongues", "tongues",
+		fWork + "/texts.cpp", fWork + "/project", &output)) << output;
+	ExpectSampleTexts(fWork + "/project/build/program");
 }

@@ -138,6 +138,13 @@ WriteSeeds(const char* folder)
 		{ 2, 0, Index({ Link(5, "a") }) },
 		{ 2, 1, legacy16 },
 	});
+	const char* svg = "<svg viewBox='0 0 8 8'><rect x='1' y='1' width='6'"
+		" height='6' fill='#f00'/></svg>";
+	WriteSeed(folder, "vector", {
+		{ 0, 0, Index({ { 5, 'S', 0 }, Bitmap(0, false, 16) }) },
+		{ 0, 8, std::vector<uint8>(svg, svg + strlen(svg)) },
+		{ 0, 3, raw16 },
+	});
 	WriteSeed(folder, "stop-record", {
 		{ 0, 0, Index({ Bitmap(1, false, 16), { 5, '8', 0, 32, 0, 0, 0 },
 			{ 3, 'S', 1 } }) },

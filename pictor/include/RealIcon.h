@@ -1,5 +1,5 @@
 // The representations of an icon: a 32-bit picture, a legacy 8-bit
-// picture, or a link to another, named icon.
+// picture, SVG text, or a link to another, named icon.
 #ifndef _PICTOR_REAL_ICON_H
 #define _PICTOR_REAL_ICON_H
 
@@ -12,6 +12,7 @@ class BBitmap;
 class BIcon;
 class BMallocIO;
 class BNode;
+class BPositionIO;
 
 namespace BPrivate {
 
@@ -122,6 +123,40 @@ public:
 private:
 			BIcon*				fTarget;
 			BString				fName;
+};
+
+
+// SVG text drawn at any size, stored zlib-packed or raw as P:V:N.
+class VectorRealIcon : public RealIcon {
+public:
+								VectorRealIcon(BIcon* owner, bool packed);
+								// Reads the whole stream now; a stream
+								// whose reads end early gives the text read
+								// up to there.
+								VectorRealIcon(BIcon* owner,
+									BPositionIO* source, bool packed);
+	virtual						~VectorRealIcon();
+
+	// Reads the tail of an 'S' index record (the packed byte) and moves the
+	// cursor past it; the caller checked that the byte is there.
+	static	VectorRealIcon*		New(uint8** cursor, BIcon* owner);
+
+	virtual	status_t			RenderBitmap(BBitmap* target) const;
+	virtual	status_t			Preload() const;
+	virtual	status_t			WriteTo(BNode& node, const char* prefix,
+									const char* name);
+	virtual	void				WriteHeader(BMallocIO& buffer, uint8 slot);
+	virtual	void				RemoveAttrs();
+
+			bool				IsPacked() const { return fPacked; }
+			// Null until loaded.
+			const char*			Text() const { return fText; }
+			int32				Length() const { return fLength; }
+
+private:
+			bool				fPacked;
+	mutable	char*				fText;
+	mutable	int32				fLength;
 };
 
 

@@ -62,13 +62,6 @@ protected:
 	BFile fFile;
 };
 
-
-std::vector<uint8>
-Legacy(uint32 size, uint8 index)
-{
-	return std::vector<uint8>((size_t)size * size, index);
-}
-
 }	// namespace
 
 
@@ -351,7 +344,8 @@ TEST_F(IconAttributes, HostileIndexesFallBack)
 			0 } },
 		{ "link leaving the icon folders", { 'I', 'D', 'X', 'Z', 5, 'L', 12,
 			'.', '.', '/', '.', '.', '/', 'h', 'o', 'm', 'e', 0, 0 } },
-		{ "vector record", { 'I', 'D', 'X', 'Z', 5, 'S', 1 } },
+		{ "vector record without its packed byte", { 'I', 'D', 'X', 'Z', 5,
+			'S' } },
 		{ "oversized index", std::vector<uint8>(100000, 'I') },
 	};
 	WriteAttr(fFile, "BEOS:M:STD_ICON", 'MICN', Legacy(16, 7));

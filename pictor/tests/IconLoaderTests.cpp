@@ -50,60 +50,6 @@ OpenFileCount()
 }
 
 
-// A one-colour 32-bit picture of the size in the slot.
-void
-PutSolid(BIcon& icon, uint32 slot, uint32 size, uint8 value)
-{
-	auto bitmap = MakeBitmap(size, size);
-	FillSolid(bitmap.get(), value, value, value, 255);
-	icon.Map()->SetById(slot, new BitmapRealIcon(&icon, bitmap.get(), true));
-}
-
-
-void
-WriteSolidIcon(BNode& node, uint8 value, const char* prefix = NULL,
-	const char* name = NULL)
-{
-	BIcon icon;
-	PutSolid(icon, 5, 32, value);
-	ASSERT_EQ(B_OK, icon.WriteTo(node, prefix, name));
-}
-
-
-// The blue byte at the centre after drawing the icon at the size, or -1
-// when it does not draw.
-int
-CentreAt(BIcon* icon, uint32 size)
-{
-	if (icon == NULL)
-		return -1;
-	auto target = MakeBitmap(size, size);
-	FillSolid(target.get(), 1, 1, 1, 1);
-	if (icon->Render(target.get()) != B_OK)
-		return -1;
-	return PixelAt(target.get(), size / 2, size / 2)[0];
-}
-
-
-std::vector<uint8>
-Legacy(uint32 size, uint8 index)
-{
-	return std::vector<uint8>((size_t)size * size, index);
-}
-
-
-std::unique_ptr<BFile>
-MakeFile(const char* path)
-{
-	BPath parent(path);
-	parent.GetParent(&parent);
-	create_directory(parent.Path(), 0755);
-	auto file = std::make_unique<BFile>(path, B_READ_WRITE | B_CREATE_FILE);
-	EXPECT_EQ(B_OK, file->InitCheck()) << path;
-	return file;
-}
-
-
 // An index of link records, one per name, in slots from 0.
 std::vector<uint8>
 LinkIndex(std::initializer_list<const char*> names)

@@ -103,7 +103,8 @@ BitmapRealIcon::Preload() const
 			return status;
 		uint8* bits;
 		size_t length;
-		status = Unpack(packed, packedLength, expected, &bits, &length);
+		status = Unpack(packed, packedLength, expected, expected, &bits,
+			&length);
 		delete[] packed;
 		if (status != B_OK)
 			return status;
@@ -131,15 +132,10 @@ BitmapRealIcon::Preload() const
 status_t
 BitmapRealIcon::RenderBitmap(BBitmap* target) const
 {
-	status_t status = Preload();
+	uint32 width, height;
+	status_t status = PrepareRendering(this, target, &width, &height);
 	if (status != B_OK)
 		return status;
-
-	uint32 width, height;
-	if (target == NULL || !target->IsValid()
-		|| target->ColorSpace() != B_RGBA32
-		|| !BitmapPixelSize(target, &width, &height))
-		return B_BAD_VALUE;
 
 	if (width == fSize && height == fSize) {
 		uint8* bits = (uint8*)target->Bits();

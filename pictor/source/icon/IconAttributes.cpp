@@ -1,8 +1,11 @@
 #include "icon/IconAttributes.h"
 
 #include "icon/SizeClass.h"
+#include "scaling/ScalingStages.h"
 
+#include <Bitmap.h>
 #include <Node.h>
+#include <RealIcon.h>
 
 #include <zlib.h>
 
@@ -95,13 +98,13 @@ WritePackedOrRaw(BNode& node, const char* name, const uint8* data,
 
 
 status_t
-Unpack(const uint8* packed, size_t packedLength, size_t expected,
-	uint8** _data, size_t* _length)
+Unpack(const uint8* packed, size_t packedLength, size_t minLength,
+	size_t maxLength, uint8** _data, size_t* _length)
 {
 	if (packedLength < 4)
 		return B_BAD_VALUE;
 	uint32 length = ReadUInt32LE(packed);
-	if (expected != 0 && length != expected)
+	if (length < minLength || length > maxLength)
 		return B_BAD_VALUE;
 	if (length > MaxUnpackedSize(packedLength - 4))
 		return B_BAD_VALUE;
@@ -118,6 +121,21 @@ Unpack(const uint8* packed, size_t packedLength, size_t expected,
 	}
 	*_data = data;
 	*_length = length;
+	return B_OK;
+}
+
+
+status_t
+PrepareRendering(const RealIcon* icon, const BBitmap* target, uint32* _width,
+	uint32* _height)
+{
+	status_t status = icon->Preload();
+	if (status != B_OK)
+		return status;
+	if (target == NULL || !target->IsValid()
+		|| target->ColorSpace() != B_RGBA32
+		|| !BitmapPixelSize(target, _width, _height))
+		return B_BAD_VALUE;
 	return B_OK;
 }
 

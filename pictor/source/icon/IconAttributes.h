@@ -5,6 +5,7 @@
 #include <String.h>
 #include <SupportDefs.h>
 
+class BBitmap;
 class BNode;
 
 namespace BPrivate {
@@ -24,6 +25,10 @@ const off_t kMaxIndexSize = 4 + 6 * (3 + 255) + 4096;
 // The largest picture a stored record may claim (4 MiB of pixels); the
 // size comes from outside data and decides an allocation.
 const uint32 kMaxStoredIconSize = 1024;
+
+// The longest SVG text an icon keeps (8 MiB); the length of stored text
+// decides an allocation.
+const size_t kMaxVectorTextLength = 8 * 1024 * 1024;
 
 // zlib cannot shrink data by more than about 1032:1, so a packed
 // attribute of n bytes never unpacks to more than this.
@@ -71,11 +76,19 @@ status_t ReadWholeAttribute(const BNode& node, const char* name,
 status_t WritePackedOrRaw(BNode& node, const char* name, const uint8* data,
 	size_t length, bool& packed);
 
-// Unpacks a packed attribute that must hold exactly expected bytes (or, with
-// expected 0, any length up to what the packed size allows) into a new[]
-// buffer.
-status_t Unpack(const uint8* packed, size_t packedLength, size_t expected,
-	uint8** _data, size_t* _length);
+// Unpacks a packed attribute into a new[] buffer. The length its header
+// claims must lie within minLength..maxLength (and what the packed size can
+// give), and uncompress must produce exactly that many bytes.
+status_t Unpack(const uint8* packed, size_t packedLength, size_t minLength,
+	size_t maxLength, uint8** _data, size_t* _length);
+
+class RealIcon;
+
+// The representation's data loaded, and the pixel size of a B_RGBA32
+// target to draw it into: the load's failure, B_BAD_VALUE for an unfit
+// target, or B_OK.
+status_t PrepareRendering(const RealIcon* icon, const BBitmap* target,
+	uint32* _width, uint32* _height);
 
 }	// namespace BPrivate
 

@@ -100,10 +100,19 @@ read_index(BIcon* icon, const BNode& node, const char* prefix,
 				break;
 			}
 
+			case 'S':
+				if (end - cursor < 1) {
+					status = B_BAD_VALUE;
+					break;
+				}
+				representation = VectorRealIcon::New(&cursor, icon);
+				if (representation == NULL)
+					status = B_NO_MEMORY;
+				break;
+
 			default:
-				// Vector records are not read by this library yet; like
-				// the legacy '8' record and unknown kinds, they make the
-				// index unusable.
+				// The legacy '8' record and unknown kinds make the index
+				// unusable.
 				status = B_NO_MEMORY;
 				break;
 		}
