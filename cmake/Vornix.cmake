@@ -190,3 +190,32 @@ function(_vx_install_first_home_programs)
 			endif()")
 	endforeach()
 endfunction()
+
+# vx_install_program_icon(<signature> <svg file>)
+# Making a root stores a program's icon, drawn from our own SVG source,
+# under the program's signature: in the launcher's signature roster and in
+# the MIME database (launcher/icons/ProgramIcon.cpp). One run of the tool
+# stores every program's icon, after the tree's other install rules.
+function(vx_install_program_icon signature source)
+	get_filename_component(source ${source} ABSOLUTE)
+	get_property(deferred GLOBAL PROPERTY VX_PROGRAM_ICONS SET)
+	set_property(GLOBAL APPEND PROPERTY VX_PROGRAM_ICONS
+		"\"${signature}\" \"${source}\"")
+	if(NOT deferred)
+		cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR}
+			CALL _vx_install_program_icons)
+	endif()
+endfunction()
+
+function(_vx_install_program_icons)
+	get_property(icons GLOBAL PROPERTY VX_PROGRAM_ICONS)
+	list(JOIN icons " " arguments)
+	install(CODE "
+		execute_process(COMMAND \${CMAKE_COMMAND} -E env
+				\"VORNIX_ROOT=\${CMAKE_INSTALL_PREFIX}\"
+				$<TARGET_FILE:wql_program_icon> ${arguments}
+			RESULT_VARIABLE result)
+		if(NOT result EQUAL 0)
+			message(FATAL_ERROR \"installing the programs' icons failed\")
+		endif()")
+endfunction()
