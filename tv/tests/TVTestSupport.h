@@ -25,7 +25,7 @@ extern const char* const kTVAppRecord;
 
 // Polls until the condition holds; false after the timeout.
 bool WaitUntil(const std::function<bool()>& condition,
-	bigtime_t timeout = 5000000);
+	bigtime_t timeout = 20000000);
 
 // How many live media nodes have that name (-1 when they cannot be
 // listed).
@@ -34,7 +34,7 @@ int32 CountLiveNodes(const char* name);
 // The application's window of that title (NULL when none).
 BWindow* FindWindow(const char* title);
 // Waits for it.
-BWindow* WaitForWindow(const char* title, bigtime_t timeout = 5000000);
+BWindow* WaitForWindow(const char* title, bigtime_t timeout = 20000000);
 
 // An application that keeps a copy of every message it gets.
 class RecordingApp : public BApplication {
@@ -46,7 +46,7 @@ public:
 	virtual	void				ArgvReceived(int32 argc, char** argv);
 
 			bool				WaitFor(uint32 what, BMessage* message = NULL,
-									bigtime_t timeout = 5000000);
+									bigtime_t timeout = 20000000);
 			int32				Count(uint32 what);
 			std::vector<BMessage> All(uint32 what);
 

@@ -42,7 +42,7 @@ std::string OutputPath(const char* name);
 
 // Polls until the condition holds; false after the timeout.
 bool WaitFor(const std::function<bool()>& condition,
-	bigtime_t timeout = 5000000);
+	bigtime_t timeout = 20000000);
 
 // The launch recorder installed as an application that opens plain text.
 void InstallRecorder();

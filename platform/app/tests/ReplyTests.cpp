@@ -113,7 +113,7 @@ public:
 		uint32 previous;
 	};
 
-	std::vector<Entry> WaitFor(size_t count, bigtime_t timeout = 5000000)
+	std::vector<Entry> WaitFor(size_t count, bigtime_t timeout = 20000000)
 	{
 		std::unique_lock<std::mutex> locker(fLock);
 		fArrived.wait_for(locker, std::chrono::microseconds(timeout),

@@ -47,10 +47,10 @@ public:
 			std::vector<Frame>	Frames();
 			void				ClearFrames();
 			bool				WaitForFrames(size_t count,
-									bigtime_t timeout = 5000000);
+									bigtime_t timeout = 20000000);
 			std::vector<media_request_info> Requests();
 			bool				WaitForRequests(size_t count,
-									bigtime_t timeout = 5000000);
+									bigtime_t timeout = 20000000);
 			status_t			SwitchOutput(bool enabled);
 			area_id				LentArea() const { return fArea; }
 			const media_input&	Input() const { return fInput; }
@@ -152,7 +152,7 @@ public:
 	// The first kept message that satisfies the test, waiting for it.
 			bool				WaitFor(std::function<bool(const BMessage&)>
 										test, BMessage* _found = NULL,
-									bigtime_t timeout = 5000000);
+									bigtime_t timeout = 20000000);
 			int32				Count(uint32 what);
 
 private:

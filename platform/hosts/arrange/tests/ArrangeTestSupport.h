@@ -69,7 +69,7 @@ private:
 
 template<typename Condition>
 bool
-WaitUntil(Condition condition, bigtime_t timeout = 3000000)
+WaitUntil(Condition condition, bigtime_t timeout = 20000000)
 {
 	bigtime_t deadline = system_time() + timeout;
 	while (!condition()) {

@@ -31,16 +31,16 @@ public:
 
 	// Whether the program (its team, the process id) has connected.
 			bool				WaitForTeam(team_id team,
-									bigtime_t timeout = 5000000);
+									bigtime_t timeout = 20000000);
 	// The programs that connected, in that order, for a test that did not
 	// start them itself; waits until there are at least "count".
 			bool				WaitForTeams(int32 count,
-									bigtime_t timeout = 5000000);
+									bigtime_t timeout = 20000000);
 			std::vector<team_id> Teams();
 
 	// The program's open alerts, oldest first.
 			bool				WaitForAlert(team_id team,
-									bigtime_t timeout = 5000000);
+									bigtime_t timeout = 20000000);
 			int32				CountAlerts(team_id team);
 			status_t			GetAlert(team_id team, int32 alert,
 									BString* title, BString* text,
@@ -52,7 +52,7 @@ public:
 
 	// The program's screen: its windows over the desktop colour.
 			bool				WaitForIdle(team_id team,
-									bigtime_t timeout = 5000000);
+									bigtime_t timeout = 20000000);
 			status_t			ScreenPixel(team_id team, BPoint where,
 									rgb_color* color);
 

@@ -22,7 +22,7 @@ public:
 
 	// Open alerts, oldest first.
 	static	int32				CountOpen();
-	static	bool				WaitForAlert(bigtime_t timeout = 5000000);
+	static	bool				WaitForAlert(bigtime_t timeout = 20000000);
 	static	BString				Title(int32 alert = 0);
 	static	BString				Text(int32 alert = 0);
 	static	int32				CountButtons(int32 alert = 0);

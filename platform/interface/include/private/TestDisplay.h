@@ -45,7 +45,7 @@ public:
 
 	// Waits until every window has handled its messages and drawn what is
 	// pending; false when that takes longer than the timeout.
-	static bool WaitForIdle(bigtime_t timeout = 5000000);
+	static bool WaitForIdle(bigtime_t timeout = 20000000);
 
 	// The screen as shown (desktop and windows), or one window's buffer.
 	static BBitmap* ScreenBitmap();

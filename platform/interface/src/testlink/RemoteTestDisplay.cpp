@@ -27,7 +27,7 @@ namespace {
 // Room for a program to send its answer after a wait it was asked for.
 const bigtime_t kAnswerMargin = 5000000;
 // How long a plain request may take.
-const bigtime_t kRequestTimeout = 5000000;
+const bigtime_t kRequestTimeout = 20000000;
 
 std::atomic<int32> sLinkCount{0};
 

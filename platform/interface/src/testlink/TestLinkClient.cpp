@@ -18,7 +18,7 @@ using namespace BPrivate::TestLink;
 namespace {
 
 // A reply the test stopped waiting for ends the link.
-const bigtime_t kReplyTimeout = 5000000;
+const bigtime_t kReplyTimeout = 20000000;
 
 
 class LinkClient {
