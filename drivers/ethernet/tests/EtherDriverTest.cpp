@@ -691,12 +691,12 @@ KindName(const testing::TestParamInfo<const NicKind*>& info)
 
 
 INSTANTIATE_TEST_SUITE_P(Drivers, EtherDriverTest,
-	testing::Values(&kGigabitKind), KindName);
+	testing::Values(&kGigabitKind, &kFastKind), KindName);
 
 
 TEST(EtherDriverLoadTest, NoCardOrNoBusManagerFailsTheLoad)
 {
-	const NicKind* kinds[] = {&kGigabitKind};
+	const NicKind* kinds[] = {&kGigabitKind, &kFastKind};
 	for (const NicKind* kind : kinds) {
 		struct Case {
 			bool card;

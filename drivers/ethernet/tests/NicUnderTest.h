@@ -43,5 +43,6 @@ struct NicKind {
 
 // The kinds, one per driver (defined beside each chip's own tests)
 extern const NicKind kGigabitKind;
+extern const NicKind kFastKind;
 
 #endif

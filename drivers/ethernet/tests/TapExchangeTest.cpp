@@ -297,6 +297,6 @@ KindName(const testing::TestParamInfo<const NicKind*>& info)
 
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TapExchangeTest,
-	testing::Values(&kGigabitKind), KindName);
+	testing::Values(&kGigabitKind, &kFastKind), KindName);
 
 }	// namespace
