@@ -341,6 +341,66 @@ TEST_F(SynthrenderTest, ReadsFillOnlyThePlayersBuffer)
 }
 
 
+// With an engine that records its calls: each slice asked for fits the
+// room left and the frames left, a slice of no frames stops the read,
+// and slices longer than a read are handed out in order.
+TEST_F(SynthrenderTest, SlicesAskOnlyForWhatFits)
+{
+	std::filesystem::copy_file(RECORDING_ENGINE,
+		fRoot.HostPath("/boot/beos/system/lib/libbae.so"),
+		std::filesystem::copy_options::overwrite_existing);
+	input_plugin_ops* ops;
+	void* cookie = OpenScale(&ops);
+	ASSERT_NE(nullptr, cookie);
+	// The engine the decoder loaded (one image for one path)
+	image_id engine = load_add_on("/system/lib/libbae.so");
+	ASSERT_GE(engine, 0);
+	void (*setSlice)(int16) = NULL;
+	const std::vector<std::pair<int32, int32>>* (*getCalls)() = NULL;
+	ASSERT_EQ(B_OK, get_image_symbol(engine, "TestEngineSetSlice",
+		B_SYMBOL_TYPE_TEXT, (void**)&setSlice));
+	ASSERT_EQ(B_OK, get_image_symbol(engine, "TestEngineCalls",
+		B_SYMBOL_TYPE_TEXT, (void**)&getCalls));
+	const std::vector<std::pair<int32, int32>>& calls = *getCalls();
+
+	typedef std::vector<std::pair<int32, int32>> Calls;
+	struct {
+		int16 slice;
+		uint32 size;
+		int32 frames;
+		Calls calls;
+	} const cases[] = {
+		{512, 4096, 1024, {{4096, 512}, {2048, 512}}},
+		{300, 4096, 1024, {{4096, 300}, {2896, 300}, {1696, 300}, {496, 124}}},
+		{512, 1000, 250, {{1000, 250}}},
+		{0, 4096, 0, {}},
+		{-5, 4096, 0, {}},
+		// Longer than a read: rendered whole, then handed out
+		{2000, 4096, 1024, {{8000, 2000}}},
+		{2000, 4096, 1024, {{8000, 2000}}},
+		{2000, 4096, 1024, {}},
+	};
+	int16 next = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.slice);
+		setSlice(c.slice);
+		size_t before = calls.size();
+		std::vector<int16> buffer(c.size / 2 + 32, -1);
+		ASSERT_EQ(c.frames, ops->read(cookie, (char*)buffer.data(), c.size));
+		EXPECT_EQ(c.calls, Calls(calls.begin() + before, calls.end()));
+		// The frames in the order rendered, and nothing after them
+		for (int32 i = 0; i < c.frames; i++, next++) {
+			ASSERT_EQ(next, buffer[2 * i]) << "frame " << i;
+			ASSERT_EQ(next, buffer[2 * i + 1]) << "frame " << i;
+		}
+		for (size_t i = 2 * c.frames; i < buffer.size(); i++)
+			ASSERT_EQ(-1, buffer[i]) << "sample " << i;
+	}
+	unload_add_on(engine);
+	get_plugin_list()[0]->destroy(ops, cookie);
+}
+
+
 TEST_F(SynthrenderTest, RefusedFilesHeadersBanksAndEngines)
 {
 	std::string good = ScaleFile(kScale);
