@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <vector>
+
+#include <private/KernelChecks.h>
 
 #include "TtaccelTestSupport.h"
 
@@ -137,6 +140,33 @@ TEST(TtaccelCardTest, ReportsNoModeBeforeConfiguration)
 	EXPECT_EQ(-1, fixture.Host().Control(B_SET_SCREEN_GAMMA, &gamma));
 	EXPECT_EQ(-1, fixture.Host().Control(17, nullptr));
 	EXPECT_EQ(-1, fixture.Host().Control(0xffffffff, nullptr));
+}
+
+
+// The engine lock's semaphore lives from open to close; opening again
+// makes a fresh one.
+TEST(TtaccelCardTest, EngineLockLivesWithTheOpenCard)
+{
+	auto live = [] {
+		std::vector<sem_id> semaphores = BPrivate::LiveSemaphores();
+		return std::set<sem_id>(semaphores.begin(), semaphores.end());
+	};
+	CardFixture fixture(kTT8);
+	std::set<sem_id> before = live();
+	ASSERT_EQ(0, fixture.Open());
+	std::set<sem_id> opened = live();
+	ASSERT_EQ(before.size() + 1, opened.size());
+	ASSERT_EQ(0, fixture.Host().Close());
+	EXPECT_EQ(before, live());
+
+	ASSERT_EQ(0, fixture.Open());
+	std::set<sem_id> reopened = live();
+	ASSERT_EQ(before.size() + 1, reopened.size());
+	EXPECT_NE(opened, reopened);
+	ASSERT_EQ(0, fixture.Configure(B_8_BIT_640x480, 60));
+	EXPECT_EQ(0, fixture.Host().FillRect8(0, 0, 9, 9, 1));
+	ASSERT_EQ(0, fixture.Host().Close());
+	EXPECT_EQ(before, live());
 }
 
 
