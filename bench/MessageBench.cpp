@@ -1,6 +1,8 @@
 // Messages against the same work done by hand:
 //   - flattening and unflattening a typical message, against copying its
-//     flattened bytes out and back with memcpy;
+//     flattened bytes out and back with memcpy, and against an encoder and
+//     checking decoder of the same form written for this message's fields
+//     alone (fixed tables, nothing allocated);
 //   - a request and its reply between two programs through BMessenger,
 //     against a raw Unix-socket echo of the same number of bytes.
 // After the runs the ratios are printed.
@@ -85,6 +87,213 @@ MemcpySameBytes(benchmark::State& state)
 	state.SetBytesProcessed(state.iterations() * source.size());
 }
 BENCHMARK(MemcpySameBytes);
+
+
+// The typical message's fields as plain data, and the flattened form
+// written and read by hand: the header, then per field its type, flags,
+// count of one, name and one value (fixed-size fields with the value's
+// size once, texts with their size). Reading checks what the message's
+// reader checks for these fields: magic, sizes, counts, flags, names
+// (no NUL, unique), value sizes of known types, terminated texts, and the
+// end at the total size; values are copied to 8-byte boundaries.
+struct HandField {
+	const char*	name;
+	uint32		type;
+	bool		fixedSize;
+	const void*	value;
+	uint32		size;
+};
+
+const int kMaxHandFields = 16;
+
+struct HandMessage {
+	uint32		what;
+	int32		count;
+	char		names[kMaxHandFields][32];
+	uint32		nameLengths[kMaxHandFields];
+	uint32		types[kMaxHandFields];
+	uint32		sizes[kMaxHandFields];
+	alignas(8) uint8 values[1024];
+	uint32		offsets[kMaxHandFields];
+};
+
+
+inline void
+Put32(uint8* out, uint32 value)
+{
+	memcpy(out, &value, 4);
+}
+
+
+inline uint32
+Get32(const uint8* in)
+{
+	uint32 value;
+	memcpy(&value, in, 4);
+	return value;
+}
+
+
+size_t
+HandEncode(uint32 what, const HandField* fields, int count, uint8* out)
+{
+	uint8* start = out;
+	memcpy(out, "VXM1", 4);
+	Put32(out + 8, what);
+	Put32(out + 12, 0);
+	Put32(out + 16, (uint32)-1);
+	Put32(out + 20, count);
+	memset(out + 24, 0, 16);
+	out += 40;
+	for (int i = 0; i < count; i++) {
+		const HandField& field = fields[i];
+		uint32 nameLength = strlen(field.name);
+		Put32(out, field.type);
+		Put32(out + 4, field.fixedSize ? 1 : 0);
+		Put32(out + 8, 1);
+		Put32(out + 12, nameLength);
+		memcpy(out + 16, field.name, nameLength);
+		out += 16 + nameLength;
+		Put32(out, field.size);
+		memcpy(out + 4, field.value, field.size);
+		out += 4 + field.size;
+	}
+	Put32(start + 4, out - start);
+	return out - start;
+}
+
+
+bool
+HandDecode(const uint8* in, size_t size, HandMessage* message)
+{
+	if (size < 40 || memcmp(in, "VXM1", 4) != 0 || Get32(in + 4) != size
+		|| Get32(in + 12) != 0)
+		return false;
+	message->what = Get32(in + 8);
+	uint32 count = Get32(in + 20);
+	if (count > kMaxHandFields || count > (size - 40) / 16)
+		return false;
+	message->count = count;
+	size_t at = 40;
+	size_t valueEnd = 0;
+	for (uint32 i = 0; i < count; i++) {
+		if (size - at < 16)
+			return false;
+		uint32 type = Get32(in + at);
+		uint32 flags = Get32(in + at + 4);
+		uint32 nameLength = Get32(in + at + 12);
+		if ((flags & ~1u) != 0 || Get32(in + at + 8) != 1
+			|| nameLength >= sizeof(message->names[0])
+			|| nameLength > size - at - 16)
+			return false;
+		const char* name = (const char*)in + at + 16;
+		if (memchr(name, '\0', nameLength) != NULL)
+			return false;
+		for (uint32 k = 0; k < i; k++) {
+			if (message->nameLengths[k] == nameLength
+				&& memcmp(message->names[k], name, nameLength) == 0)
+				return false;
+		}
+		memcpy(message->names[i], name, nameLength);
+		message->names[i][nameLength] = '\0';
+		message->nameLengths[i] = nameLength;
+		at += 16 + nameLength;
+		if (size - at < 4)
+			return false;
+		uint32 valueSize = Get32(in + at);
+		at += 4;
+		if (valueSize > size - at)
+			return false;
+		const uint8* value = in + at;
+		switch (type) {
+			case B_STRING_TYPE:
+				if (valueSize == 0 || value[valueSize - 1] != '\0')
+					return false;
+				break;
+			case B_INT32_TYPE:
+			case B_FLOAT_TYPE:
+				if (valueSize != 4)
+					return false;
+				break;
+			case B_INT64_TYPE:
+				if (valueSize != 8)
+					return false;
+				break;
+			case B_BOOL_TYPE:
+				if (valueSize != 1)
+					return false;
+				break;
+			case B_RECT_TYPE:
+				if (valueSize != 16)
+					return false;
+				break;
+			default:
+				break;
+		}
+		valueEnd = (valueEnd + 7) & ~(size_t)7;
+		if (valueSize > sizeof(message->values) - valueEnd)
+			return false;
+		memcpy(message->values + valueEnd, value, valueSize);
+		message->types[i] = type;
+		message->sizes[i] = valueSize;
+		message->offsets[i] = valueEnd;
+		valueEnd += valueSize;
+		at += valueSize;
+	}
+	return at == size;
+}
+
+
+void
+HandEncoderSameForm(benchmark::State& state)
+{
+	static const char kSignature[] = "application/x-vnd.Vorn-greeter";
+	static const char kUser[] = "baron";
+	static const char kHome[] = "/boot/home/users/baron";
+	int32 uid = 1003, gid = 100, index = 7;
+	int64 when = 1234567890123LL;
+	bool remember = true;
+	float volume = 0.75f;
+	float frame[4] = {10, 20, 330, 260};
+	const HandField fields[] = {
+		{"be:signature", B_STRING_TYPE, false, kSignature, sizeof(kSignature)},
+		{"user", B_STRING_TYPE, false, kUser, sizeof(kUser)},
+		{"home", B_STRING_TYPE, false, kHome, sizeof(kHome)},
+		{"uid", B_INT32_TYPE, true, &uid, 4},
+		{"gid", B_INT32_TYPE, true, &gid, 4},
+		{"when", B_INT64_TYPE, true, &when, 8},
+		{"remember", B_BOOL_TYPE, true, &remember, 1},
+		{"volume", B_FLOAT_TYPE, true, &volume, 4},
+		{"frame", B_RECT_TYPE, true, frame, 16},
+		{"index", B_INT32_TYPE, true, &index, 4},
+	};
+	const int count = sizeof(fields) / sizeof(fields[0]);
+
+	// The same bytes as the message's own flattening.
+	BMessage typical = TypicalMessage();
+	std::vector<char> expected(typical.FlattenedSize());
+	typical.Flatten(expected.data(), expected.size());
+	std::vector<uint8> buffer(expected.size() + 64);
+	size_t size = HandEncode('echo', fields, count, buffer.data());
+	if (size != expected.size()
+		|| memcmp(buffer.data(), expected.data(), size) != 0) {
+		state.SkipWithError("the hand encoder's bytes differ");
+		return;
+	}
+
+	HandMessage decoded;
+	for (auto _ : state) {
+		size = HandEncode('echo', fields, count, buffer.data());
+		benchmark::ClobberMemory();
+		if (!HandDecode(buffer.data(), size, &decoded)) {
+			state.SkipWithError("the hand decoder refused its bytes");
+			break;
+		}
+		benchmark::DoNotOptimize(decoded.what);
+	}
+	state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(HandEncoderSameForm);
 
 
 // A root of its own with the echo program running in it.
@@ -216,10 +425,12 @@ int
 main(int argc, char** argv)
 {
 	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter;
+	RatioReporter reporter(true);
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	reporter.PrintRatio("flatten + unflatten", "FlattenAndUnflatten",
 		"MemcpySameBytes");
+	reporter.PrintRatio("flatten + unflatten beside a hand encoder",
+		"FlattenAndUnflatten", "HandEncoderSameForm");
 	reporter.PrintRatio("request/reply round trip", "MessengerRoundTrip/real_time",
 		"RawSocketEcho/real_time");
 	benchmark::Shutdown();

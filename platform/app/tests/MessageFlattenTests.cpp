@@ -305,3 +305,49 @@ TEST(MessageFlatten, DropInformationTravelsWithTheMessage)
 	BMessage copy(back);
 	EXPECT_TRUE(copy.WasDropped());
 }
+
+
+// A message read from its flattened form takes the same changes as one
+// built value by value, keeps found values in place while other fields
+// change, and copies that outlive it keep their values.
+TEST(MessageFlatten, AReadMessageChangesAndCopiesLikeABuiltOne)
+{
+	BMessage built = MessageOfEveryType();
+	// Many small values take more room read than flattened.
+	for (int i = 0; i < 300; i++)
+		built.AddInt8("bytes", (int8)i);
+	std::vector<char> flat = Flatten(built);
+	BMessage* read = new BMessage;
+	ASSERT_EQ(read->Unflatten(flat.data(), flat.size()), B_OK);
+	EXPECT_EQ(Flatten(*read), flat);
+
+	const char* text;
+	ASSERT_EQ(read->FindString("string", &text), B_OK);
+
+	// The same changes to both: in place, growing, shrinking, removing.
+	for (BMessage* message : {&built, read}) {
+		for (int i = 0; i < 40; i++)
+			message->AddInt32(("n" + std::to_string(i)).c_str(), i);
+		message->RemoveName("n3");
+		ASSERT_EQ(message->ReplaceInt32("int32", 32), B_OK);
+		ASSERT_EQ(message->ReplaceString("string", 1, "longer than before"),
+			B_OK);
+		ASSERT_EQ(message->AddData("fixed", 'FIXD', "ijkl", 4, true), B_OK);
+		ASSERT_EQ(message->RemoveData("fixed", 0), B_OK);
+		ASSERT_EQ(message->AddString("raw2", "new"), B_OK);
+	}
+	EXPECT_EQ(Flatten(*read), Flatten(built));
+	// Untouched and same-size values did not move.
+	EXPECT_STREQ(text, "text");
+
+	BMessage copy(*read);
+	BMessage assigned;
+	assigned.AddString("before", "goes");
+	assigned = *read;
+	delete read;
+	EXPECT_EQ(Flatten(copy), Flatten(built));
+	EXPECT_EQ(Flatten(assigned), Flatten(built));
+	const char* second;
+	ASSERT_EQ(copy.FindString("string", 1, &second), B_OK);
+	EXPECT_STREQ(second, "longer than before");
+}

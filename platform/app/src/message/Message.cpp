@@ -50,6 +50,8 @@ BMessage::operator=(const BMessage& other)
 	what = other.what;
 	try {
 		fData->fields = other.fData->fields;
+		// Copied fields have values of their own.
+		fData->store.reset();
 		fData->RebuildIndex();
 	} catch (const std::bad_alloc&) {
 		// Out of memory: the copy is left without fields.

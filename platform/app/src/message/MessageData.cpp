@@ -114,46 +114,10 @@ void
 MessageData::ClearFields()
 {
 	fields.clear();
+	store.reset();
 	index.clear();
 	indexed = false;
 	currentSpecifier = -1;
-}
-
-
-size_t
-KnownTypeSize(type_code type)
-{
-	switch (type) {
-		case B_BOOL_TYPE:
-		case B_INT8_TYPE:
-		case B_UINT8_TYPE:
-		case B_CHAR_TYPE:
-			return 1;
-		case B_INT16_TYPE:
-		case B_UINT16_TYPE:
-			return 2;
-		case B_INT32_TYPE:
-		case B_UINT32_TYPE:
-		case B_FLOAT_TYPE:
-		case B_RGB_COLOR_TYPE:
-			return 4;
-		case B_INT64_TYPE:
-		case B_UINT64_TYPE:
-		case B_DOUBLE_TYPE:
-		case B_OFF_T_TYPE:
-		case B_TIME_TYPE:
-		case B_SIZE_T_TYPE:
-		case B_SSIZE_T_TYPE:
-		case B_POINT_TYPE:
-			return 8;
-		case B_POINTER_TYPE:
-			return sizeof(void*);
-		case B_RECT_TYPE:
-		case B_MESSENGER_TYPE:
-			return 16;
-		default:
-			return 0;
-	}
 }
 
 }

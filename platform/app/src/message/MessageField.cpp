@@ -4,16 +4,11 @@
 
 namespace BPrivate {
 
+const uint64 MessageField::kEmpty = 0;
+
 static const size_t kItemAlignment = 8;
 // Offsets are kept in 32 bits; no field grows beyond this.
 static const size_t kMaxFieldData = 0x7fffffff;
-
-
-static inline size_t
-AlignUp(size_t value)
-{
-	return (value + kItemAlignment - 1) & ~(kItemAlignment - 1);
-}
 
 
 MessageField::MessageField(const char* name, size_t length, type_code type,
@@ -22,30 +17,94 @@ MessageField::MessageField(const char* name, size_t length, type_code type,
 	fName(name, length),
 	fType(type),
 	fFixedSize(fixedSize),
-	fDataSize(0)
+	fLent(false),
+	fDataSize(0),
+	fLentData(NULL),
+	fLentItems(NULL),
+	fLentCount(0),
+	fDataOffset(0),
+	fItemsOffset(0)
 {
 }
 
 
-const void*
-MessageField::ItemAt(int32 index, size_t* size) const
+MessageField::MessageField(const MessageField& other)
+	:
+	fName(other.fName),
+	fType(other.fType),
+	fFixedSize(other.fFixedSize),
+	fLent(false),
+	fDataSize(other.fDataSize),
+	fData(other.fData),
+	fItems(other.fItems),
+	fLentData(NULL),
+	fLentItems(NULL),
+	fLentCount(0),
+	fDataOffset(0),
+	fItemsOffset(0)
 {
-	if (index < 0 || index >= CountItems())
-		return NULL;
-	const Item& item = fItems[index];
-	if (size != NULL)
-		*size = item.size;
-	// Empty values still get a valid pointer.
-	static const uint64 kEmpty = 0;
-	if (item.size == 0)
-		return &kEmpty;
-	return fData.data() + item.offset;
+	// The store the values are borrowed from is not the copy's.
+	if (other.fLent) {
+		fItems.assign(other.fLentItems, other.fLentItems + other.fLentCount);
+		if (other.fLentCount > 0) {
+			const Item& last = fItems.back();
+			fData.assign(other.fLentData,
+				other.fLentData + last.offset + last.size);
+		}
+	}
+}
+
+
+MessageField&
+MessageField::operator=(const MessageField& other)
+{
+	if (this != &other) {
+		MessageField copy(other);
+		*this = std::move(copy);
+	}
+	return *this;
+}
+
+
+void
+MessageField::LendAt(size_t dataOffset, size_t itemsOffset, uint32 count,
+	size_t dataSize)
+{
+	fData.clear();
+	fItems.clear();
+	fLent = true;
+	fLentData = NULL;
+	fLentItems = NULL;
+	fLentCount = count;
+	fDataOffset = dataOffset;
+	fItemsOffset = itemsOffset;
+	fDataSize = dataSize;
+}
+
+
+void
+MessageField::_Own()
+{
+	if (!fLent)
+		return;
+	fItems.assign(fLentItems, fLentItems + fLentCount);
+	if (fLentCount > 0) {
+		const Item& last = fItems.back();
+		fData.assign(fLentData, fLentData + last.offset + last.size);
+	}
+	fLent = false;
+	fLentData = NULL;
+	fLentItems = NULL;
+	fLentCount = 0;
 }
 
 
 status_t
 MessageField::AddItem(const void* data, size_t size)
 {
+	// Borrowed values stay where they are: a value of this field that is
+	// added again is read from there.
+	_Own();
 	size_t offset = AlignUp(fData.size());
 	if (size > kMaxFieldData || offset > kMaxFieldData - size)
 		return B_NO_MEMORY;
@@ -70,12 +129,13 @@ MessageField::ReplaceItem(int32 index, const void* data, size_t size)
 {
 	if (index < 0 || index >= CountItems())
 		return B_BAD_INDEX;
-	Item& item = fItems[index];
+	const Item& item = _Items()[index];
 	if (item.size == size) {
 		if (size > 0)
-			memmove(fData.data() + item.offset, data, size);
+			memmove(_Bytes() + item.offset, data, size);
 		return B_OK;
 	}
+	_Own();
 	if (size > kMaxFieldData || fData.size() + size > kMaxFieldData)
 		return B_NO_MEMORY;
 	_Rebuild(index, data, size);
@@ -88,6 +148,7 @@ MessageField::RemoveItem(int32 index)
 {
 	if (index < 0 || index >= CountItems())
 		return;
+	_Own();
 	_Rebuild(index, NULL, 0);
 	fItems.erase(fItems.begin() + index);
 }
@@ -96,6 +157,7 @@ MessageField::RemoveItem(int32 index)
 void
 MessageField::Reserve(size_t count, size_t size)
 {
+	_Own();
 	fItems.reserve(fItems.size() + count);
 	fData.reserve(fData.size() + size + count * (kItemAlignment - 1));
 }

@@ -40,7 +40,10 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -61,7 +64,61 @@ const uint32 kDroppedFlag = 0x1;
 const uint32 kFixedSizeFlag = 0x1;
 const int kMaxNesting = 32;
 const uint32 kSmallFieldCount = 24;
+// Offsets are kept in 32 bits; no field's values reach beyond this.
+const size_t kMaxFieldData = 0x7fffffff;
 const size_t kReadChunk = 64 * 1024;
+
+
+// Most values are a few bytes: copied without a call for them.
+inline void
+CopyValue(uint8* to, const uint8* from, size_t size)
+{
+	if (size > 16) {
+		memcpy(to, from, size);
+	} else if (size >= 8) {
+		memcpy(to, from, 8);
+		memcpy(to + size - 8, from + size - 8, 8);
+	} else if (size >= 4) {
+		memcpy(to, from, 4);
+		memcpy(to + size - 4, from + size - 4, 4);
+	} else {
+		for (size_t i = 0; i < size; i++)
+			to[i] = from[i];
+	}
+}
+
+
+// Names are short: compared and searched without a call.
+inline bool
+SameBytes(const uint8* a, const uint8* b, size_t size)
+{
+	for (size_t i = 0; i < size; i++) {
+		if (a[i] != b[i])
+			return false;
+	}
+	return true;
+}
+
+
+inline uint64
+NameKey(const uint8* name, uint32 length)
+{
+	uint64 key = (uint64)length << 32;
+	for (uint32 i = 0; i < length && i < 4; i++)
+		key |= (uint64)name[i] << (8 * i);
+	return key;
+}
+
+
+inline bool
+HasNul(const uint8* bytes, size_t size)
+{
+	for (size_t i = 0; i < size; i++) {
+		if (bytes[i] == '\0')
+			return true;
+	}
+	return false;
+}
 
 
 class Reader {
@@ -124,18 +181,58 @@ ValueIsValid(type_code type, const uint8* data, size_t size, int depth)
 }
 
 
-namespace BPrivate {
+namespace {
 
-bool
-IsValidValue(type_code type, const void* data, size_t size)
-{
-	return ValueIsValid(type, (const uint8*)data, size, 0);
-}
+// The block a read message keeps its values in: per field the places of
+// its values, then the values, each from an 8-byte boundary. It grows as
+// the fields are read; fields know their parts by offset until it stays.
+class Store {
+public:
+	explicit Store(size_t capacity)
+		:
+		fWords(new uint64[capacity / 8 + 1]),
+		fCapacity((capacity / 8 + 1) * 8),
+		fUsed(0)
+	{
+	}
+
+	uint8* Bytes() { return (uint8*)fWords.get(); }
+
+	// Room for "size" more bytes from an 8-byte boundary; the offset.
+	size_t Take(size_t size)
+	{
+		size_t offset = MessageField::AlignUp(fUsed);
+		Reserve(offset + size);
+		fUsed = offset + size;
+		return offset;
+	}
+
+	void Reserve(size_t size)
+	{
+		if (size <= fCapacity)
+			return;
+		size_t capacity = std::max(fCapacity * 2, MessageField::AlignUp(size));
+		std::unique_ptr<uint64[]> words(new uint64[capacity / 8]);
+		// Values of the field being read lie beyond what was taken.
+		memcpy(words.get(), fWords.get(), fCapacity);
+		fWords.swap(words);
+		fCapacity = capacity;
+	}
+
+	std::unique_ptr<uint64[]> Release() { return std::move(fWords); }
+
+private:
+	std::unique_ptr<uint64[]>	fWords;
+	size_t						fCapacity;
+	size_t						fUsed;
+};
 
 
-// Checks a flattened message and, when "into" is given, fills it in.
+// Walks a flattened message, checking every size, count, offset, name and
+// value; with "into" it reads the message at the same time, its values
+// going into one store. On an error "into" holds part of the message.
 status_t
-ParseFlattenedMessage(const uint8* data, size_t size, int depth,
+WalkFlattenedMessage(const uint8* data, size_t size, int depth,
 	MessageData* into, uint32* what)
 {
 	if (depth > kMaxNesting)
@@ -152,6 +249,7 @@ ParseFlattenedMessage(const uint8* data, size_t size, int depth,
 	if (fieldCount > (size - kFlatHeaderSize) / kFieldHeaderSize)
 		return B_BAD_VALUE;
 
+	std::optional<Store> store;
 	if (into != NULL) {
 		*what = GetLE32(data + 8);
 		into->currentSpecifier = specifier;
@@ -159,10 +257,16 @@ ParseFlattenedMessage(const uint8* data, size_t size, int depth,
 		into->dropPoint.Set(GetLEFloat(data + 24), GetLEFloat(data + 28));
 		into->dropOffset.Set(GetLEFloat(data + 32), GetLEFloat(data + 36));
 		into->fields.reserve(fieldCount);
+		// Enough for the usual message: its bytes, a place per field and
+		// the padding of its values.
+		store.emplace(size + (size_t)fieldCount * 16);
 	}
 
 	std::unordered_set<std::string_view> names;
-	std::string_view smallNames[kSmallFieldCount];
+	// Filled as the fields come: left uninitialised, the array costs
+	// nothing on the way in. A name's key (its length and first bytes)
+	// tells most names apart without comparing them.
+	struct { uint64 key; const uint8* name; } smallNames[kSmallFieldCount];
 	Reader reader(data + kFlatHeaderSize, size - kFlatHeaderSize);
 	for (uint32 i = 0; i < fieldCount; i++) {
 		uint32 type, fieldFlags, count, nameLength;
@@ -172,18 +276,20 @@ ParseFlattenedMessage(const uint8* data, size_t size, int depth,
 			|| !reader.Take(nameLength, &name))
 			return B_BAD_VALUE;
 		if ((fieldFlags & ~kFixedSizeFlag) != 0 || count == 0
-			|| memchr(name, '\0', nameLength) != NULL)
+			|| HasNul(name, nameLength))
 			return B_BAD_VALUE;
 
 		// Names are unique: few are compared one by one, many through a set.
-		std::string_view nameView((const char*)name, nameLength);
 		if (fieldCount <= kSmallFieldCount) {
+			uint64 key = NameKey(name, nameLength);
 			for (uint32 k = 0; k < i; k++) {
-				if (smallNames[k] == nameView)
+				if (smallNames[k].key == key
+					&& SameBytes(smallNames[k].name, name, nameLength))
 					return B_BAD_VALUE;
 			}
-			smallNames[i] = nameView;
-		} else if (!names.insert(nameView).second)
+			smallNames[i] = {key, name};
+		} else if (!names.insert(std::string_view((const char*)name,
+				nameLength)).second)
 			return B_BAD_VALUE;
 
 		bool fixedSize = (fieldFlags & kFixedSizeFlag) != 0;
@@ -192,18 +298,21 @@ ParseFlattenedMessage(const uint8* data, size_t size, int depth,
 			if (!reader.Read32(&itemSize))
 				return B_BAD_VALUE;
 			if (itemSize == 0 ? count > size
-					: count > reader.Remaining() / itemSize)
+					: (uint64)count * itemSize > reader.Remaining())
 				return B_BAD_VALUE;
 		} else if (count > reader.Remaining() / 4)
 			return B_BAD_VALUE;
 
-		MessageField* field = NULL;
-		if (into != NULL) {
-			field = into->Add(std::string(nameView).c_str(), nameLength,
-				type, fixedSize);
-			field->Reserve(count, fixedSize ? (size_t)count * itemSize : 0);
+		// The places of the field's values, then the values.
+		size_t itemsOffset = 0;
+		size_t dataOffset = 0;
+		if (store) {
+			itemsOffset = store->Take((size_t)count
+				* sizeof(MessageField::Item));
+			dataOffset = store->Take(0);
 		}
-
+		size_t end = 0;
+		size_t fieldSize = 0;
 		for (uint32 j = 0; j < count; j++) {
 			uint32 valueSize = itemSize;
 			if (!fixedSize && !reader.Read32(&valueSize))
@@ -212,14 +321,57 @@ ParseFlattenedMessage(const uint8* data, size_t size, int depth,
 			if (!reader.Take(valueSize, &value)
 				|| !ValueIsValid(type, value, valueSize, depth))
 				return B_BAD_VALUE;
-			if (field != NULL) {
-				status_t status = field->AddItem(value, valueSize);
-				if (status != B_OK)
-					return status;
+			size_t offset = MessageField::AlignUp(end);
+			end = offset + valueSize;
+			fieldSize += valueSize;
+			// Offsets are kept in 32 bits, as for a field built value by
+			// value.
+			if (end > kMaxFieldData)
+				return B_NO_MEMORY;
+			if (store) {
+				store->Reserve(dataOffset + end);
+				uint8* bytes = store->Bytes();
+				CopyValue(bytes + dataOffset + offset, value, valueSize);
+				MessageField::Item item = {(uint32)offset, valueSize};
+				memcpy(bytes + itemsOffset + j * sizeof(item), &item,
+					sizeof(item));
 			}
 		}
+		if (store) {
+			store->Take(end);
+			MessageField* field = into->Add((const char*)name, nameLength,
+				type, fixedSize);
+			field->LendAt(dataOffset, itemsOffset, count, fieldSize);
+		}
 	}
-	return reader.Remaining() == 0 ? B_OK : B_BAD_VALUE;
+	if (reader.Remaining() != 0)
+		return B_BAD_VALUE;
+	if (store) {
+		into->store = store->Release();
+		for (MessageField& field : into->fields)
+			field.Rebase((uint8*)into->store.get());
+	}
+	return B_OK;
+}
+
+}
+
+
+namespace BPrivate {
+
+bool
+IsValidValue(type_code type, const void* data, size_t size)
+{
+	return ValueIsValid(type, (const uint8*)data, size, 0);
+}
+
+
+// Checks a flattened message and, when "into" is given, fills it in.
+status_t
+ParseFlattenedMessage(const uint8* data, size_t size, int depth,
+	MessageData* into, uint32* what)
+{
+	return WalkFlattenedMessage(data, size, depth, into, what);
 }
 
 }
@@ -270,23 +422,24 @@ BMessage::Flatten(char* buffer, ssize_t bufferSize) const
 		PutLE32(out + 4, field.IsFixedSize() ? kFixedSizeFlag : 0);
 		PutLE32(out + 8, (uint32)count);
 		PutLE32(out + 12, (uint32)field.Name().size());
-		memcpy(out + 16, field.Name().data(), field.Name().size());
+		CopyValue(out + 16, (const uint8*)field.Name().data(),
+			field.Name().size());
 		out += kFieldHeaderSize + field.Name().size();
+		const MessageField::Item* items = field.Items();
+		const uint8* values = field.Values();
 		if (field.IsFixedSize()) {
-			size_t itemSize = 0;
-			field.ItemAt(0, &itemSize);
-			PutLE32(out, (uint32)itemSize);
+			PutLE32(out, count > 0 ? items[0].size : 0);
 			out += 4;
-		}
-		for (int32 i = 0; i < count; i++) {
-			size_t itemSize;
-			const void* item = field.ItemAt(i, &itemSize);
-			if (!field.IsFixedSize()) {
-				PutLE32(out, (uint32)itemSize);
-				out += 4;
+			for (int32 i = 0; i < count; i++) {
+				CopyValue(out, values + items[i].offset, items[i].size);
+				out += items[i].size;
 			}
-			memcpy(out, item, itemSize);
-			out += itemSize;
+		} else {
+			for (int32 i = 0; i < count; i++) {
+				PutLE32(out, items[i].size);
+				CopyValue(out + 4, values + items[i].offset, items[i].size);
+				out += 4 + items[i].size;
+			}
 		}
 	}
 	return B_OK;
