@@ -43,20 +43,33 @@ using Clock = std::chrono::steady_clock;
 // The stream: constant 128 kbit/s
 const int kBitRate = 128;
 const double kByteRate = kBitRate * 1000 / 8.0;
-// Listener counts tried, in order, until one is not held
-const int kLadder[] = {50, 100, 200, 400, 480};
+// Listener counts tried, in order, both servers the same
+const int kLadder[] = {500, 1000, 2000, 4000, 8000, 10000, 12000, 14000,
+	16000};
+// The longest one server's ladder may take, in seconds
+const int kLadderTime = 900;
 const double kWarmUp = 3.0;
-const double kWindow = 4.0;
+// Long enough for the CPU clock's tick (10 ms) to be fine beside it
+const double kWindow = 8.0;
 // A listener holds the stream when it gets this share of the rate
 const double kHeldShare = 0.9;
 const char* const kSourcePassword = "benchsource";
+// The servers' own limits, above the ladder's top
+const int kClientLimit = 20000;
 
+struct Step {
+	int count = 0;
+	int held = 0;
+	int starved = 0;	// connected, but under the rate in the window
+	int closed = 0;		// connected, then closed by the server
+	int neverConnected = 0;
+	double cpu = 0;		// server CPU seconds per second of the window
+	bool Held() const { return held == count; }
+};
 
 struct Result {
-	int held = 0;
-	double cpuPerListener = 0;	// CPU seconds per listener and second
-	double perCore = 0;			// listeners one core serves
-	bool valid = false;
+	int held = 0;				// the highest count held whole
+	std::map<int, Step> steps;
 };
 
 std::map<std::string, Result> sResults;
@@ -226,110 +239,174 @@ private:
 };
 
 
-// N loopback listeners on one thread, counting what each receives.
+// Loopback listeners spread over a few threads (each with its own epoll),
+// connected at a steady pace from many addresses of 127.0.0.0/8 (servers
+// limit waiting connections per address), each counting what it
+// receives.
 class Listeners {
 public:
-	Listeners(unsigned short port, const std::string& request)
+	enum State { kConnecting, kAsked, kClosed, kFailed };
+
+	Listeners(unsigned short port, const std::string& request, int count)
 		:
 		fPort(port),
 		fRequest(request),
-		fPoll(epoll_create1(EPOLL_CLOEXEC))
+		fListeners(count)
 	{
+		for (int i = 0; i < kThreads; i++) {
+			fPolls[i] = epoll_create1(EPOLL_CLOEXEC);
+			fThreads[i] = std::thread([this, i] { _Run(i); });
+		}
 	}
 
 	~Listeners()
 	{
+		fStop = true;
+		for (int i = 0; i < kThreads; i++) {
+			fThreads[i].join();
+			close(fPolls[i]);
+		}
 		for (Listener& listener : fListeners) {
 			if (listener.fd >= 0)
 				close(listener.fd);
 		}
-		close(fPoll);
 	}
 
-	// Connects them a batch at a time, as listeners come
-	void Connect(int count)
+	// Connects them all as listeners come: a new one only while fewer
+	// than kInFlight wait for their answer (servers take a few at a time:
+	// a listen backlog, a bound on connections waiting for their request),
+	// each wait bounded; then waits (a bounded time) for the last ones.
+	void Connect()
 	{
-		for (int i = 0; i < count; i++) {
+		for (size_t i = 0; i < fListeners.size(); i++) {
+			Clock::time_point giveUp = Clock::now()
+				+ std::chrono::milliseconds(kInFlightWait);
+			while ((int)i - fSettled.load() >= kInFlight
+				&& Clock::now() < giveUp)
+				usleep(200);
+			Listener& listener = fListeners[i];
 			int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
 				0);
+			if (fd < 0) {
+				listener.state = kFailed;
+				continue;
+			}
+			// Source 127.1.x.y: 250 connections an address at most
+			struct sockaddr_in source = {};
+			source.sin_family = AF_INET;
+			source.sin_addr.s_addr = htonl(0x7f010001 + i / 250);
+			bind(fd, (struct sockaddr*)&source, sizeof(source));
 			struct sockaddr_in address = {};
 			address.sin_family = AF_INET;
 			address.sin_port = htons(fPort);
 			address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-			connect(fd, (struct sockaddr*)&address, sizeof(address));
-			fListeners.push_back({fd, false, 0, false});
+			listener.fd = fd;
+			if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0
+				&& errno != EINPROGRESS) {
+				listener.state = kFailed;
+				fSettled++;
+				continue;
+			}
 			struct epoll_event event = {};
 			event.events = EPOLLIN | EPOLLOUT;
-			event.data.u32 = fListeners.size() - 1;
-			epoll_ctl(fPoll, EPOLL_CTL_ADD, fd, &event);
-			if (i % 25 == 24)
-				Pump(0.05);
+			event.data.u64 = i;
+			epoll_ctl(fPolls[i % kThreads], EPOLL_CTL_ADD, fd, &event);
 		}
+		Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+		while (Clock::now() < end && Connected() < (int)fListeners.size())
+			usleep(50000);
 	}
 
-	// Receives for that long
-	void Pump(double seconds)
+	int Connected() const
 	{
-		Clock::time_point end = Clock::now()
-			+ std::chrono::duration_cast<Clock::duration>(
-				std::chrono::duration<double>(seconds));
+		int count = 0;
+		for (const Listener& listener : fListeners) {
+			if (listener.bytes.load(std::memory_order_relaxed) > 0)
+				count++;
+		}
+		return count;
+	}
+
+	// Per listener the bytes so far, -1 when closed or never connected
+	std::vector<long long> Bytes() const
+	{
+		std::vector<long long> bytes;
+		for (const Listener& listener : fListeners) {
+			State state = listener.state.load();
+			bytes.push_back(state == kClosed || state == kFailed ? -1
+				: listener.bytes.load(std::memory_order_relaxed));
+		}
+		return bytes;
+	}
+
+	// Connected at some time (stream bytes came) but now closed
+	int Closed() const
+	{
+		int count = 0;
+		for (const Listener& listener : fListeners) {
+			if (listener.state == kClosed && listener.bytes > 0)
+				count++;
+		}
+		return count;
+	}
+
+private:
+	static constexpr int kThreads = 4;
+	static constexpr int kInFlight = 4;
+	static constexpr int kInFlightWait = 2000;
+
+	struct Listener {
+		int fd = -1;
+		std::atomic<State> state{kConnecting};
+		std::atomic<long long> bytes{0};
+	};
+
+	void _Run(int thread)
+	{
+		int poll = fPolls[thread];
 		struct epoll_event events[256];
-		static char buffer[65536];
-		while (true) {
-			int left = (int)(Seconds(end - Clock::now()) * 1000);
-			if (left <= 0)
-				break;
-			int count = epoll_wait(fPoll, events, 256, left);
+		static thread_local char buffer[65536];
+		while (!fStop) {
+			int count = epoll_wait(poll, events, 256, 50);
 			for (int i = 0; i < count; i++) {
-				Listener& listener = fListeners[events[i].data.u32];
-				if (!listener.asked && (events[i].events & EPOLLOUT) != 0) {
+				Listener& listener = fListeners[events[i].data.u64];
+				if (listener.state == kConnecting
+					&& (events[i].events & EPOLLOUT) != 0) {
 					send(listener.fd, fRequest.data(), fRequest.size(),
 						MSG_NOSIGNAL);
-					listener.asked = true;
+					listener.state = kAsked;
 					struct epoll_event event = {};
 					event.events = EPOLLIN;
-					event.data.u32 = events[i].data.u32;
-					epoll_ctl(fPoll, EPOLL_CTL_MOD, listener.fd, &event);
+					event.data.u64 = events[i].data.u64;
+					epoll_ctl(poll, EPOLL_CTL_MOD, listener.fd, &event);
 				}
 				if ((events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) == 0)
 					continue;
-				while (true) {
-					ssize_t length = recv(listener.fd, buffer, sizeof(buffer),
-						0);
-					if (length > 0) {
-						listener.bytes += length;
-						continue;
-					}
-					if (length == 0 || (errno != EAGAIN && errno != EINTR)) {
-						listener.closed = true;
-						epoll_ctl(fPoll, EPOLL_CTL_DEL, listener.fd, NULL);
-					}
-					break;
+				// One read a wake-up: level-triggered, the rest comes next
+				ssize_t length = recv(listener.fd, buffer, sizeof(buffer), 0);
+				if (length > 0) {
+					if (listener.bytes.fetch_add(length,
+							std::memory_order_relaxed) == 0)
+						fSettled++;
+				} else if (length == 0
+					|| (errno != EAGAIN && errno != EINTR)) {
+					if (listener.bytes == 0)
+						fSettled++;
+					listener.state = kClosed;
+					epoll_ctl(poll, EPOLL_CTL_DEL, listener.fd, NULL);
 				}
 			}
 		}
 	}
 
-	std::vector<long long> Bytes() const
-	{
-		std::vector<long long> bytes;
-		for (const Listener& listener : fListeners)
-			bytes.push_back(listener.closed ? -1 : listener.bytes);
-		return bytes;
-	}
-
-private:
-	struct Listener {
-		int fd;
-		bool asked;
-		long long bytes;
-		bool closed;
-	};
-
 	unsigned short fPort;
 	std::string fRequest;
-	int fPoll;
 	std::vector<Listener> fListeners;
+	int fPolls[kThreads];
+	std::thread fThreads[kThreads];
+	std::atomic<bool> fStop{false};
+	// Listeners answered (the first bytes came) or gone
+	std::atomic<int> fSettled{0};
 };
 
 
@@ -341,9 +418,9 @@ StreamFlows(unsigned short port, const std::string& request, double timeout)
 		+ std::chrono::duration_cast<Clock::duration>(
 			std::chrono::duration<double>(timeout));
 	while (Clock::now() < end) {
-		Listeners probe(port, request);
-		probe.Connect(1);
-		probe.Pump(1.5);
+		Listeners probe(port, request, 1);
+		probe.Connect();
+		usleep(1500000);
 		if (probe.Bytes()[0] > kByteRate)
 			return true;
 	}
@@ -351,61 +428,71 @@ StreamFlows(unsigned short port, const std::string& request, double timeout)
 }
 
 
-struct Step {
-	bool held;
-	double cpu;		// server CPU seconds in the window
-};
-
-
 Step
 MeasureStep(Child& server, unsigned short port, const std::string& request,
 	int count)
 {
-	Listeners listeners(port, request);
-	listeners.Connect(count);
-	listeners.Pump(kWarmUp);
+	Step step;
+	step.count = count;
+	Listeners listeners(port, request, count);
+	listeners.Connect();
+	usleep((useconds_t)(kWarmUp * 1e6));
 	std::vector<long long> before = listeners.Bytes();
 	double cpuBefore = server.CPUSeconds();
 	Clock::time_point start = Clock::now();
-	listeners.Pump(kWindow);
+	usleep((useconds_t)(kWindow * 1e6));
 	double elapsed = Seconds(Clock::now() - start);
 	double cpu = server.CPUSeconds() - cpuBefore;
 	std::vector<long long> after = listeners.Bytes();
 
-	bool held = true;
+	// Closed ones and those that never got a byte are counted below
 	for (size_t i = 0; i < after.size(); i++) {
-		if (before[i] < 0 || after[i] < 0
-			|| after[i] - before[i] < kHeldShare * kByteRate * elapsed) {
-			held = false;
-		}
+		if (after[i] <= 0)
+			continue;
+		if (after[i] - std::max(before[i], 0LL)
+				< kHeldShare * kByteRate * elapsed)
+			step.starved++;
+		else
+			step.held++;
 	}
-	return {held, cpu / elapsed * kWindow};
+	step.closed = listeners.Closed();
+	step.neverConnected = count - step.held - step.starved - step.closed;
+	step.cpu = cpu / elapsed;
+	return step;
 }
 
 
-// Climbs the ladder for one running server
+// Climbs the ladder for one running server: to its top, within a time
+// bound, stopping after two steps that were not held.
 void
 Measure(benchmark::State& state, const char* name, Child& server,
 	unsigned short port, const std::string& request)
 {
 	Result result;
+	Clock::time_point end = Clock::now() + std::chrono::seconds(kLadderTime);
+	int failed = 0;
 	for (int count : kLadder) {
-		// The listeners of the step before are gone from the server first
-		usleep(1000000);
-		Step step = MeasureStep(server, port, request, count);
-		if (!step.held)
+		if (Clock::now() >= end) {
+			printf("%s: the ladder's time is up before %d listeners\n", name,
+				count);
 			break;
-		result.held = count;
-		// A clock tick at least: the resolution of the process's times
-		double cpu = std::max(step.cpu, 1.0 / sysconf(_SC_CLK_TCK));
-		result.cpuPerListener = cpu / kWindow / count;
-		result.perCore = count / (cpu / kWindow);
-		result.valid = true;
+		}
+		// The listeners of the step before are gone from the server first
+		usleep(2000000);
+		Step step = MeasureStep(server, port, request, count);
+		printf("%s %6d listeners: %6d held, %4d starved, %4d closed,"
+			" %4d never connected; CPU %.3f s/s = %.2f us per listener-s\n",
+			name, count, step.held, step.starved, step.closed,
+			step.neverConnected, step.cpu, step.cpu / count * 1e6);
+		fflush(stdout);
+		result.steps[count] = step;
+		if (step.Held())
+			result.held = count;
+		else if (++failed == 2)
+			break;
 	}
 	state.SetIterationTime(kWindow);
 	state.counters["held"] = result.held;
-	state.counters["cpu_us_per_listener_s"] = result.cpuPerListener * 1e6;
-	state.counters["listeners_per_core"] = result.perCore;
 	sResults[name] = result;
 }
 
@@ -466,12 +553,14 @@ SourceCommand(const std::string& mp3)
 }
 
 
+// This machine's limit for us and both servers (they inherit it)
 void
 RaiseDescriptorLimit()
 {
 	struct rlimit limit;
-	if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 4096) {
-		limit.rlim_cur = std::min<rlim_t>(4096, limit.rlim_max);
+	if (getrlimit(RLIMIT_NOFILE, &limit) == 0
+		&& limit.rlim_cur < limit.rlim_max) {
+		limit.rlim_cur = limit.rlim_max;
 		setrlimit(RLIMIT_NOFILE, &limit);
 	}
 }
@@ -502,8 +591,8 @@ AircoderListeners(benchmark::State& state)
 		command += (command.empty() ? "" : " ") + word;
 	unsigned short port = FreePort();
 	Child server;
-	if (!server.Start({AIRCODER_BENCH_SERVER, std::to_string(port), "500",
-			command}, true)) {
+	if (!server.Start({AIRCODER_BENCH_SERVER, std::to_string(port),
+			std::to_string(kClientLimit), command}, true)) {
 		state.SkipWithError("the Aircoder server did not start");
 		return;
 	}
@@ -546,7 +635,7 @@ IcecastListeners(benchmark::State& state)
 		std::ofstream file(config);
 		file << "<icecast>\n"
 			"<location>loopback</location><admin>bench@localhost</admin>\n"
-			"<limits><clients>1000</clients><sources>2</sources>"
+			"<limits><clients>" << kClientLimit << "</clients><sources>2</sources>"
 			"<queue-size>524288</queue-size><client-timeout>30</client-timeout>"
 			"<header-timeout>15</header-timeout>"
 			"<source-timeout>10</source-timeout>"
@@ -624,17 +713,29 @@ main(int argc, char** argv)
 
 	const Result& aircoder = sResults["Aircoder"];
 	const Result& icecast = sResults["Icecast"];
-	printf("\nListeners held at %d kbit/s (ladder up to %d):"
+	printf("\nListeners held whole at %d kbit/s (ladder up to %d):"
 		" Aircoder %d, Icecast %d\n", kBitRate,
 		kLadder[sizeof(kLadder) / sizeof(kLadder[0]) - 1], aircoder.held,
 		icecast.held);
-	if (aircoder.valid && icecast.valid) {
-		printf("CPU per listener: Aircoder %.1f us/s, Icecast %.1f us/s\n",
-			aircoder.cpuPerListener * 1e6, icecast.cpuPerListener * 1e6);
-		printf("Listeners per core: Aircoder %.0f, Icecast %.0f,"
-			" ratio Aircoder/Icecast %.2f\n", aircoder.perCore,
-			icecast.perCore, aircoder.perCore / icecast.perCore);
+	// CPU compared at equal counts: every count both held, the highest
+	// last (the ratio that counts).
+	double ratio = 0;
+	int at = 0;
+	for (const auto& [count, ours] : aircoder.steps) {
+		auto theirs = icecast.steps.find(count);
+		if (theirs == icecast.steps.end() || !ours.Held()
+			|| !theirs->second.Held() || theirs->second.cpu <= 0)
+			continue;
+		ratio = ours.cpu / theirs->second.cpu;
+		at = count;
+		printf("CPU per listener at %d: Aircoder %.2f us/s, Icecast %.2f us/s,"
+			" ratio %.2f\n", count, ours.cpu / count * 1e6,
+			theirs->second.cpu / count * 1e6, ratio);
+	}
+	if (at > 0) {
+		printf("CPU per listener, Aircoder/Icecast at %d listeners: %.2fx\n",
+			at, ratio);
 	} else
-		printf("No ratio: a server held no step of the ladder\n");
+		printf("No ratio: no count was held whole by both servers\n");
 	return 0;
 }

@@ -21,6 +21,14 @@ namespace {
 
 // The most a listener is sent in one pass.
 const int32 kMaxSend = 14000;
+// A send costs about as much for a few bytes as for many: a listener is
+// sent the stream once this much is due, or once it has waited kMaxHold.
+const int32 kMinSend = 8192;
+const bigtime_t kMaxHold = 500000;
+// The most chunks a late pass takes in
+const int32 kMaxChunks = 8;
+// Listeners served a hold of the list
+const int32 kServeBatch = 32;
 const int32 kHistory = 20;
 // A new listener starts this many seconds (× 256 bytes per kbit/s) behind.
 const int64 kStartBehind = 256;
@@ -90,22 +98,24 @@ EncoderWrapper::BufferLooper()
 		}
 		wakeUp += interval;
 
-		if (fRingFill > kRingSize - 1) {
-			fRingFill -= kRingChunk;
-			fRingStart += kRingChunk;
-			if (fRingStart > kRingSize - 1)
-				fRingStart -= kRingSize;
-			fRingBase += kRingChunk;
+		// A pass that ran late (many listeners, a busy machine) takes in
+		// what came meanwhile, so that the ring keeps the stream's pace.
+		int32 chunks = 1;
+		bigtime_t now = system_time();
+		if (now > wakeUp) {
+			chunks = (int32)std::min((bigtime_t)kMaxChunks,
+				1 + (now - wakeUp) / interval);
+			wakeUp = now;
 		}
-		int32 write = fRingStart + fRingFill;
-		if (write > kRingSize - 1)
-			write -= kRingSize;
-		int32 read = fEncoder->Read((char*)fRing.get() + write, kRingChunk);
-		if (read < 0)
-			read = 0;
-		fRingFill += read;
-		if (read > 0 && atomic_get(&fHeaderSize) < 0)
-			_FindStreamType((const char*)fRing.get() + write, read);
+		int32 read = 0;
+		for (int32 chunk = 0; chunk < chunks; chunk++) {
+			if (chunk > 0 && fEncoder->OutputFillBytes() < kRingChunk)
+				break;
+			int32 got = _ReadChunk();
+			read += got;
+			if (got < kRingChunk)
+				break;
+		}
 
 		// The rate over the last 19 passes
 		current = (current + 1) % kHistory;
@@ -120,24 +130,62 @@ EncoderWrapper::BufferLooper()
 		if (read == 0)
 			break;
 
-		for (int32 index = 0; !fStop; index++) {
+		fPassTime = system_time();
+		// A batch of listeners a hold of the list: adding and removing
+		// listeners get their turn in between.
+		int32 index = 0;
+		bool more = true;
+		while (more && !fStop) {
 			if (acquire_sem(fListLock) != B_OK)
 				break;
-			ClientHandle* client = (ClientHandle*)fClients.ItemAt(index);
-			if (client == NULL) {
-				release_sem(fListLock);
-				break;
+			ClientHandle* leaving[kServeBatch];
+			int32 leavingCount = 0;
+			for (int32 end = index + kServeBatch; index < end; index++) {
+				ClientHandle* client = (ClientHandle*)fClients.ItemAt(index);
+				if (client == NULL) {
+					more = false;
+					break;
+				}
+				if (!_ServeClient(client))
+					leaving[leavingCount++] = client;
 			}
-			bool keep = _ServeClient(client);
 			release_sem(fListLock);
-			if (!keep)
-				RemoveClient(client);
+			// Those after a removed one move down a place.
+			for (int32 i = 0; i < leavingCount; i++) {
+				if (RemoveClient(leaving[i]))
+					index--;
+			}
 		}
 	}
 
 	_DropAllClients();
 	fStreamStart.clear();
 	return 0;
+}
+
+
+// One chunk of the encoder's output into the ring, the oldest chunk
+// dropped when it is full; what was read.
+int32
+EncoderWrapper::_ReadChunk()
+{
+	if (fRingFill > kRingSize - 1) {
+		fRingFill -= kRingChunk;
+		fRingStart += kRingChunk;
+		if (fRingStart > kRingSize - 1)
+			fRingStart -= kRingSize;
+		fRingBase += kRingChunk;
+	}
+	int32 write = fRingStart + fRingFill;
+	if (write > kRingSize - 1)
+		write -= kRingSize;
+	int32 read = fEncoder->Read((char*)fRing.get() + write, kRingChunk);
+	if (read < 0)
+		read = 0;
+	fRingFill += read;
+	if (read > 0 && atomic_get(&fHeaderSize) < 0)
+		_FindStreamType((const char*)fRing.get() + write, read);
+	return read;
 }
 
 
@@ -208,9 +256,15 @@ EncoderWrapper::_ServeClient(ClientHandle* client)
 	count = std::min(count, kRingSize - index);
 	if (client->wantsMetadata)
 		count = std::min(count, kMetadataInterval - client->metadataCount);
+	// Up to the ring's end or a metadata block goes at once: the rest
+	// follows.
+	if (count == available && count < kMinSend
+		&& fPassTime - client->lastSend < kMaxHold)
+		return true;
 	int32 sent = endpoint->Send(fRing.get() + index, count);
 	if (sent < 0)
 		return endpoint->Error() == B_WOULD_BLOCK;
+	client->lastSend = fPassTime;
 	client->streamPosition += sent;
 	client->metadataCount += sent;
 	if (client->wantsMetadata && client->metadataCount == kMetadataInterval)

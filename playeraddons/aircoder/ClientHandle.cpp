@@ -39,6 +39,7 @@ ClientHandle::ClientHandle(EncoderWrapper* owner, BNetEndpoint* endpoint)
 	pendingLength(0),
 	pendingOffset(0),
 	streamPosition(0),
+	lastSend(0),
 	unanswered(false),
 	counted(false)
 {

@@ -43,6 +43,8 @@ public:
 			int32				pendingOffset;
 			// Position in the encoder's output of the next byte due
 			int64				streamPosition;
+			// When stream bytes were last sent (system_time())
+			bigtime_t			lastSend;
 			// The peer's address in dotted form
 			char				address[16];
 			// Still waiting for its request: one of the address's

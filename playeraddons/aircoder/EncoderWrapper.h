@@ -138,6 +138,7 @@ private:
 			void				_AcceptorDone(ClientHandle* client);
 
 			// Sender side (BufferSender.cpp)
+			int32				_ReadChunk();
 			void				_FindStreamType(const char* data,
 									int32 length);
 			bool				_ServeClient(ClientHandle* client);
@@ -181,6 +182,8 @@ private:
 			std::unique_ptr<uint8[]> fRing;
 			int32				fRingStart;
 			int32				fRingFill;
+			// When the buffer sender's pass began
+			bigtime_t			fPassTime;
 			int64				fRingBase;
 			TunevarController*	fController;
 			vint32				fWindowClosed;

@@ -78,9 +78,9 @@ private:
 			status_t			_SetError(status_t error);
 			void				_UpdateLocal();
 
+			// The endpoint's one descriptor; Close() shuts it down to wake
+			// the waiting calls.
 			int					fSocket;
-			// Written to by Close() to wake the waiting calls.
-			int					fWake;
 			status_t			fInit;
 			std::atomic<status_t> fError;
 			std::atomic<bool>	fNonBlocking;

@@ -10,7 +10,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 
@@ -24,7 +23,6 @@ status_from_errno(int error)
 BNetEndpoint::BNetEndpoint(int type)
 	:
 	fSocket(-1),
-	fWake(-1),
 	fInit(B_NO_INIT),
 	fError(B_OK),
 	fNonBlocking(false),
@@ -38,12 +36,6 @@ BNetEndpoint::BNetEndpoint(int type)
 		fClosed = true;
 		return;
 	}
-	fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-	if (fWake < 0) {
-		fInit = _SetError(status_from_errno(errno));
-		Close();
-		return;
-	}
 	fInit = B_OK;
 }
 
@@ -51,7 +43,6 @@ BNetEndpoint::BNetEndpoint(int type)
 BNetEndpoint::BNetEndpoint(int socket, const struct sockaddr_in& remote)
 	:
 	fSocket(socket),
-	fWake(-1),
 	fInit(B_NO_INIT),
 	fError(B_OK),
 	fNonBlocking(false),
@@ -60,12 +51,6 @@ BNetEndpoint::BNetEndpoint(int socket, const struct sockaddr_in& remote)
 	fCalls(0),
 	fClosed(false)
 {
-	fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-	if (fWake < 0) {
-		fInit = _SetError(status_from_errno(errno));
-		Close();
-		return;
-	}
 	_UpdateLocal();
 	fInit = B_OK;
 }
@@ -334,24 +319,19 @@ void
 BNetEndpoint::Close()
 {
 	std::unique_lock<std::mutex> locker(fLock);
-	if (fClosed && fSocket < 0 && fWake < 0)
+	if (fClosed && fSocket < 0)
 		return;
 	fClosed = true;
-	if (fWake >= 0) {
-		uint64_t one = 1;
-		ssize_t written = write(fWake, &one, sizeof(one));
-		(void)written;
-	}
-	// Calls still running end their waits now; the descriptors are
-	// released after the last one has returned.
+	// Calls still running end their waits now: a socket shut down both
+	// ways reports a hang-up to poll() whatever its state (listening,
+	// connected or not). The descriptor is released after the last call
+	// has returned.
+	if (fCalls > 0 && fSocket >= 0)
+		shutdown(fSocket, SHUT_RDWR);
 	fIdle.wait(locker, [this] { return fCalls == 0; });
 	if (fSocket >= 0) {
 		close(fSocket);
 		fSocket = -1;
-	}
-	if (fWake >= 0) {
-		close(fWake);
-		fWake = -1;
 	}
 }
 
@@ -382,13 +362,10 @@ BNetEndpoint::_Wait(short events, bigtime_t timeout)
 	bigtime_t deadline = timeout == B_INFINITE_TIMEOUT
 		? B_INFINITE_TIMEOUT : system_time() + timeout;
 	while (true) {
-		struct pollfd fds[2];
+		struct pollfd fds[1];
 		fds[0].fd = fSocket;
 		fds[0].events = events;
 		fds[0].revents = 0;
-		fds[1].fd = fWake;
-		fds[1].events = POLLIN;
-		fds[1].revents = 0;
 		int wait = -1;
 		if (deadline != B_INFINITE_TIMEOUT) {
 			bigtime_t left = deadline - system_time();
@@ -399,14 +376,17 @@ BNetEndpoint::_Wait(short events, bigtime_t timeout)
 			if (left > (bigtime_t)INT32_MAX * 1000)
 				wait = INT32_MAX;
 		}
-		int count = poll(fds, 2, wait);
+		int count = poll(fds, 1, wait);
 		if (count < 0) {
 			if (errno == EINTR)
 				continue;
 			return status_from_errno(errno);
 		}
-		if (fds[1].revents != 0)
-			return B_CANCELED;
+		{
+			std::lock_guard<std::mutex> locker(fLock);
+			if (fClosed)
+				return B_CANCELED;
+		}
 		// Errors and hang-ups are ready too: the call that follows
 		// reports them.
 		if (fds[0].revents != 0)

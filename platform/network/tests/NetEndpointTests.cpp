@@ -250,6 +250,78 @@ TEST(NetEndpoint, CloseFromAnotherThreadEndsWaitingCalls)
 }
 
 
+// Descriptors open in this process.
+int
+CountDescriptors()
+{
+	int count = 0;
+	for (int fd = 0; fd < 65536; fd++) {
+		if (fcntl(fd, F_GETFD) != -1)
+			count++;
+	}
+	return count;
+}
+
+
+// A server holds many endpoints: each costs one descriptor, and closing
+// one still ends every kind of wait on it (a datagram socket and a send
+// held up by a full buffer too).
+TEST(NetEndpoint, OneDescriptorEachAndCloseStillEndsEveryWait)
+{
+	int before = CountDescriptors();
+	{
+		Connection connection;
+		BNetEndpoint datagram(SOCK_DGRAM);
+		ASSERT_EQ(B_OK, datagram.InitCheck());
+		ASSERT_EQ(B_OK, datagram.Bind(0));
+		// The listener, the accepted end, the client's socket, the
+		// datagram socket.
+		EXPECT_EQ(before + 4, CountDescriptors());
+
+		std::atomic<bool> datagramDone(false);
+		int32 datagramResult = -2;
+		std::thread datagramReader([&] {
+			char buffer[8];
+			datagramResult = datagram.Receive(buffer, sizeof(buffer));
+			datagramDone = true;
+		});
+		// The client never reads: the accepted end's send fills its
+		// buffers and waits.
+		std::atomic<bool> sendDone(false);
+		int32 sendResult = -2;
+		std::thread sender([&] {
+			std::string block(1 << 20, 'x');
+			sendResult = 0;
+			while (true) {
+				int32 sent = connection.accepted->Send(block.data(),
+					block.size());
+				if (sent < (int32)block.size()) {
+					if (sent > 0)
+						sendResult += sent;
+					break;
+				}
+				sendResult += sent;
+			}
+			sendDone = true;
+		});
+
+		snooze(100000);
+		EXPECT_FALSE(datagramDone);
+		EXPECT_FALSE(sendDone);
+		bigtime_t start = system_time();
+		datagram.Close();
+		connection.accepted->Close();
+		datagramReader.join();
+		sender.join();
+		EXPECT_LT(system_time() - start, 1000000);
+		EXPECT_EQ(0, datagramResult);
+		EXPECT_GT(sendResult, 0);
+		EXPECT_EQ(B_FILE_ERROR, connection.accepted->Error());
+	}
+	EXPECT_EQ(before, CountDescriptors());
+}
+
+
 TEST(NetEndpoint, BindReportsATakenPortAndReuseTakesAWaitingOne)
 {
 	Server taken;
