@@ -530,7 +530,10 @@ TEST_F(PcmTest, CallersBadBuffersAreRefused)
 	size_t count;
 	EXPECT_EQ(B_BAD_ADDRESS, Read(pcm, (void*)16, kHalf, &count));
 	EXPECT_EQ(0u, count);
-	EXPECT_EQ(B_BAD_ADDRESS, Write(pcm, (const void*)16, kHalf, &count));
+	// Long enough that a writer woken late, which drops a half per half of
+	// lateness before it copies, still reaches the bad bytes.
+	EXPECT_EQ(B_BAD_ADDRESS, Write(pcm, (const void*)16, 256 * kHalf,
+		&count));
 	EXPECT_EQ(0u, count);
 	// The device goes on serving good ones
 	std::vector<uint8> buffer(kHalf);
