@@ -3,16 +3,25 @@
 // left free, disabling, the focus) and the texts of the statistics box.
 #include "ControlPanelTestSupport.h"
 
+#include <Bitmap.h>
+#include <Box.h>
 #include <StringView.h>
 #include <TextControl.h>
 #include <TextView.h>
 #include <Window.h>
 
+#include <DataDecoders.h>
+
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "PConInfoView.h"
+#include "PNetworkPrefs.h"
 #include "PTextControl.h"
 
 using namespace cptest;
@@ -253,6 +262,107 @@ TEST(ConnectionTexts, OnlineTimes)
 		EXPECT_STREQ(test.text,
 			online_text(test.seconds * 1000000 + 999).String());
 	}
+}
+
+
+
+// Pixels of a window rectangle that differ from the one at its centre.
+int32
+Uneven(BWindow* window, BRect rect)
+{
+	BPoint centre(floorf((rect.left + rect.right) / 2),
+		floorf((rect.top + rect.bottom) / 2));
+	return CountDifferent(window, rect, TestDisplay::WindowPixel(window,
+		centre), 8);
+}
+
+
+// The statistics box in a panel over a plain blue side-bar picture: the
+// title alone without an interface, the panels and lines with one, and
+// inside a box view its own colour at a new size.
+TEST(ConnectionBox, DrawsTitleAloneOrTheStatistics)
+{
+	vxtest::TempRoot root;
+	const BRect panelFrame(0, 0, 451, 433);
+	std::unique_ptr<BBitmap> picture(new BBitmap(panelFrame, B_RGB32));
+	std::vector<uint8> blue(picture->BitsLength());
+	for (size_t i = 0; i + 3 < blue.size(); i += 4) {
+		blue[i] = 255;
+		blue[i + 3] = 255;
+	}
+	picture->SetBits(blue.data(), blue.size(), 0, B_RGB32);
+
+	BWindow* window = new BWindow(BRect(50, 50, 501, 483), "stats",
+		B_TITLED_WINDOW, 0);
+	PNetworkPrefs* panel = new PNetworkPrefs(panelFrame, picture.get());
+	window->AddChild(panel);
+	window->Show();
+	ASSERT_TRUE(TestDisplay::WaitForIdle());
+
+	int32 loopback = -1;
+	ifreq request;
+	for (uint32 index = 0; get_interface_by_index(index, &request) == 0;
+			index++) {
+		if (strcmp(request.ifr_name, "loop0") == 0)
+			loopback = (int32)index;
+	}
+	ASSERT_GE(loopback, 0);
+
+	// Box frame 160, 20 to 441, 140 in the panel, which fills the window.
+	const BRect title(165, 22, 300, 42);
+	const BRect labels(178 + 3, 45 + 3, 235 - 3, 133 - 3);
+	auto refresh = [&](int32 index) {
+		ASSERT_TRUE(window->Lock());
+		panel->ConInfo()->SetSystemIndex(index);
+		panel->ConInfo()->Refresh();
+		window->Unlock();
+		ASSERT_TRUE(TestDisplay::WaitForIdle());
+	};
+
+	auto shown = [&]() {
+		EXPECT_TRUE(window->Lock());
+		PNetworkDevice device = panel->ConInfo()->ShownDevice();
+		window->Unlock();
+		return device;
+	};
+
+	refresh(-1);
+	EXPECT_STREQ("Non-Operational Device", shown().name.String());
+	EXPECT_GT(Uneven(window, title), 20);
+	EXPECT_EQ(0, Uneven(window, labels));
+	// Over the picture: blue shows through.
+	rgb_color corner = TestDisplay::WindowPixel(window, BPoint(438, 137));
+	EXPECT_GT(corner.blue, corner.red + 40);
+
+	refresh(loopback);
+	EXPECT_GT(Uneven(window, labels), 50);
+	EXPECT_STREQ("127.0.0.1",
+		ConvertIPToString(shown().info.address).String());
+
+	// Moved into a box view at another size: the box's own colour, and
+	// the new size drawn.
+	ASSERT_TRUE(window->Lock());
+	BBox* box = new BBox(BRect(10, 150, 441, 423), "box");
+	panel->AddChild(box);
+	PConInfoView* stats = panel->ConInfo();
+	stats->RemoveSelf();
+	stats->SetFrame(BRect(5, 10, 405, 240));
+	box->AddChild(stats);
+	rgb_color boxColor = box->ViewColor();
+	stats->Refresh();
+	window->Unlock();
+	ASSERT_TRUE(TestDisplay::WaitForIdle());
+	// Box at 15, 160 in the window; its right part of the title row.
+	rgb_color plain = TestDisplay::WindowPixel(window, BPoint(400, 165));
+	EXPECT_TRUE(SameColor(boxColor, plain, 8));
+	// The value panel's outline runs along the new right edge and bottom.
+	BRect values(15 + 200, 160 + 30, 15 + 401, 160 + 228);
+	EXPECT_GT(Uneven(window, values), 50);
+	TestDisplay::SaveWindowPNG(window,
+		OutputPath("network-statistics-box.png").c_str());
+
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
 }
 
 }
