@@ -556,10 +556,12 @@ TEST_F(NetworkInfoTest, PlantedLinksAndOthersLogsAreLeftAlone)
 	for (const char* name : { kLog, "/tmp/lvughdev" })
 		ASSERT_EQ(0, symlink(victim.c_str(), fRoot.Host(name).c_str()));
 
-	uint32 sentBefore = LinuxCounter("lo", "tx_bytes");
+	// The counters come back all the same, with no wrap count taken from
+	// what the link leads to. (The machine's loopback is shared: its
+	// counter may wrap at any time, so it is not compared here.)
 	connection_info connection = info.ConnectionInfo(loopback);
-	EXPECT_GE(connection.sent, sentBefore);
-	EXPECT_LE(connection.sent, LinuxCounter("lo", "tx_bytes"));
+	EXPECT_LT(connection.sent, kWrap);
+	EXPECT_EQ("127.0.0.1", Dotted(connection.address));
 	EXPECT_EQ("10.1.2.3", Dotted(connection.gateway));
 	EXPECT_STREQ("10.1.2.3", READ_GATEWAY().String());
 
