@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include "ArtTools.h"
 #include "SideBarLayout.h"
 
 
@@ -235,39 +236,13 @@ DrawButton(BView* view, const side_bar_button& button, int32 index,
 	DrawLabel(view, button, shift);
 }
 
-
-// Draws with a view into a new bitmap; the bitmap keeps no view.
-template<typename Painter>
-BBitmap*
-Paint(BRect bounds, Painter paint)
-{
-	BBitmap* bitmap = new BBitmap(bounds, B_RGBA32, true);
-	if (bitmap->InitCheck() != B_OK) {
-		delete bitmap;
-		return NULL;
-	}
-	BView* view = new BView(bounds, "painter", B_FOLLOW_NONE, 0);
-	bitmap->AddChild(view);
-	if (!bitmap->Lock()) {
-		delete bitmap;
-		return NULL;
-	}
-	view->SetLineMode(B_ROUND_CAP, B_ROUND_JOIN);
-	paint(view);
-	view->Sync();
-	bitmap->RemoveChild(view);
-	bitmap->Unlock();
-	delete view;
-	return bitmap;
-}
-
 }
 
 
 BBitmap*
 DrawSideBarBackground(bool pressed)
 {
-	return Paint(kBackgroundBounds, [pressed](BView* view) {
+	return PaintPicture(kBackgroundBounds, [pressed](BView* view) {
 		view->SetHighColor(kPanelColor);
 		view->FillRect(kBackgroundBounds);
 		view->SetHighColor(kStripColor);
@@ -281,7 +256,7 @@ DrawSideBarBackground(bool pressed)
 BBitmap*
 DrawSelectionMarker()
 {
-	BBitmap* marker = Paint(kMarkerBounds, [](BView* view) {
+	BBitmap* marker = PaintPicture(kMarkerBounds, [](BView* view) {
 		// Drawn on the strip's colour so that its edges blend into it.
 		view->SetHighColor(kStripColor);
 		view->FillRect(kMarkerBounds);
