@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include "ChgPass.h"
+#include "CreateUser.h"
 #include "HomeSwitch.h"
 #include "PUserList.h"
 #include "UserAlerts.h"
@@ -453,6 +454,8 @@ PUserPrefs::ToggleAL()
 void
 PUserPrefs::CreateNewUser()
 {
+	// The window's form owns the holder; a new one for every press.
+	new CreateUser(this, fUserMsg.get());
 }
 
 

@@ -23,6 +23,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
@@ -66,6 +67,21 @@ PlatformPathOf(const char* argument, std::string& path)
 		return status;
 	path = (folder == "/" ? std::string() : folder) + "/" + argument;
 	return B_OK;
+}
+
+
+// Whether the archive's entry is one the command line asks for (all are
+// when it names none), matched as Linux's unzip matches its patterns.
+static bool
+IsSelected(const std::string& name, const std::vector<std::string>& entries)
+{
+	if (entries.empty())
+		return true;
+	for (const std::string& entry : entries) {
+		if (fnmatch(entry.c_str(), name.c_str(), 0) == 0)
+			return true;
+	}
+	return false;
 }
 
 
@@ -174,8 +190,11 @@ main(int argc, char** argv)
 		return listed > 0 ? listed : kArchiveError;
 	}
 	if (folder.IsValid()) {
+		// Entries left in the archive are not written, and a link standing
+		// in their place is no reason to refuse the others.
 		for (const std::string& name : names) {
-			if (unzip::MeetsLink(folder.Get(), unzip::WrittenName(name))) {
+			if (IsSelected(name, entries)
+				&& unzip::MeetsLink(folder.Get(), unzip::WrittenName(name))) {
 				fprintf(stderr, "unzip: %s would be written through a link; "
 					"nothing was extracted\n", name.c_str());
 				return kArchiveError;

@@ -300,6 +300,40 @@ TEST_F(UnzipTool, AnEntryOnTheWayOfAStandingLinkExtractsNothing)
 }
 
 
+// Entries taken one by one out of an archive that holds a link: the link,
+// once extracted, stands in the way of none of the others, and only an
+// entry that would go through it is refused.
+TEST_F(UnzipTool, NamedEntriesAreCheckedAgainstStandingLinksAlone)
+{
+	fs::create_directories(fSource + "/home/be");
+	fs::create_symlink("/boot/beos/apps/Launcher", fSource + "/home/be/Start");
+	WriteText(fSource + "/home/notes", "notes");
+	WriteText(fSource + "/home/be/settings", "settings");
+	Zip("/boot/var/tmp/home.zip", { "home" }, { "-r", "-y" });
+
+	std::string user = Host("/boot/beos/system/users/ann");
+	fs::create_directories(user);
+	for (const char* entry : { "home/be/Start", "home/notes",
+			"home/be/settings" }) {
+		ToolRun run = Unzip({ "-o", "-qq", "/boot/var/tmp/home.zip", "-d",
+			"/boot/beos/system/users/ann", entry });
+		EXPECT_EQ(0, run.status) << entry << ": " << run.errors;
+	}
+	std::map<std::string, std::string> expected = {
+		{ "home/be/Start", "-> /boot/beos/apps/Launcher" },
+		{ "home/notes", "notes" },
+		{ "home/be/settings", "settings" },
+	};
+	EXPECT_EQ(expected, Tree(user));
+
+	// The link's own entry again would be written where it stands.
+	ToolRun run = Unzip({ "-o", "-qq", "/boot/var/tmp/home.zip", "-d",
+		"/boot/beos/system/users/ann", "home/be/Start" });
+	EXPECT_EQ(9, run.status);
+	EXPECT_EQ(expected, Tree(user));
+}
+
+
 // A link that the archive brings stays a link; it is made after the
 // files, so an entry below it is never written through it.
 TEST_F(UnzipTool, LinksFromTheArchiveAreNotFollowed)
