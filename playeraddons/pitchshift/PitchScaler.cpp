@@ -8,6 +8,21 @@ namespace {
 // The bin width: that of a 1024-sample frame at 44.1 kHz
 const float kBinWidth = 44100.0f / 1024.0f;
 
+
+void
+MakeBitReverse(int32* table, int32 size)
+{
+	for (int32 i = 2; i < 2 * size - 2; i += 2) {
+		int32 j = 0;
+		for (int32 bit = 2; bit < 2 * size; bit <<= 1) {
+			if ((i & bit) != 0)
+				j++;
+			j <<= 1;
+		}
+		table[i] = j;
+	}
+}
+
 }	// namespace
 
 
@@ -41,15 +56,17 @@ PitchScaler::PitchScaler(int32 frameSize)
 		fTwiddleSin[k] = (float)sin(angle);
 	}
 
-	// Where each complex value goes in bit-reversed order (float indices)
-	for (int32 i = 2; i < 2 * frameSize - 2; i += 2) {
-		int32 j = 0;
-		for (int32 bit = 2; bit < 2 * frameSize; bit <<= 1) {
-			if ((i & bit) != 0)
-				j++;
-			j <<= 1;
-		}
-		fBitReverse[i] = j;
+	// Where each complex value goes in bit-reversed order (float indices),
+	// for the frame and for half a frame
+	MakeBitReverse(fBitReverse, frameSize);
+	memset(fHalfBitReverse, 0, sizeof(fHalfBitReverse));
+	MakeBitReverse(fHalfBitReverse, frameSize / 2);
+	fHalfStages = (int32)lround(fStages) - 1;
+
+	memset(fSpectrum, 0, sizeof(fSpectrum));
+	for (int32 k = 0; k < frameSize / 2; k++) {
+		fRootCos[k] = (float)cos(2.0 * M_PI * k / frameSize);
+		fRootSin[k] = (float)-sin(2.0 * M_PI * k / frameSize);
 	}
 }
 
@@ -57,8 +74,16 @@ PitchScaler::PitchScaler(int32 frameSize)
 void
 PitchScaler::voxFft(float* buffer, int32 N, int32 sign)
 {
+	_Fft(buffer, N, (int32)lround(fStages), fBitReverse, sign);
+}
+
+
+void
+PitchScaler::_Fft(float* buffer, int32 N, int32 stages,
+	const int32* bitReverse, int32 sign)
+{
 	for (int32 i = 2; i < 2 * N - 2; i += 2) {
-		int32 j = fBitReverse[i];
+		int32 j = bitReverse[i];
 		if (i < j) {
 			float swap = buffer[i];
 			buffer[i] = buffer[j];
@@ -69,7 +94,7 @@ PitchScaler::voxFft(float* buffer, int32 N, int32 sign)
 		}
 	}
 
-	for (int32 k = 0; fStages > k && k < 16; k++) {
+	for (int32 k = 0; k < stages && k < 16; k++) {
 		int32 le = 2 << (k + 1);
 		int32 half = le >> 1;
 		float ur = 1.0f;
@@ -121,15 +146,13 @@ PitchScaler::voxPitchScale(float pitch, int32 count, int32 osamp,
 		fRover = latency;
 
 		// Analysis
-		for (int32 k = 0; k < N; k++) {
-			fFFTworksp[2 * k] = fInFIFO[k] * fWindow[k];
-			fFFTworksp[2 * k + 1] = 0.0f;
-		}
-		voxFft(fFFTworksp, N, -1);
+		for (int32 k = 0; k < N; k++)
+			fFFTworksp[k] = fInFIFO[k] * fWindow[k];
+		_RealForward();
 
 		for (int32 k = 0; k <= half; k++) {
-			float re = fFFTworksp[2 * k];
-			float im = fFFTworksp[2 * k + 1];
+			float re = fSpectrum[2 * k];
+			float im = fSpectrum[2 * k + 1];
 			float magnitude = (float)(2.0 * sqrt((double)re * re
 				+ (double)im * im));
 			float phase = (float)atan2((double)im, (double)re);
@@ -171,19 +194,74 @@ PitchScaler::voxPitchScale(float pitch, int32 count, int32 osamp,
 			float phase = fSumPhase[k] + k * expected
 				+ (frequency * inverseBinWidth - k) * toPhase;
 			fSumPhase[k] = phase;
-			fFFTworksp[2 * k] = (float)(magnitude * cos(phase));
-			fFFTworksp[2 * k + 1] = (float)(magnitude * sin(phase));
+			fSpectrum[2 * k] = (float)(magnitude * cos(phase));
+			fSpectrum[2 * k + 1] = (float)(magnitude * sin(phase));
 		}
-		for (int32 k = N + 2; k < 2 * N; k++)
-			fFFTworksp[k] = 0.0f;
-		voxFft(fFFTworksp, N, 1);
+		_RealInverse();
 
 		for (int32 k = 0; k < N; k++) {
-			fOutputAccum[k] += 2.0f * fWindow[k] * fFFTworksp[2 * k]
+			fOutputAccum[k] += 2.0f * fWindow[k] * fFFTworksp[k]
 				/ (half * osamp);
 		}
 		memcpy(fOutFIFO, fOutputAccum, step * sizeof(float));
 		memmove(fOutputAccum, fOutputAccum + step, N * sizeof(float));
 		memmove(fInFIFO, fInFIFO + step, latency * sizeof(float));
+	}
+}
+
+
+// The spectrum (bins 0 .. N/2) of the N real values in fFFTworksp, into
+// fSpectrum: the values as N/2 complex ones (even samples real, odd ones
+// imaginary) through the half-size transform, then split into the
+// transforms of the even and the odd samples and joined.
+void
+PitchScaler::_RealForward()
+{
+	const int32 M = fFrameSize / 2;
+	float* z = fFFTworksp;
+	_Fft(z, M, fHalfStages, fHalfBitReverse, -1);
+	for (int32 k = 0; k <= M; k++) {
+		int32 a = k % M;
+		int32 b = (M - k) % M;
+		float zr = z[2 * a], zi = z[2 * a + 1];
+		float cr = z[2 * b], ci = -z[2 * b + 1];
+		// Even part (zr + cr, zi + ci) / 2, odd part -i (z - conj) / 2
+		float er = 0.5f * (zr + cr), ei = 0.5f * (zi + ci);
+		float odr = 0.5f * (zi - ci), odi = -0.5f * (zr - cr);
+		float wr = k < M ? fRootCos[k] : -1.0f;
+		float wi = k < M ? fRootSin[k] : 0.0f;
+		fSpectrum[2 * k] = er + wr * odr - wi * odi;
+		fSpectrum[2 * k + 1] = ei + wr * odi + wi * odr;
+	}
+}
+
+
+// The real part of the inverse transform of the one-sided spectrum in
+// fSpectrum (bins N/2 + 1 .. N - 1 empty), unnormalised, into fFFTworksp:
+// half the inverse of the spectrum made symmetric, through the half-size
+// transform, plus what the imaginary parts of bins 0 and N/2 add.
+void
+PitchScaler::_RealInverse()
+{
+	const int32 M = fFrameSize / 2;
+	float* z = fFFTworksp;
+	const float dc = fSpectrum[0];
+	const float nyquist = fSpectrum[2 * M];
+	for (int32 k = 0; k < M; k++) {
+		float ar = fSpectrum[2 * k], ai = k == 0 ? 0.0f : fSpectrum[2 * k + 1];
+		int32 m = M - k;
+		float br = fSpectrum[2 * m], bi = m == M ? 0.0f : -fSpectrum[2 * m + 1];
+		float er = ar + br, ei = ai + bi;
+		float dr = ar - br, di = ai - bi;
+		// (a - b) e^(2 pi i k / N)
+		float wr = fRootCos[k], wi = -fRootSin[k];
+		float odr = dr * wr - di * wi, odi = dr * wi + di * wr;
+		z[2 * k] = er - odi;
+		z[2 * k + 1] = ei + odr;
+	}
+	_Fft(z, M, fHalfStages, fHalfBitReverse, 1);
+	for (int32 n = 0; n < fFrameSize; n++) {
+		float edges = dc + ((n & 1) != 0 ? -nyquist : nyquist);
+		z[n] = 0.5f * (z[n] + edges);
 	}
 }

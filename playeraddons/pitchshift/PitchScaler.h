@@ -30,6 +30,11 @@ public:
 			int32				FrameSize() const { return fFrameSize; }
 
 private:
+			void				_Fft(float* buffer, int32 n, int32 stages,
+									const int32* bitReverse, int32 sign);
+			void				_RealForward();
+			void				_RealInverse();
+
 			float				fInFIFO[4096];
 			float				fOutFIFO[4096];
 			float				fFFTworksp[8192];
@@ -40,6 +45,14 @@ private:
 			float				fAnaMagn[4096];
 			float				fWindow[4096];
 			int32				fBitReverse[8192];
+			// The tables of the half-size transform that real frames use.
+			int32				fHalfBitReverse[4096];
+			int32				fHalfStages;
+			// A frame's spectrum, bins 0 .. N/2, as (re, im) pairs; and the
+			// unit roots of a frame, e^(-2 pi i k / N) for k < N/2.
+			float				fSpectrum[2 * 2048 + 2];
+			float				fRootCos[1024];
+			float				fRootSin[1024];
 			float				fTwiddleCos[16];
 			float				fTwiddleSin[16];
 			float				fStages;
