@@ -144,13 +144,19 @@ void
 MUSRoot::InstallRecordingTools() const
 {
 	// The boot script notes whose home is active while it runs and takes a
-	// moment, so that a caller who did not wait for it would be seen.
+	// moment, so that a caller who did not wait for it would be seen. While
+	// the file "musboot.hold" is there (at most a minute), it waits: a test
+	// holds the switch unfinished that way.
 	std::string log = "\"$VORNIX_ROOT/boot/var/log/";
 	WriteText(Host("/boot/beos/system/boot/MUSBoot"),
 		"#!/bin/sh\n"
 		"echo \"$#\" > " + log + "musboot.args\"\n"
 		"cat \"$VORNIX_ROOT/boot/home/owner\" > " + log + "musboot.home\" 2>/dev/null\n"
 		"date +%s%N > " + log + "musboot.started\"\n"
+		"n=0\n"
+		"while [ -e " + log + "musboot.hold\" ] && [ $n -lt 1200 ]; do\n"
+		"\tsleep 0.05; n=$((n + 1))\n"
+		"done\n"
 		"sleep 0.2\n"
 		"echo done > " + log + "musboot.done\"\n");
 	WriteText(Host("/boot/beos/bin/alert"),

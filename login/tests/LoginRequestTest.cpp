@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 using namespace servertest;
 using mustest::ReadText;
 
@@ -58,6 +60,30 @@ StoredString(const BMessage& message, const char* field, int32 index = 0)
 
 // Sends the connect, login and disconnect of one login, and waits for
 // the connect's answer and both of the login's.
+// The boot script, the home switch's last step, waits while the returned
+// file is there.
+std::string
+HoldHomeSwitch(ServerRoot& root)
+{
+	std::string hold = root.Host("/boot/var/log/musboot.hold");
+	mustest::WriteText(hold, "");
+	return hold;
+}
+
+
+// True when exactly count replies come while the switch is held (the first
+// answer of a login comes before the switch ends); lets the switch go on.
+bool
+CameWhileTheSwitchIsHeld(ReplyCollector* collector, const std::string& hold,
+	size_t count)
+{
+	bool arrived = collector->WaitFor(count, 30000000);
+	size_t seen = collector->Arrivals().size();
+	unlink(hold.c_str());
+	return arrived && seen == count;
+}
+
+
 void
 ExpectAcceptedLogin(ServerRoot& root, BMessage login, const char* user)
 {
@@ -65,12 +91,14 @@ ExpectAcceptedLogin(ServerRoot& root, BMessage login, const char* user)
 	BMessenger server = root.Server();
 	BMessage connect(P_SERVER_CONNECT);
 	BMessage disconnect(P_SERVER_DISCONNECT);
+	std::string hold = HoldHomeSwitch(root);
 	ASSERT_EQ(B_OK, collector->Send(server, &connect));
 	bigtime_t sent = system_time();
 	ASSERT_EQ(B_OK, collector->Send(server, &login));
 	ASSERT_EQ(B_OK, collector->Send(server, &disconnect));
 
-	ASSERT_TRUE(collector->WaitFor(3));
+	ASSERT_TRUE(CameWhileTheSwitchIsHeld(collector.Get(), hold, 2));
+	ASSERT_TRUE(collector->WaitFor(3, 30000000));
 	auto arrivals = collector->Arrivals();
 	EXPECT_EQ((uint32)P_SERVER_CONNECTED, arrivals[0].message.what);
 	EXPECT_EQ((uint32)P_SERVER_LOGIN, arrivals[1].message.what);
@@ -78,7 +106,6 @@ ExpectAcceptedLogin(ServerRoot& root, BMessage login, const char* user)
 	EXPECT_EQ((uint32)P_SERVER_LOGIN, arrivals[2].message.what);
 	EXPECT_EQ(P_LOGIN_OK, ErrorOf(arrivals[2].message));
 	EXPECT_GE(arrivals[2].when - sent, 2000000);
-	EXPECT_LT(arrivals[1].when - sent, 1000000);
 	// Both are the request emptied: nothing of what the client sent.
 	EXPECT_EQ(1, arrivals[1].message.CountNames(B_ANY_TYPE));
 	EXPECT_EQ(1, arrivals[2].message.CountNames(B_ANY_TYPE));
@@ -188,12 +215,15 @@ TEST(LoginRequestTest, AcceptedLoginIsAnsweredTwiceAndLaterRequestsWait)
 	BMessage device('GDEV');
 	device.AddString(P_FIELD_DEVICE, "/dev/net/none/0");
 	BMessage echo(P_SERVER_LOGIN_ECHO);
+	std::string hold = HoldHomeSwitch(root);
 	ASSERT_EQ(B_OK, collector->Send(server, &connect));
 	bigtime_t sent = system_time();
 	for (BMessage* request : { &login, &disconnect, &status, &device, &echo })
 		ASSERT_EQ(B_OK, collector->Send(server, request));
 
-	ASSERT_TRUE(collector->WaitFor(6));
+	// The first answer while the switch is unfinished, nothing else.
+	ASSERT_TRUE(CameWhileTheSwitchIsHeld(collector.Get(), hold, 2));
+	ASSERT_TRUE(collector->WaitFor(6, 30000000));
 	auto arrivals = collector->Arrivals();
 	ASSERT_EQ(6u, arrivals.size());
 	EXPECT_EQ((uint32)P_SERVER_CONNECTED, arrivals[0].message.what);
@@ -203,11 +233,9 @@ TEST(LoginRequestTest, AcceptedLoginIsAnsweredTwiceAndLaterRequestsWait)
 	EXPECT_EQ((uint32)'GDEV', arrivals[4].message.what);
 	EXPECT_EQ((uint32)P_SERVER_LOGIN_ECHO, arrivals[5].message.what);
 
-	// The first answer at once, the last one after the two seconds of
-	// the home switch, and the queued requests only after it.
-	EXPECT_LT(arrivals[1].when - sent, 1000000);
+	// The last answer after the two seconds of the home switch, and the
+	// queued requests only after it.
 	EXPECT_GE(arrivals[2].when - sent, 2000000);
-	EXPECT_GE(arrivals[2].when - arrivals[1].when, 1900000);
 	EXPECT_GE(arrivals[3].when, arrivals[2].when);
 
 	// The disconnect was handled before the status request.
@@ -251,12 +279,15 @@ TEST(LoginRequestTest, FailedHomeSwitchIsNotReportedAsSuccess)
 	ReplyCollector::Running collector;
 
 	BMessage login = LoginRequest("bert", "bert-secret-2");
+	bigtime_t sent = system_time();
 	ASSERT_EQ(B_OK, collector->Send(root.Server(), &login));
 	ASSERT_TRUE(collector->WaitFor(2));
 	auto arrivals = collector->Arrivals();
 	EXPECT_EQ(P_LOGIN_IN_PROGRESS, ErrorOf(arrivals[0].message));
 	EXPECT_EQ(P_LOGIN_HOME_SWITCH_FAILED, ErrorOf(arrivals[1].message));
-	EXPECT_GE(arrivals[1].when - arrivals[0].when, 1900000);
+	// After the switch's two seconds (a late first answer may come just
+	// before the second one).
+	EXPECT_GE(arrivals[1].when - sent, 2000000);
 
 	// Nothing moved and the boot script did not run.
 	auto homes = root.HomeLocations();

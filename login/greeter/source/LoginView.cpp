@@ -63,6 +63,39 @@ static const char* const kUnknownReplyNote
 	= "I got something! Not sure what, though";
 
 
+namespace {
+
+// A field whose Enter is handled at once on the window's thread instead of
+// being posted: keys typed ahead after the Enter, already waiting in the
+// window's queue, then go where the Enter moved the focus (the password
+// field), and a login takes the fields as they were at the Enter.
+class PEnterField : public BTextControl {
+public:
+	PEnterField(BRect frame, uint32 command)
+		:
+		BTextControl(frame, "", NULL, "", new BMessage(command),
+			B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE)
+	{
+	}
+
+	status_t Invoke(BMessage* message = NULL) override
+	{
+		BMessage* sent = message != NULL ? message : Message();
+		BLooper* looper = NULL;
+		BHandler* target = Target(&looper);
+		if (sent == NULL || target == NULL || looper == NULL
+			|| looper != Looper() || !looper->IsLocked()) {
+			return BTextControl::Invoke(message);
+		}
+		BMessage copy(*sent);
+		target->MessageReceived(&copy);
+		return B_OK;
+	}
+};
+
+}
+
+
 PLoginView::PLoginView(BRect frame, const char* background,
 	const char* pressed)
 	:
@@ -116,17 +149,13 @@ PLoginView::AttachedToWindow()
 		B_FOLLOW_NONE, 0, true, false, B_FANCY_BORDER);
 	AddChild(scrollView);
 
-	fNameField = new BTextControl(kNameField, "", NULL, "",
-		new BMessage(P_NAME_ENTERED), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW | B_NAVIGABLE);
+	fNameField = new PEnterField(kNameField, P_NAME_ENTERED);
 	fNameField->SetViewColor(kLoginViewColor);
 	fNameField->SetDivider(0);
 	AddChild(fNameField);
 	fNameField->MakeFocus(true);
 
-	fPasswordField = new BTextControl(kPasswordField, "", NULL, "",
-		new BMessage(P_PASSWORD_ENTERED), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW | B_NAVIGABLE);
+	fPasswordField = new PEnterField(kPasswordField, P_PASSWORD_ENTERED);
 	fPasswordField->SetViewColor(kLoginViewColor);
 	fPasswordField->SetDivider(0);
 	AddChild(fPasswordField);

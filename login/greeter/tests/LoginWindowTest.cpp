@@ -254,6 +254,40 @@ TEST(LoginWindow, ARefusedPasswordIsClearedAndTheFieldKeepsTheKeyboard)
 }
 
 
+TEST(LoginWindow, KeysTypedAheadOfTheNamesEnterGoToThePasswordField)
+{
+	GreeterRoot root;
+	AddThreeUsers(root);
+	RunningGreeter greeter;
+	ASSERT_TRUE(greeter.WaitUntilShown());
+	ASSERT_TRUE(greeter.WaitForNote("Please login..."));
+
+	// The whole login is waiting in the window's queue before it handles
+	// the name's Enter, as when someone types fast on a busy machine.
+	bool posted = false;
+	for (int tries = 0; tries < 60 && !posted; tries++) {
+		posted = greeter.Locked([&] {
+			for (char c : std::string("bob\nbob-pass\n")) {
+				const char bytes[2] = { c, '\0' };
+				for (uint32 what : { B_KEY_DOWN, B_KEY_UP }) {
+					BMessage key(what);
+					key.AddInt64("when", system_time());
+					key.AddInt32("modifiers", 0);
+					key.AddInt32("key", 0);
+					key.AddInt32("raw_char", (uchar)c);
+					key.AddInt8("byte", (int8)c);
+					key.AddString("bytes", bytes);
+					greeter.Window()->PostMessage(&key);
+				}
+			}
+		});
+	}
+	ASSERT_TRUE(posted);
+	EXPECT_TRUE(greeter.WaitUntilQuit());
+	EXPECT_EQ("bob", root.ActiveOwner());
+}
+
+
 TEST(LoginWindow, NotesPostedTogetherEachSlideInFull)
 {
 	GreeterRoot root;

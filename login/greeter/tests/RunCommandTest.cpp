@@ -246,6 +246,13 @@ TEST(RunCommand, AFreshRootHasEveryProgramInItsFirstHome)
 
 namespace {
 
+// Bounds of the waits, far above what they take (a start of the command
+// takes some 10 s, mostly making the root, on a machine with other work):
+// a machine with many times more work than cores must still pass.
+const bigtime_t kProgramStartTimeout = 240000000;
+const bigtime_t kProgramTimeout = 120000000;
+const bigtime_t kScreenTimeout = 60000;
+
 const char* const kDesktopSignature = "application/x-vnd.Be-TRAK";
 const char* const kLauncherSignature = "application/x-vnd.wenk-QuickLauncher";
 const char* const kControlPanelSignature
@@ -324,9 +331,9 @@ public:
 			return false;
 		kill(fPid, signal);
 		int status;
-		bool ended = WaitForChild(fPid, 30000000, &status);
+		bool ended = WaitForChild(fPid, kProgramTimeout, &status);
 		bool groupGone = false;
-		for (int tries = 0; tries < 300 && !groupGone; tries++) {
+		for (int tries = 0; tries < 1200 && !groupGone; tries++) {
 			groupGone = kill(-fPid, 0) != 0 && errno == ESRCH;
 			if (!groupGone)
 				snooze(50000);
@@ -364,14 +371,18 @@ TEST(RunCommand, EndsEverythingItStartedOnIntTermAndHup)
 	ASSERT_EQ(B_OK, display.InitCheck()) << "Xvfb did not start";
 	vxtest::XSession x(display.Name());
 	ASSERT_NE(nullptr, x.Get());
+	// One root: the first run makes it and adds the user, the later ones
+	// use it as it is, as a user's second start of the system does.
+	vxtest::TempRoot root;
 	const int signals[] = { SIGINT, SIGTERM, SIGHUP };
 	for (int signal : signals) {
 		SCOPED_TRACE(strsignal(signal));
-		vxtest::TempRoot root;
-		RunningCommand command(root, display.Name(), "tess", "tess-pass");
+		bool first = signal == signals[0];
+		RunningCommand command(root, display.Name(), first ? "tess" : NULL,
+			first ? "tess-pass" : NULL);
 		ASSERT_GT(command.Pid(), 0);
-		ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, true))
-			<< command.Output();
+		ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, true,
+			kProgramStartTimeout)) << command.Output();
 		ASSERT_TRUE(vxtest::WaitFor([&] { return x.HasFocusedWindow(); },
 			30000));
 		// The login window's own shortcut closes it without a login; the
@@ -379,7 +390,7 @@ TEST(RunCommand, EndsEverythingItStartedOnIntTermAndHup)
 		ASSERT_TRUE(vxtest::WaitFor([&] {
 			x.Keys({ XK_Shift_L, XK_Alt_L, XK_Control_L, XK_l });
 			return WaitForProgram(P_GREETER_SIGNATURE, false, 1000000);
-		}, 30000)) << command.Output();
+		}, kScreenTimeout)) << command.Output();
 		ASSERT_TRUE(command.WaitForOutput("Press Ctrl-C")) << command.Output();
 		EXPECT_TRUE(command.Stop(signal)) << command.Output();
 	}
@@ -397,22 +408,24 @@ TEST(RunCommand, TheWholeRoadFromTheLoginToTheControlPanel)
 	ASSERT_GT(command.Pid(), 0);
 
 	// The login window: the name, then the password.
-	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, true)) << command.Output();
+	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, true,
+		kProgramStartTimeout)) << command.Output();
 	ASSERT_TRUE(vxtest::WaitFor([&] {
-		return x.Pixel(211, 264) == 0xa19687ul; }, 30000));
+		return x.Pixel(211, 264) == 0xa19687ul; }, kScreenTimeout));
 	x.SaveScreen(ScreenshotPath("road-1-login.png"));
 	// Typed once the login window has the keyboard.
-	ASSERT_TRUE(vxtest::WaitFor([&] { return x.HasFocusedWindow(); }, 30000));
+	ASSERT_TRUE(vxtest::WaitFor([&] { return x.HasFocusedWindow(); },
+		kScreenTimeout));
 	x.Type("tess\n");
 	x.Type("tess-pass\n");
-	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, false, 120000000))
+	ASSERT_TRUE(WaitForProgram(P_GREETER_SIGNATURE, false, kProgramTimeout))
 		<< command.Output();
 
 	// The desktop comes up at once with the workspace colour and the
 	// Desktop folder (its trash), and the launch bar over it.
-	ASSERT_TRUE(WaitForProgram(kDesktopSignature, true, 120000000))
+	ASSERT_TRUE(WaitForProgram(kDesktopSignature, true, kProgramTimeout))
 		<< command.Output();
-	ASSERT_TRUE(WaitForProgram(kLauncherSignature, true, 120000000))
+	ASSERT_TRUE(WaitForProgram(kLauncherSignature, true, kProgramTimeout))
 		<< command.Output();
 	rgb_color desktop = ui_color(B_DESKTOP_COLOR);
 	unsigned long desktopPixel = ((unsigned long)desktop.red << 16)
@@ -420,27 +433,28 @@ TEST(RunCommand, TheWholeRoadFromTheLoginToTheControlPanel)
 	EXPECT_TRUE(vxtest::WaitFor([&] {
 		return x.Pixel(300, 300) == desktopPixel
 			&& x.Pixel(1023 - 10 - 72 + 1 + 20 + 16, 10 + 16) == 0xb0b6beul;
-	}, 30000)) << std::hex << x.Pixel(300, 300);
+	}, kScreenTimeout)) << std::hex << x.Pixel(300, 300);
 	Window bar = 0;
 	int barX = 0, barY = 0, barWidth = 0, barHeight = 0;
 	ASSERT_TRUE(vxtest::WaitFor([&] {
 		bar = x.Find("WQL-2");
 		return bar != 0 && x.Geometry(bar, &barX, &barY, &barWidth,
 			&barHeight) && barWidth > 200 && barY + barHeight >= 767;
-	}, 30000));
+	}, kScreenTimeout));
 	// The bar slides away when idle; touched, it comes back.
 	x.MoveTo(barX + 9, 767);
 	ASSERT_TRUE(vxtest::WaitFor([&] {
 		return x.Geometry(bar, &barX, &barY, &barWidth, &barHeight)
 			&& barY + barHeight == 768 && barHeight > 90;
-	}, 10000));
+	}, kScreenTimeout));
 	x.SaveScreen(ScreenshotPath("road-2-desktop.png"));
 	EXPECT_EQ(x.CountMapped() - 1, x.StackIndex(bar));
 
 	// Its second item (after the home folder) opens the control panel,
 	// which greets the new user without an alert.
 	x.Click(barX + 9 + 70 + 35, barY + barHeight / 2);
-	ASSERT_TRUE(WaitForProgram(kControlPanelSignature, true))
+	ASSERT_TRUE(WaitForProgram(kControlPanelSignature, true,
+		kProgramTimeout))
 		<< command.Output();
 	Window panel = 0;
 	int left = 0, top = 0, width = 0, height = 0;
@@ -448,16 +462,18 @@ TEST(RunCommand, TheWholeRoadFromTheLoginToTheControlPanel)
 		panel = x.Find("Control Panel");
 		return panel != 0 && x.Geometry(panel, &left, &top, &width, &height)
 			&& x.StackIndex(panel) >= 0;
-	}, 30000));
+	}, kScreenTimeout));
 	// Active, in its frame, its side bar drawn; the bar stays over it.
 	bool framed = vxtest::WaitFor([&] {
-		return x.Pixel(left + 2, top + 2) == 0xffcb00ul; }, 10000);
+		return x.Pixel(left + 2, top + 2) == 0xffcb00ul;
+	}, kScreenTimeout);
 	vxtest::WaitFor([&] {
-		return x.Pixel(left + 20, top + height - 20) != 0xfffffful; }, 10000);
+		return x.Pixel(left + 20, top + height - 20) != 0xfffffful;
+	}, kScreenTimeout);
 	x.SaveScreen(ScreenshotPath("road-3-control-panel.png"));
 	ASSERT_TRUE(framed) << std::hex << x.Pixel(left + 2, top + 2);
 	EXPECT_TRUE(vxtest::WaitFor([&] {
-		return x.StackIndex(bar) > x.StackIndex(panel); }, 10000));
+		return x.StackIndex(bar) > x.StackIndex(panel); }, kScreenTimeout));
 	EXPECT_EQ(nullptr, strstr(command.Output().c_str(), "lost"));
 
 	// Moved by its tab.
@@ -466,14 +482,15 @@ TEST(RunCommand, TheWholeRoadFromTheLoginToTheControlPanel)
 		int movedLeft, movedTop;
 		return x.Geometry(panel, &movedLeft, &movedTop, &width, &height)
 			&& movedLeft == left - 60 && movedTop == top + 50;
-	}, 10000));
+	}, kScreenTimeout));
 	left -= 60;
 	top += 50;
 	x.SaveScreen(ScreenshotPath("road-4-moved.png"));
 
 	// Closed by its close box.
 	x.Click(left + 5 + 6, top + 4 + 6);
-	EXPECT_TRUE(WaitForProgram(kControlPanelSignature, false, 20000000));
+	EXPECT_TRUE(WaitForProgram(kControlPanelSignature, false,
+		kProgramTimeout));
 	x.SaveScreen(ScreenshotPath("road-5-closed.png"));
 
 	EXPECT_TRUE(command.Stop(SIGTERM)) << command.Output();

@@ -172,7 +172,7 @@ TEST(ControlsGallery, HeadlessPictureAndXvfbScreenshot)
 		Child headless;
 		ASSERT_TRUE(headless.Start({gallery, "--headless", headlessPath},
 			{"VORNIX_HEADLESS=1"}, false));
-		int status = headless.Stop(60000);
+		int status = headless.Stop(120000);
 		ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 	}
 	EXPECT_TRUE(IsPng(headlessPath));
@@ -195,36 +195,47 @@ TEST(ControlsGallery, HeadlessPictureAndXvfbScreenshot)
 	Child shown;
 	ASSERT_TRUE(shown.Start({gallery}, {"DISPLAY=" + display,
 		"VORNIX_HEADLESS="}, true));
-	EXPECT_EQ(shown.ReadLine(60000), "shown");
+	EXPECT_EQ(shown.ReadLine(120000), "shown");
 
-	XImage* image = XGetImage(x, DefaultRootWindow(x), kLeft, kTop, kWidth,
-		kHeight, AllPlanes, ZPixmap);
-	ASSERT_NE(image, nullptr);
+	// The window's thread paints after "shown" too: the screen is looked at
+	// until it shows the gallery or a minute has passed.
 	BBitmap screenshot(BRect(0, 0, kWidth - 1, kHeight - 1), B_RGBA32);
 	ASSERT_EQ(screenshot.InitCheck(), B_OK);
 	int32 panel = 0;
 	int32 dark = 0;
 	int32 blue = 0;
 	rgb_color panelColor = ui_color(B_PANEL_BACKGROUND_COLOR);
-	for (int y = 0; y < kHeight; y++) {
-		uint8* row = (uint8*)screenshot.Bits() + y * screenshot.BytesPerRow();
-		for (int x0 = 0; x0 < kWidth; x0++) {
-			unsigned long pixel = XGetPixel(image, x0, y);
-			rgb_color color = {(uint8)(pixel >> 16), (uint8)(pixel >> 8),
-				(uint8)pixel, 255};
-			row[x0 * 4 + 0] = color.blue;
-			row[x0 * 4 + 1] = color.green;
-			row[x0 * 4 + 2] = color.red;
-			row[x0 * 4 + 3] = 255;
-			if (SameColor(color, panelColor))
-				panel++;
-			if (IsDark(color))
-				dark++;
-			if (IsNavigationBlue(color))
-				blue++;
+	auto drawn = [&]() {
+		return panel > kWidth * kHeight / 4 && dark > 2000 && blue > 20;
+	};
+	for (int tries = 0; tries < 600 && !drawn(); tries++) {
+		if (tries > 0)
+			usleep(100000);
+		XImage* image = XGetImage(x, DefaultRootWindow(x), kLeft, kTop,
+			kWidth, kHeight, AllPlanes, ZPixmap);
+		ASSERT_NE(image, nullptr);
+		panel = dark = blue = 0;
+		for (int y = 0; y < kHeight; y++) {
+			uint8* row = (uint8*)screenshot.Bits()
+				+ y * screenshot.BytesPerRow();
+			for (int x0 = 0; x0 < kWidth; x0++) {
+				unsigned long pixel = XGetPixel(image, x0, y);
+				rgb_color color = {(uint8)(pixel >> 16), (uint8)(pixel >> 8),
+					(uint8)pixel, 255};
+				row[x0 * 4 + 0] = color.blue;
+				row[x0 * 4 + 1] = color.green;
+				row[x0 * 4 + 2] = color.red;
+				row[x0 * 4 + 3] = 255;
+				if (SameColor(color, panelColor))
+					panel++;
+				if (IsDark(color))
+					dark++;
+				if (IsNavigationBlue(color))
+					blue++;
+			}
 		}
+		XDestroyImage(image);
 	}
-	XDestroyImage(image);
 	XCloseDisplay(x);
 
 	std::string screenshotPath = OutputPath("controls-gallery-xvfb.png");

@@ -11,7 +11,9 @@
 
 #include <stdlib.h>
 
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace burntest;
 
@@ -30,6 +32,37 @@ Pixel(const BBitmap* bitmap, int32 x, int32 y)
 		+ x * 4;
 	return rgb_color{ p[2], p[1], p[0], 255 };
 }
+
+
+// A hidden view that notes the animation's frame at every pulse.
+class PulseProbe : public BView {
+public:
+	PulseProbe(DView* animation)
+		:
+		BView(BRect(0, 0, 0, 0), "pulse probe", B_FOLLOW_NONE,
+			B_PULSE_NEEDED),
+		fAnimation(animation)
+	{
+		Hide();
+	}
+
+	void Pulse() override
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		fSeen.push_back(fAnimation->FrameIndex());
+	}
+
+	std::vector<int32> Seen()
+	{
+		std::lock_guard<std::mutex> lock(fLock);
+		return fSeen;
+	}
+
+private:
+	DView* fAnimation;
+	std::mutex fLock;
+	std::vector<int32> fSeen;
+};
 
 
 class BurnWindowTest : public ::testing::Test {
@@ -151,19 +184,23 @@ TEST_F(BurnWindowTest, TheWindowsOwnPulsesAnimateIt)
 {
 	// The program's own rate.
 	Start(kWindowPulseRate);
-	// Frames 2 to 5 all come; once the first pulse is past, frame 1 never
-	// comes back.
-	int32 seen = 0;
-	bool firstBack = false;
-	ASSERT_TRUE(WaitFor([&]() {
-		int32 index = FrameIndex();
-		if (index == 0 && seen != 0)
-			firstBack = true;
-		if (index != 0)
-			seen |= 1 << index;
-		return seen == 0x1E;
-	}, 20000000));
-	EXPECT_FALSE(firstBack);
+	// Pulses go to the window's views in order, so a view added after the
+	// animation sees the frame each pulse left, however late the test runs.
+	PulseProbe* probe = new PulseProbe(fView);
+	fWindow->Lock();
+	fWindow->AddChild(probe);
+	fWindow->Unlock();
+	// Frames 2 to 5 come in turn; once the first pulse is past, frame 1
+	// never comes back.
+	ASSERT_TRUE(WaitFor([&]() { return probe->Seen().size() >= 9; },
+		60000000));
+	std::vector<int32> seen = probe->Seen();
+	for (size_t i = 0; i < seen.size(); i++) {
+		SCOPED_TRACE(testing::Message() << "pulse " << i);
+		EXPECT_NE(0, seen[i]);
+		if (i > 0)
+			EXPECT_EQ(seen[i - 1] % 4 + 1, seen[i]);
+	}
 }
 
 
