@@ -20,7 +20,8 @@ class DocumentWorker;
 
 class Element {
 public:
-	typedef std::map<BString, BString> AttributeMap;
+	// Looked up by plain text as well, without a copy of the name.
+	typedef std::map<BString, BString, std::less<>> AttributeMap;
 
 								Element();
 								Element(const char* name);
@@ -48,6 +49,8 @@ public:
 			// NULL when absent; valid until the attribute changes.
 			const char*			Attribute(const char* name) const;
 			AttributeMap		AttributeList() const;
+			// The same without a copy; valid until the attributes change.
+			const AttributeMap&	Attributes() const;
 			void				AddAttribute(const char* name,
 									const char* value);
 

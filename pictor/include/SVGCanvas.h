@@ -72,7 +72,13 @@ public:
 			rgb_color			fillColor;
 			rgb_color			strokeColor;
 			uint8*				bits;
+			// The pixels the shape being painted covers, and its scratch
+			// buffer of that size (rows of areaWidth * 4 bytes).
 			uint8*				scratch;
+			int32				areaLeft;
+			int32				areaTop;
+			int32				areaWidth;
+			int32				areaHeight;
 			int32				width;
 			int32				height;
 			int32				bytesPerRow;

@@ -265,8 +265,9 @@ TEST_F(IconFactory, FromMessage)
 		EXPECT_EQ(c.slots, Slots(icon.get()));
 		for (uint32 slot = 0; slot < 6; slot++) {
 			if (auto* bitmap = dynamic_cast<BitmapRealIcon*>(
-					icon->Map()->ById(slot)))
+					icon->Map()->ById(slot))) {
 				EXPECT_EQ(c.compress != 0, bitmap->IsPacked()) << slot;
+			}
 		}
 	}
 }

@@ -10,10 +10,12 @@
 #include <libart_lgpl/art_affine.h>
 #include <libart_lgpl/art_bpath.h>
 #include <libart_lgpl/art_misc.h>
+#include <libart_lgpl/art_rect_svp.h>
 #include <libart_lgpl/art_render_mask.h>
 #include <libart_lgpl/art_render_svp.h>
 #include <libart_lgpl/art_rgba.h>
 #include <libart_lgpl/art_svp_intersect.h>
+#include <libart_lgpl/art_svp_render_aa.h>
 #include <libart_lgpl/art_svp_vpath.h>
 #include <libart_lgpl/art_svp_vpath_stroke.h>
 #include <libart_lgpl/art_vpath.h>
@@ -226,6 +228,68 @@ paint_solid_color(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color)
 }
 
 
+// A solid colour laid over the bitmap's pixels run by run, as far as the
+// area covers them.
+struct SolidRuns {
+	uint8*	row;
+	int32	bytesPerRow;
+	int32	left;
+	int32	right;
+	uint8	channels[3];
+	// Coverage 0..255 to the colour's alpha at that coverage.
+	uint8	alphas[256];
+};
+
+
+void
+composite_row(void* data, int, int start, ArtSVPRenderAAStep* steps,
+	int count)
+{
+	SolidRuns* runs = (SolidRuns*)data;
+	uint32 coverage = (uint32)start;
+	int32 x = runs->left;
+	auto runTo = [&](int32 end) {
+		if (end > runs->right)
+			end = runs->right;
+		if (end <= x)
+			return;
+		uint8 alpha = runs->alphas[(coverage >> 16) & 0xff];
+		if (alpha != 0) {
+			art_rgba_run_alpha(runs->row + (size_t)(x - runs->left) * 4,
+				runs->channels[0], runs->channels[1], runs->channels[2],
+				alpha, end - x);
+		}
+		x = end;
+	};
+	for (int i = 0; i < count; i++) {
+		runTo(steps[i].x);
+		coverage += steps[i].delta;
+	}
+	runTo(runs->right);
+	runs->row += runs->bytesPerRow;
+}
+
+
+void
+composite_solid(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color,
+	int32 left, int32 top, int32 right, int32 bottom)
+{
+	SolidRuns runs;
+	runs.row = helper->bits + (size_t)top * helper->bytesPerRow
+		+ (size_t)left * 4;
+	runs.bytesPerRow = helper->bytesPerRow;
+	runs.left = left;
+	runs.right = right;
+	// The bitmap's byte order: blue, green, red.
+	runs.channels[0] = color.blue;
+	runs.channels[1] = color.green;
+	runs.channels[2] = color.red;
+	for (int i = 0; i < 256; i++)
+		runs.alphas[i] = (uint8)((i * color.alpha + 127) / 255);
+	art_svp_render_aa(area, left, top, right, bottom, composite_row, &runs);
+}
+
+
 void
 paint(BSVGCanvasHelper* helper, Outline& outline)
 {
@@ -244,11 +308,36 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 		}
 	}
 
-	bool painting = helper->useFill || helper->useStroke
-		|| helper->useFillGradient || helper->useStrokeGradient;
-	size_t scratchSize = (size_t)helper->bytesPerRow * helper->height;
-	if (drawable && painting && scratchSize > 0)
-		helper->scratch = (uint8*)calloc(scratchSize, 1);
+	// Only the pixels the painted areas touch are painted and composited.
+	ArtDRect box = { 0, 0, 0, 0 };
+	if (fill != NULL && (helper->useFill || helper->useFillGradient))
+		art_drect_svp_union(&box, fill);
+	if (stroke != NULL && (helper->useStroke || helper->useStrokeGradient))
+		art_drect_svp_union(&box, stroke);
+	int32 left = ClampToInt(floor(box.x0), 0, helper->width);
+	int32 top = ClampToInt(floor(box.y0), 0, helper->height);
+	int32 right = ClampToInt(ceil(box.x1), 0, helper->width);
+	int32 bottom = ClampToInt(ceil(box.y1), 0, helper->height);
+	bool visible = drawable && right > left && bottom > top;
+	if (visible && !helper->useFillGradient && !helper->useStrokeGradient) {
+		// Solid colours go straight onto the bitmap: the stroke laid
+		// over the fill there is the stroke over the fill laid over it.
+		if (helper->useFill && fill != NULL) {
+			composite_solid(helper, fill, helper->fillColor, left, top,
+				right, bottom);
+		}
+		if (helper->useStroke && stroke != NULL) {
+			composite_solid(helper, stroke, helper->strokeColor, left, top,
+				right, bottom);
+		}
+	} else if (visible) {
+		helper->areaLeft = left;
+		helper->areaTop = top;
+		helper->areaWidth = right - left;
+		helper->areaHeight = bottom - top;
+		helper->scratch = (uint8*)calloc((size_t)helper->areaWidth
+			* helper->areaHeight, 4);
+	}
 
 	if (helper->scratch != NULL) {
 		if (helper->useFillGradient)
@@ -260,11 +349,12 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 		if (helper->useStroke && stroke != NULL)
 			paint_solid_color(helper, stroke, helper->strokeColor);
 
-		for (int32 y = 0; y < helper->height; y++) {
-			uint8* target = helper->bits + (size_t)y * helper->bytesPerRow;
+		for (int32 y = 0; y < helper->areaHeight; y++) {
+			uint8* target = helper->bits
+				+ (size_t)(top + y) * helper->bytesPerRow + (size_t)left * 4;
 			const uint8* source = helper->scratch
-				+ (size_t)y * helper->bytesPerRow;
-			for (int32 x = 0; x < helper->width; x++) {
+				+ (size_t)y * helper->areaWidth * 4;
+			for (int32 x = 0; x < helper->areaWidth; x++) {
 				const uint8* pixel = source + x * 4;
 				if (pixel[3] != 0) {
 					art_rgba_run_alpha(target + x * 4, pixel[0], pixel[1],
@@ -330,9 +420,10 @@ NewScratchRender(BSVGCanvasHelper* helper)
 {
 	if (helper->scratch == NULL)
 		return NULL;
-	return art_render_new(0, 0, helper->width, helper->height,
-		helper->scratch, helper->bytesPerRow, 3, 8, ART_ALPHA_SEPARATE,
-		NULL);
+	return art_render_new(helper->areaLeft, helper->areaTop,
+		helper->areaLeft + helper->areaWidth,
+		helper->areaTop + helper->areaHeight, helper->scratch,
+		helper->areaWidth * 4, 3, 8, ART_ALPHA_SEPARATE, NULL);
 }
 
 

@@ -30,28 +30,38 @@ BSVGRenderer::ParseCommonAttributes(B::XML::Element* element)
 	fCanvas->setCapStyle(BSVGCanvas::BUTT_CAP);
 	fCanvas->setJoinStyle(BSVGCanvas::MITER_JOIN);
 	fCanvas->setFillRule(BSVGCanvas::NON_ZERO);
-	fCanvas->setFillColor(fCanvas->parseColor("black"));
+	static const rgb_color kBlack = fCanvas->parseColor("black");
+	static const rgb_color kNone = fCanvas->parseColor("none");
+	fCanvas->setFillColor(kBlack);
 	fCanvas->setUseFillGradient(false);
 	fCanvas->setUseFill(true);
-	fCanvas->setStrokeColor(fCanvas->parseColor("none"));
+	fCanvas->setStrokeColor(kNone);
 	fCanvas->setUseStrokeGradient(false);
 	fCanvas->setUseStroke(false);
 
 	std::vector<B::XML::Element*> chain;
 	for (B::XML::Element* e = element; e != NULL; e = e->Parent())
 		chain.push_back(e);
+	BString lowered;
 	for (auto e = chain.rbegin(); e != chain.rend(); e++) {
-		B::XML::Element::AttributeMap attributes = (*e)->AttributeList();
-		for (const auto& attribute : attributes) {
-			BString name(attribute.first);
-			name.ToLower();
+		for (const auto& attribute : (*e)->Attributes()) {
+			// Names are nearly always lower case already.
+			const BString* name = &attribute.first;
+			for (int32 i = 0; i < name->Length(); i++) {
+				if (isupper((unsigned char)(*name)[i])) {
+					lowered = *name;
+					lowered.ToLower();
+					name = &lowered;
+					break;
+				}
+			}
 			const char* value = attribute.second.String();
-			if (name == "transform")
+			if (*name == "transform")
 				ParseTransform(value);
-			else if (name == "style")
+			else if (*name == "style")
 				ParseStyling(value);
 			else
-				ParseStyleCommand(name.String(), value);
+				ParseStyleCommand(name->String(), value);
 		}
 	}
 }
@@ -80,13 +90,15 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 {
 	if (fCanvas == NULL || name == NULL || value == NULL)
 		return;
-	BString property(name);
+	auto is = [name](const char* property) {
+		return strcmp(name, property) == 0;
+	};
 
-	if (property == "stroke-width")
+	if (is("stroke-width"))
 		fCanvas->setStrokeWidth(ToPixel(value, false));
-	else if (property == "stroke-miterlimit")
+	else if (is("stroke-miterlimit"))
 		fCanvas->setStrokeMiterLimit((int32)strtol(value, NULL, 10));
-	else if (property == "stroke-linecap") {
+	else if (is("stroke-linecap")) {
 		BString cap = BPrivate::Trimmed(value);
 		if (cap == "butt")
 			fCanvas->setCapStyle(BSVGCanvas::BUTT_CAP);
@@ -94,7 +106,7 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 			fCanvas->setCapStyle(BSVGCanvas::ROUND_CAP);
 		else if (cap == "square")
 			fCanvas->setCapStyle(BSVGCanvas::SQUARE_CAP);
-	} else if (property == "stroke-linejoin") {
+	} else if (is("stroke-linejoin")) {
 		BString join = BPrivate::Trimmed(value);
 		if (join == "miter" || join == "mitter")
 			fCanvas->setJoinStyle(BSVGCanvas::MITER_JOIN);
@@ -102,8 +114,8 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 			fCanvas->setJoinStyle(BSVGCanvas::ROUND_JOIN);
 		else if (join == "bevel")
 			fCanvas->setJoinStyle(BSVGCanvas::BEVEL_JOIN);
-	} else if (property == "stroke" || property == "fill") {
-		bool fill = property == "fill";
+	} else if (is("stroke") || is("fill")) {
+		bool fill = is("fill");
 		BString paint = BPrivate::Trimmed(value);
 		if (paint.Compare("url", 3) == 0) {
 			int32 start = paint.FindFirst('#');
@@ -130,10 +142,10 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 			fCanvas->setUseStrokeGradient(false);
 			fCanvas->setUseStroke(paint != "none");
 		}
-	} else if (property == "fill-rule") {
+	} else if (is("fill-rule")) {
 		fCanvas->setFillRule(BPrivate::Trimmed(value) == "evenodd"
 			? BSVGCanvas::EVEN_ODD : BSVGCanvas::NON_ZERO);
-	} else if (property.FindFirst("opacity") >= 0) {
+	} else if (strstr(name, "opacity") != NULL) {
 		BString text = BPrivate::Trimmed(value);
 		double opacity;
 		if (text.FindFirst('%') >= 0) {
@@ -142,9 +154,9 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 		} else
 			opacity = strtod(text.String(), NULL) * 255.0;
 		// The canvas holds the alpha to 0..255.
-		if (property.FindFirst("fill") >= 0)
+		if (strstr(name, "fill") != NULL)
 			fCanvas->setFillOpacity(opacity);
-		else if (property.FindFirst("stroke") < 0) {
+		else if (strstr(name, "stroke") == NULL) {
 			fCanvas->setFillOpacity(opacity);
 			fCanvas->setStrokeOpacity(opacity);
 		} else

@@ -139,14 +139,16 @@ Element::TagName() const
 bool
 Element::HasAttribute(const char* name) const
 {
-	return fAttributes.find(BString(name)) != fAttributes.end();
+	return name != NULL && fAttributes.find(name) != fAttributes.end();
 }
 
 
 const char*
 Element::Attribute(const char* name) const
 {
-	AttributeMap::const_iterator found = fAttributes.find(BString(name));
+	if (name == NULL)
+		return NULL;
+	AttributeMap::const_iterator found = fAttributes.find(name);
 	if (found == fAttributes.end())
 		return NULL;
 	return found->second.String();
@@ -155,6 +157,13 @@ Element::Attribute(const char* name) const
 
 Element::AttributeMap
 Element::AttributeList() const
+{
+	return fAttributes;
+}
+
+
+const Element::AttributeMap&
+Element::Attributes() const
 {
 	return fAttributes;
 }
@@ -172,7 +181,11 @@ Element::_AddAttribute(const char* name, const char* value)
 {
 	// No exception leaves the element: the parser's callbacks call this.
 	try {
-		fAttributes[BString(name)] = value;
+		AttributeMap::iterator found = fAttributes.find(name);
+		if (found != fAttributes.end())
+			found->second = value;
+		else
+			fAttributes.emplace(name, value);
 	} catch (...) {
 		return false;
 	}
