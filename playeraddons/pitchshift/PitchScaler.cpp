@@ -133,6 +133,8 @@ PitchScaler::voxPitchScale(float pitch, int32 count, int32 osamp,
 	const float toPhase = (float)(2.0 * M_PI / osamp);
 	const float inverseBinWidth = (float)(1.0 / kBinWidth);
 	const float inversePitch = (float)(1.0 / pitch);
+	const float kTwoPi = (float)(2.0 * M_PI);
+	const float kInverseTwoPi = (float)(0.5 / M_PI);
 
 	if (fRover == 0)
 		fRover = latency;
@@ -153,9 +155,8 @@ PitchScaler::voxPitchScale(float pitch, int32 count, int32 osamp,
 		for (int32 k = 0; k <= half; k++) {
 			float re = fSpectrum[2 * k];
 			float im = fSpectrum[2 * k + 1];
-			float magnitude = (float)(2.0 * sqrt((double)re * re
-				+ (double)im * im));
-			float phase = (float)atan2((double)im, (double)re);
+			float magnitude = 2.0f * sqrtf(re * re + im * im);
+			float phase = atan2f(im, re);
 
 			// The phase advance beyond what the bin's own frequency gives,
 			// brought into -pi .. pi
@@ -193,9 +194,14 @@ PitchScaler::voxPitchScale(float pitch, int32 count, int32 osamp,
 			lastSource = source;
 			float phase = fSumPhase[k] + k * expected
 				+ (frequency * inverseBinWidth - k) * toPhase;
+			// Kept within a turn of zero: a sum growing without end loses
+			// its precision and slows the sine and cosine.
+			phase -= kTwoPi * floorf(phase * kInverseTwoPi + 0.5f);
 			fSumPhase[k] = phase;
-			fSpectrum[2 * k] = (float)(magnitude * cos(phase));
-			fSpectrum[2 * k + 1] = (float)(magnitude * sin(phase));
+			float sine, cosine;
+			sincosf(phase, &sine, &cosine);
+			fSpectrum[2 * k] = magnitude * cosine;
+			fSpectrum[2 * k + 1] = magnitude * sine;
 		}
 		_RealInverse();
 
