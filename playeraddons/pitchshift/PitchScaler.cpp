@@ -63,6 +63,13 @@ PitchScaler::PitchScaler(int32 frameSize)
 	MakeBitReverse(fHalfBitReverse, frameSize / 2);
 	fHalfStages = (int32)lround(fStages) - 1;
 
+	for (int32 k = 0; k < 11; k++) {
+		int32 count = 1 << k;
+		for (int32 m = 0; m < count; m++) {
+			fStageCos[count - 1 + m] = (float)cos(M_PI * m / count);
+			fStageSin[count - 1 + m] = (float)sin(M_PI * m / count);
+		}
+	}
 	memset(fSpectrum, 0, sizeof(fSpectrum));
 	for (int32 k = 0; k < frameSize / 2; k++) {
 		fRootCos[k] = (float)cos(2.0 * M_PI * k / frameSize);
@@ -94,27 +101,25 @@ PitchScaler::_Fft(float* buffer, int32 N, int32 stages,
 		}
 	}
 
-	for (int32 k = 0; k < stages && k < 16; k++) {
+	for (int32 k = 0; k < stages && k < 11; k++) {
 		int32 le = 2 << (k + 1);
 		int32 half = le >> 1;
-		float ur = 1.0f;
-		float ui = 0.0f;
-		float wr = fTwiddleCos[k];
-		float wi = sign * fTwiddleSin[k];
-		for (int32 j = 0; j < half; j += 2) {
-			for (int32 i = j; i < 2 * N; i += le) {
-				float* a = buffer + i;
-				float* b = buffer + i + half;
-				float tr = b[0] * ur - b[1] * ui;
-				float ti = b[0] * ui + b[1] * ur;
-				b[0] = a[0] - tr;
-				b[1] = a[1] - ti;
-				a[0] += tr;
-				a[1] += ti;
+		int32 count = 1 << k;
+		const float* cosines = fStageCos + count - 1;
+		const float* sines = fStageSin + count - 1;
+		for (int32 start = 0; start < 2 * N; start += le) {
+			float* a = buffer + start;
+			float* b = a + half;
+			for (int32 m = 0; m < count; m++) {
+				float ur = cosines[m];
+				float ui = sign * sines[m];
+				float tr = b[2 * m] * ur - b[2 * m + 1] * ui;
+				float ti = b[2 * m] * ui + b[2 * m + 1] * ur;
+				b[2 * m] = a[2 * m] - tr;
+				b[2 * m + 1] = a[2 * m + 1] - ti;
+				a[2 * m] += tr;
+				a[2 * m + 1] += ti;
 			}
-			float next = ur * wr - ui * wi;
-			ui = ur * wi + ui * wr;
-			ur = next;
 		}
 	}
 }

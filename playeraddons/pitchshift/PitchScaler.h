@@ -55,6 +55,10 @@ private:
 			float				fRootSin[1024];
 			float				fTwiddleCos[16];
 			float				fTwiddleSin[16];
+			// Every butterfly's twiddle, stage by stage (stage k's 2^k
+			// values from index 2^k - 1), read in order by the transform.
+			float				fStageCos[2048];
+			float				fStageSin[2048];
 			float				fStages;
 			int32				fRover;
 			int32				fFrameSize;
