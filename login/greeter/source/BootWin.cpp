@@ -1,6 +1,8 @@
 #include "BootWin.h"
 
+#include "GreeterDefs.h"
 #include "LoginView.h"
+#include "UserList.h"
 
 #include <ServerProtocol.h>
 
@@ -63,6 +65,13 @@ PBootWin::MessageReceived(BMessage* message)
 		case B_SOME_APP_LAUNCHED:
 			fLoginView->MessageReceived(message);
 			break;
+		case P_SERVER_STARTED:
+		{
+			bool failed = false;
+			message->FindBool("failed", &failed);
+			fLoginView->UserList()->ServerStarted(failed);
+			break;
+		}
 		default:
 			BWindow::MessageReceived(message);
 			break;
@@ -78,4 +87,5 @@ PBootWin::Show()
 		fLoginView->ShowFirstNote();
 		Unlock();
 	}
+
 }

@@ -50,6 +50,9 @@ GreeterApp::ReadyToRun()
 	fWindow->Show();
 	fWatching = be_roster->StartWatching(be_app_messenger,
 		B_REQUEST_LAUNCHED) == B_OK;
+	// The server starts once the window shows, in this thread: the window
+	// draws and takes typing meanwhile.
+	PostMessage(P_START_SERVER);
 }
 
 
@@ -65,6 +68,16 @@ GreeterApp::MessageReceived(BMessage* message)
 			// thread keeps the order of what it is sent.
 			fWindowMessenger.SendMessage(message);
 			break;
+		case P_START_SERVER:
+		{
+			if (!BMessenger(P_SERVER_SIGNATURE).IsValid())
+				be_roster->Launch(P_SERVER_SIGNATURE);
+			BMessage started(P_SERVER_STARTED);
+			started.AddBool("failed",
+				!BMessenger(P_SERVER_SIGNATURE).IsValid());
+			fWindowMessenger.SendMessage(&started);
+			break;
+		}
 		case P_FIRST_NOTE_SHOWN:
 			if (!fScreenSaved)
 				_SaveScreen();

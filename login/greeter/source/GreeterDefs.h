@@ -18,7 +18,12 @@ enum {
 	// needs none).
 	P_USER_SELECTED = 'slct',
 	// The first note has slid in (to the application).
-	P_FIRST_NOTE_SHOWN = 'fnsh'
+	P_FIRST_NOTE_SHOWN = 'fnsh',
+	// The window shows: the login server is started (to the application,
+	// which is not the window's thread: typing goes on meanwhile).
+	P_START_SERVER = 'strt',
+	// The server was started, or "failed" (bool) (to the window).
+	P_SERVER_STARTED = 'srvs'
 };
 
 static const rgb_color kLoginViewColor = { 161, 150, 135, 255 };

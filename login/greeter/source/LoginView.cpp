@@ -18,6 +18,7 @@
 #include <Window.h>
 
 #include <string.h>
+#include <strings.h>
 
 
 static const BRect kLoginButton(403, 304, 501, 332);
@@ -226,8 +227,15 @@ PLoginView::_RefuseWhenServerFailed()
 {
 	if (fUserList == NULL || !fUserList->ServerFailed())
 		return false;
-	SetNote(kServerFailedNote, true);
+	SetServerFailedNote();
 	return true;
+}
+
+
+void
+PLoginView::SetServerFailedNote()
+{
+	SetNote(kServerFailedNote, true);
 }
 
 
@@ -346,6 +354,10 @@ PLoginView::_AppLaunched(BMessage* message)
 {
 	const char* signature = "";
 	message->FindString("be:signature", &signature);
+	// The login server is this program's own, started once the window
+	// shows; the log is of what the login starts.
+	if (strcasecmp(signature, P_SERVER_SIGNATURE) == 0)
+		return;
 	log_launch(signature);
 
 	bool tracker = strcmp(signature, kTrackerSignature) == 0;

@@ -30,6 +30,8 @@ public:
 	// Shows a note in the status line, in the error or the plain colour,
 	// after the notes before it. Called with the window locked.
 			void				SetNote(const char* text, bool error);
+	// The note that the server could not be started.
+			void				SetServerFailedNote();
 
 	// The first note slides in once the window shows.
 			void				ShowFirstNote();

@@ -45,7 +45,10 @@ PUserList::PUserList(BRect frame, PLoginView* loginView)
 	fServerFailed(false),
 	fScrollView(NULL),
 	fCount(0),
-	fServer(P_SERVER_SIGNATURE),
+	fAutoLogin(-1),
+	fServerStarted(false),
+	fPendingLogin(false),
+	fPendingRemembered(false),
 	fLoginView(loginView)
 {
 }
@@ -76,13 +79,6 @@ void
 PUserList::AttachedToWindow()
 {
 	LBitmapView::AttachedToWindow();
-
-	if (!fServer.IsValid()) {
-		be_roster->Launch(P_SERVER_SIGNATURE);
-		fServer = BMessenger(P_SERVER_SIGNATURE);
-		if (!fServer.IsValid())
-			fServerFailed = true;
-	}
 
 	if (!_ReadUsers())
 		return;
@@ -128,19 +124,43 @@ PUserList::_ReadUsers()
 		fSaves[i] = save;
 	}
 
-	// The auto-login user goes in at once, without a password: the server
-	// lets the auto-login user in as a remembered login.
+	// The auto-login user goes in as soon as the server runs, without a
+	// password: the server lets the auto-login user in as a remembered
+	// login.
 	const char* autoLogin;
 	if (database.FindString(L_AL_USER, &autoLogin) == B_OK) {
 		printf("Will auto login: %s\n", autoLogin);
 		for (int32 i = 0; i < fCount; i++) {
 			if (fNames[i] == autoLogin) {
-				LoginUser(fNames[i].String(), NULL, true);
+				fAutoLogin = i;
 				break;
 			}
 		}
 	}
 	return true;
+}
+
+
+void
+PUserList::ServerStarted(bool failed)
+{
+	fServer = BMessenger(P_SERVER_SIGNATURE);
+	fServerFailed = failed || !fServer.IsValid();
+	fServerStarted = true;
+
+	// Logins asked for while the server was starting go now.
+	if (fServerFailed) {
+		if (fPendingLogin)
+			fLoginView->SetServerFailedNote();
+	} else if (fPendingLogin) {
+		LoginUser(fPendingUser.String(), fPendingPassword.String(),
+			fPendingRemembered);
+	} else if (fAutoLogin >= 0)
+		LoginUser(fNames[fAutoLogin].String(), NULL, true);
+	fPendingLogin = false;
+	fAutoLogin = -1;
+	fPendingUser = "";
+	fPendingPassword = "";
 }
 
 
@@ -160,6 +180,14 @@ PUserList::ButtonPressed(int32 index, const char* name)
 void
 PUserList::LoginUser(const char* user, const char* password, bool remembered)
 {
+	if (!fServerStarted) {
+		fPendingLogin = true;
+		fPendingUser = user;
+		fPendingPassword = password != NULL ? password : "";
+		fPendingRemembered = remembered;
+		return;
+	}
+
 	BMessage connect(P_SERVER_CONNECT);
 	fServer.SendMessage(&connect, (BHandler*)NULL);
 

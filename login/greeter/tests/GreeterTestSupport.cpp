@@ -378,8 +378,9 @@ GreeterRoot::LaunchLog() const
 // #pragma mark - RunningGreeter
 
 
-RunningGreeter::RunningGreeter()
+RunningGreeter::RunningGreeter(std::function<void()> beforeRun)
 	:
+	fBeforeRun(std::move(beforeRun)),
 	fApp(NULL),
 	fWindow(NULL),
 	fRunning(false),
@@ -412,6 +413,8 @@ RunningGreeter::_Run()
 		fRunning = app->InitCheck() == B_OK;
 		fQuit = !fRunning;
 	}
+	if (fRunning && fBeforeRun)
+		fBeforeRun();
 	fChanged.notify_all();
 	if (fRunning)
 		app->Run();

@@ -89,7 +89,10 @@ private:
 // thread of its own.
 class RunningGreeter {
 public:
-								RunningGreeter();
+	// beforeRun is called in the application's thread once the
+	// application exists, before it runs.
+	explicit					RunningGreeter(
+									std::function<void()> beforeRun = {});
 								~RunningGreeter();
 
 	// Waits until the window shows and has drawn.
@@ -127,6 +130,7 @@ public:
 private:
 			void				_Run();
 
+			std::function<void()> fBeforeRun;
 			std::thread			fThread;
 			std::mutex			fLock;
 			std::condition_variable fChanged;

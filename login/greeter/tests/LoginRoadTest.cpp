@@ -11,6 +11,7 @@
 #include <ServerProtocol.h>
 
 #include <Bitmap.h>
+#include <Looper.h>
 #include <Roster.h>
 #include <TextControl.h>
 #include <TranslationUtils.h>
@@ -20,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+
+#include <strings.h>
 
 using namespace greetertest;
 using BPrivate::TestDisplay;
@@ -56,6 +60,51 @@ WaitForLoginSound(const GreeterRoot& root)
 }
 
 
+// Counts the launches of the login server the roster announces, from
+// before the login program runs.
+class ServerLaunches : public BLooper {
+public:
+	ServerLaunches()
+		:
+		BLooper("server launches"),
+		fCount(0)
+	{
+	}
+
+	// Made once the application exists, before it runs.
+	static ServerLaunches* Start()
+	{
+		ServerLaunches* launches = new ServerLaunches();
+		launches->Run();
+		EXPECT_EQ(B_OK, be_roster->StartWatching(BMessenger(launches),
+			B_REQUEST_LAUNCHED));
+		return launches;
+	}
+
+	void End()
+	{
+		be_roster->StopWatching(BMessenger(this));
+		Lock();
+		Quit();
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		const char* signature = "";
+		if (message->what == B_SOME_APP_LAUNCHED
+			&& message->FindString("be:signature", &signature) == B_OK
+			&& strcasecmp(signature, P_SERVER_SIGNATURE) == 0) {
+			fCount++;
+		}
+	}
+
+	int32 Count() const { return fCount; }
+
+private:
+	std::atomic<int32> fCount;
+};
+
+
 // The user is logged in: the home is in place, the database says so, and
 // the previous user's home went back to its folder.
 void
@@ -81,7 +130,9 @@ TEST(LoginRoad, AWrongPasswordThenTheRightOneLogsIn)
 	GreeterRoot root;
 	AddThreeUsers(root);
 	root.AssignLoginSound("bob");
-	RunningGreeter greeter;
+	// The server starts once the window shows, and only once.
+	ServerLaunches* launches = NULL;
+	RunningGreeter greeter([&] { launches = ServerLaunches::Start(); });
 	ASSERT_TRUE(greeter.WaitUntilShown());
 	root.StartDesktopProgram("Tracker");
 	PLoginView* view = greeter.LoginView();
@@ -119,6 +170,8 @@ TEST(LoginRoad, AWrongPasswordThenTheRightOneLogsIn)
 	// One line for the one launch while the window was up.
 	EXPECT_EQ((std::vector<std::string>{ "LOGIN LOG",
 		"event:application/x-vnd.Be-TRAK" }), root.LaunchLog());
+	EXPECT_EQ(1, launches->Count());
+	launches->End();
 }
 
 
@@ -160,10 +213,14 @@ TEST(LoginRoad, TheAutoLoginUserIsLoggedInAtStart)
 	AddThreeUsers(root);
 	root.SetAutoLogin("bob");
 	root.AssignLoginSound("bob");
-	RunningGreeter greeter;
+	// The login waits for the server, which starts once the window shows.
+	ServerLaunches* launches = NULL;
+	RunningGreeter greeter([&] { launches = ServerLaunches::Start(); });
 	ASSERT_TRUE(greeter.WaitUntilShown());
 	ASSERT_TRUE(greeter.WaitUntilQuit());
 	ExpectLoggedIn(root, "bob", "ada");
+	EXPECT_EQ(1, launches->Count());
+	launches->End();
 }
 
 
