@@ -260,12 +260,14 @@ TEST_F(StreamRobustness, EncoderFailuresStopTheServer)
 		wrapper.reset();
 	}
 	{
-		// Ends at once: the queued audio finds it gone
+		// Ends on the first audio: the audio queued after it finds it gone.
+		// (An encoder that ends before any audio may be found gone before
+		// the first look at it.)
 		entry_ref ref;
 		auto wrapper = std::make_unique<EncoderWrapper>(ref, nullptr,
 			RecordingWindow::Make);
 		BMessage settings;
-		settings.AddString("command", "true");
+		settings.AddString("command", "head -c 1");
 		settings.AddInt32("port", FreePort());
 		settings.AddInt32("limit", 2);
 		wrapper->SetConfig(&settings);
