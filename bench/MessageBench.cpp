@@ -4,7 +4,9 @@
 //     checking decoder of the same form written for this message's fields
 //     alone (fixed tables, nothing allocated);
 //   - a request and its reply between two programs through BMessenger,
-//     against a raw Unix-socket echo of the same number of bytes.
+//     against a raw Unix-socket echo of the same number of bytes; both
+//     count the context switches of the two programs per round trip
+//     ("switches"), which tell how often a message changes threads.
 // After the runs the ratios are printed.
 #include "RatioReporter.h"
 
@@ -13,6 +15,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include <dirent.h>
 #include <errno.h>
 #include <ftw.h>
 #include <limits.h>
@@ -296,6 +299,64 @@ HandEncoderSameForm(benchmark::State& state)
 BENCHMARK(HandEncoderSameForm);
 
 
+// The context switches of every thread of a process so far.
+long
+ContextSwitches(pid_t pid)
+{
+	std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+	DIR* folder = opendir(tasks.c_str());
+	if (folder == NULL)
+		return 0;
+	long total = 0;
+	while (struct dirent* entry = readdir(folder)) {
+		if (entry->d_name[0] == '.')
+			continue;
+		FILE* file = fopen((tasks + "/" + entry->d_name + "/status").c_str(),
+			"r");
+		if (file == NULL)
+			continue;
+		char line[256];
+		long count;
+		while (fgets(line, sizeof(line), file) != NULL) {
+			if (sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1
+				|| sscanf(line, "nonvoluntary_ctxt_switches: %ld", &count)
+					== 1)
+				total += count;
+		}
+		fclose(file);
+	}
+	closedir(folder);
+	return total;
+}
+
+
+// Counts the context switches of this program and a peer over the timed
+// loop, per iteration.
+class SwitchCounter {
+public:
+	SwitchCounter(pid_t peer)
+		:
+		fPeer(peer),
+		fStart(ContextSwitches(getpid()) + ContextSwitches(peer))
+	{
+	}
+
+	void Report(benchmark::State& state)
+	{
+		long switches = ContextSwitches(getpid()) + ContextSwitches(fPeer)
+			- fStart;
+		if (state.iterations() > 0) {
+			state.counters["switches"] = benchmark::Counter(
+				(double)switches / state.iterations());
+		}
+	}
+
+private:
+	pid_t fPeer;
+	long fStart;
+};
+
+
 // A root of its own with the echo program running in it.
 class EchoProgram {
 public:
@@ -339,6 +400,8 @@ public:
 		}
 	}
 
+	pid_t Pid() const { return fPid; }
+
 private:
 	std::string fRoot;
 	pid_t fPid = -1;
@@ -356,12 +419,19 @@ MessengerRoundTrip(benchmark::State& state)
 	}
 	BMessage request = TypicalMessage();
 	BMessage reply;
+	// Started once: the first round trip connects.
+	if (target.SendMessage(&request, &reply) != B_OK) {
+		state.SkipWithError("the round trip failed");
+		return;
+	}
+	SwitchCounter switches(echo.Pid());
 	for (auto _ : state) {
 		if (target.SendMessage(&request, &reply) != B_OK) {
 			state.SkipWithError("the round trip failed");
 			break;
 		}
 	}
+	switches.Report(state);
 }
 BENCHMARK(MessengerRoundTrip)->UseRealTime();
 
@@ -405,6 +475,7 @@ RawSocketEcho(benchmark::State& state)
 	}
 	close(fds[1]);
 	std::vector<char> buffer(size, 'x');
+	SwitchCounter switches(child);
 	for (auto _ : state) {
 		if (!Transfer(fds[0], buffer.data(), size, true)
 			|| !Transfer(fds[0], buffer.data(), size, false)) {
@@ -412,6 +483,7 @@ RawSocketEcho(benchmark::State& state)
 			break;
 		}
 	}
+	switches.Report(state);
 	close(fds[0]);
 	int status;
 	waitpid(child, &status, 0);

@@ -3,19 +3,22 @@
 #include <Message.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
+
+#include "../transport/Reception.h"
 
 namespace BPrivate {
 
 struct MessageQueueData {
 	std::recursive_mutex		mutex;
-	std::condition_variable_any	added;
 	std::deque<BMessage*>		messages;
 	std::atomic<thread_id>		owner{-1};
 	int32						ownerCount = 0;
+	// A looper waits on the queue (and may read the program's connections
+	// meanwhile); set once it has waited at all.
+	Waiter						waiter;
+	bool						waited = false;
 };
 
 }
@@ -43,12 +46,12 @@ BMessageQueue::AddMessage(BMessage* message)
 {
 	if (message == NULL)
 		return;
-	{
-		std::lock_guard<std::recursive_mutex> locker(fData->mutex);
-		fData->messages.push_back(message);
-	}
-	// Woken outside the lock, the looper does not wait for it at once.
-	fData->added.notify_one();
+	std::lock_guard<std::recursive_mutex> locker(fData->mutex);
+	fData->messages.push_back(message);
+	// Woken under the lock: the looper cannot take the message, end and
+	// delete the queue before it is woken.
+	if (fData->waited)
+		BPrivate::Reception::Default().Wake(&fData->waiter);
 }
 
 
@@ -145,14 +148,25 @@ BMessageQueue::NextMessage()
 BMessage*
 BMessageQueue::_WaitForMessage(bigtime_t timeout)
 {
-	std::unique_lock<std::recursive_mutex> locker(fData->mutex);
-	auto ready = [this] { return !fData->messages.empty(); };
-	if (timeout == B_INFINITE_TIMEOUT)
-		fData->added.wait(locker, ready);
-	else if (!fData->added.wait_for(locker, std::chrono::microseconds(timeout),
-			ready))
-		return NULL;
-	BMessage* message = fData->messages.front();
-	fData->messages.pop_front();
-	return message;
+	bigtime_t deadline = timeout == B_INFINITE_TIMEOUT
+		? B_INFINITE_TIMEOUT : system_time() + timeout;
+	bool last = false;
+	while (true) {
+		{
+			std::lock_guard<std::recursive_mutex> locker(fData->mutex);
+			// Set under the lock: a message added after the look below
+			// wakes the waiter.
+			fData->waited = true;
+			if (!fData->messages.empty()) {
+				BMessage* message = fData->messages.front();
+				fData->messages.pop_front();
+				return message;
+			}
+			if (last)
+				return NULL;
+		}
+		if (BPrivate::Reception::Default().Wait(&fData->waiter, deadline)
+				!= B_OK)
+			last = true;
+	}
 }

@@ -3,7 +3,7 @@
 #include <AppDefs.h>
 #include <Message.h>
 
-#include <chrono>
+#include <new>
 
 #include "../transport/Transport.h"
 
@@ -22,7 +22,8 @@ ReplySlots::Open()
 {
 	std::lock_guard<std::mutex> locker(fLock);
 	int32 token = fNextToken++;
-	fSlots[token] = Slot{NULL, NULL};
+	Slot& slot = fSlots[token];
+	slot.waiter.reset(new Waiter);
 	return token;
 }
 
@@ -46,18 +47,33 @@ ReplySlots::Bind(int32 token, Connection* connection)
 status_t
 ReplySlots::Wait(int32 token, bigtime_t timeout, BMessage** reply)
 {
-	std::unique_lock<std::mutex> locker(fLock);
-	auto found = fSlots.find(token);
-	if (found == fSlots.end())
-		return B_BAD_VALUE;
-	auto arrived = [&] { return fSlots[token].reply != NULL; };
-	if (timeout == B_INFINITE_TIMEOUT)
-		fArrived.wait(locker, arrived);
-	else if (timeout > 0)
-		fArrived.wait_for(locker, std::chrono::microseconds(timeout), arrived);
+	bigtime_t deadline = timeout == B_INFINITE_TIMEOUT
+		? B_INFINITE_TIMEOUT : system_time() + timeout;
+	Waiter* waiter;
+	{
+		std::lock_guard<std::mutex> locker(fLock);
+		auto found = fSlots.find(token);
+		if (found == fSlots.end())
+			return B_BAD_VALUE;
+		waiter = found->second.waiter.get();
+	}
 
-	std::unique_ptr<BMessage> answer = std::move(fSlots[token].reply);
-	fSlots.erase(token);
+	std::unique_ptr<BMessage> answer;
+	bool last = timeout <= 0;
+	while (true) {
+		{
+			std::lock_guard<std::mutex> locker(fLock);
+			auto found = fSlots.find(token);
+			if (found->second.reply || last) {
+				answer = std::move(found->second.reply);
+				fSlots.erase(found);
+				break;
+			}
+		}
+		// Woken by the reply, or the time is up: one more look.
+		if (Reception::Default().Wait(waiter, deadline) != B_OK)
+			last = true;
+	}
 	if (!answer)
 		return timeout <= 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 	*reply = answer.release();
@@ -81,14 +97,12 @@ ReplySlots::Close(int32 token)
 status_t
 ReplySlots::Deliver(int32 token, BMessage* reply)
 {
-	{
-		std::lock_guard<std::mutex> locker(fLock);
-		auto found = fSlots.find(token);
-		if (found == fSlots.end() || found->second.reply)
-			return B_BAD_PORT_ID;
-		found->second.reply.reset(reply);
-	}
-	fArrived.notify_all();
+	std::lock_guard<std::mutex> locker(fLock);
+	auto found = fSlots.find(token);
+	if (found == fSlots.end() || found->second.reply)
+		return B_BAD_PORT_ID;
+	found->second.reply.reset(reply);
+	_Arrived(found->second);
 	return B_OK;
 }
 
@@ -97,15 +111,20 @@ void
 ReplySlots::FailConnection(Connection* connection)
 {
 	std::lock_guard<std::mutex> locker(fLock);
-	bool any = false;
 	for (auto& entry : fSlots) {
-		if (entry.second.connection == connection && !entry.second.reply) {
-			entry.second.reply.reset(new(std::nothrow) BMessage(B_NO_REPLY));
-			any = true;
+		Slot& slot = entry.second;
+		if (slot.connection == connection && !slot.reply) {
+			slot.reply.reset(new(std::nothrow) BMessage(B_NO_REPLY));
+			_Arrived(slot);
 		}
 	}
-	if (any)
-		fArrived.notify_all();
+}
+
+
+void
+ReplySlots::_Arrived(Slot& slot)
+{
+	Reception::Default().Wake(slot.waiter.get());
 }
 
 }

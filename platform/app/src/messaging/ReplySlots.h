@@ -1,14 +1,17 @@
 // Where synchronous senders wait for their first reply. A slot takes one
 // reply; later ones, and replies after the sender gave up, are dropped.
+// While it waits, a sender may read the program's connections itself (see
+// Reception.h), so that its reply comes to it without a hand-over.
 #ifndef _VX_REPLY_SLOTS_H
 #define _VX_REPLY_SLOTS_H
 
 #include <OS.h>
 
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "../transport/Reception.h"
 
 class BMessage;
 
@@ -38,12 +41,16 @@ public:
 
 private:
 	struct Slot {
-		Connection*				connection;
+		Connection*				connection = NULL;
 		std::unique_ptr<BMessage> reply;
+		std::unique_ptr<Waiter>	waiter;
 	};
 
+			// Wakes the slot's sender; with fLock held, so that the slot
+			// and its waiter stay while it is woken.
+			void				_Arrived(Slot& slot);
+
 			std::mutex			fLock;
-			std::condition_variable fArrived;
 			int32				fNextToken = 1;
 			std::map<int32, Slot> fSlots;
 };

@@ -6,15 +6,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
+#include "Reception.h"
 #include "Wire.h"
 #include "../looper/LooperList.h"
 #include "../message/LittleEndian.h"
@@ -27,6 +32,7 @@ namespace BPrivate {
 
 static const size_t kReadChunk = 64 * 1024;
 static const int kListenBacklog = 128;
+static const int kPollEvents = 32;
 
 
 // #pragma mark - Connection
@@ -121,10 +127,29 @@ PeerIsTrusted(int fd, team_id* peer)
 Transport&
 Transport::Default()
 {
-	// Never destroyed: reader threads may still run while the program
-	// ends.
+	// Never destroyed: threads may still read while the program ends.
 	static Transport* transport = new Transport;
 	return *transport;
+}
+
+
+Transport::Transport()
+	:
+	fPoll(epoll_create1(EPOLL_CLOEXEC)),
+	fInterrupt(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+	if (!fPoll.IsValid() || !fInterrupt.IsValid()) {
+		// Nothing could be read from other programs at all.
+		fprintf(stderr, "messaging: no poll set: %s\n", strerror(errno));
+		abort();
+	}
+	struct epoll_event event = {};
+	event.events = EPOLLIN;
+	event.data.ptr = NULL;
+	if (epoll_ctl(fPoll.Get(), EPOLL_CTL_ADD, fInterrupt.Get(), &event) != 0) {
+		fprintf(stderr, "messaging: no poll set: %s\n", strerror(errno));
+		abort();
+	}
 }
 
 
@@ -182,7 +207,7 @@ Transport::Shutdown()
 {
 	FileDescriptor listener;
 	thread_id listenThread;
-	std::set<std::shared_ptr<Connection>> connections;
+	std::vector<std::shared_ptr<Connection>> connections;
 	{
 		std::lock_guard<std::mutex> locker(fLock);
 		listener = std::move(fListener);
@@ -191,7 +216,8 @@ Transport::Shutdown()
 		if (!fSocketPath.empty())
 			unlink(fSocketPath.c_str());
 		fSocketPath.clear();
-		connections.swap(fConnections);
+		for (auto& entry : fConnections)
+			connections.push_back(entry.second);
 		fByTeam.clear();
 	}
 
@@ -203,16 +229,9 @@ Transport::Shutdown()
 				;
 		}
 	}
-	thread_id self = find_thread(NULL);
+	// Nothing more is delivered from them; the reader lets them go.
 	for (const std::shared_ptr<Connection>& connection : connections)
-		connection->Shutdown();
-	for (const std::shared_ptr<Connection>& connection : connections) {
-		if (connection->fReader >= 0 && connection->fReader != self) {
-			while (wait_for_thread(connection->fReader, &result)
-					== B_INTERRUPTED)
-				;
-		}
-	}
+		_Retire(connection.get());
 }
 
 
@@ -243,7 +262,7 @@ Transport::Send(team_id team, const std::vector<uint8>& frame,
 				*used = connection;
 			return status;
 		}
-		_Closed(connection.get());
+		_Retire(connection.get());
 	}
 	return B_BAD_PORT_ID;
 }
@@ -261,15 +280,12 @@ Transport::_ConnectionFor(team_id team, status_t* status)
 	std::shared_ptr<Connection> connection = _Connect(team, status);
 	if (!connection)
 		return NULL;
+	*status = _Watch(connection);
+	if (*status != B_OK)
+		return NULL;
 	{
 		std::lock_guard<std::mutex> locker(fLock);
-		fConnections.insert(connection);
 		fByTeam[team] = connection;
-	}
-	*status = _StartReader(connection);
-	if (*status != B_OK) {
-		_Closed(connection.get());
-		return NULL;
 	}
 	return connection;
 }
@@ -322,46 +338,103 @@ Transport::_Connect(team_id team, status_t* status)
 }
 
 
+// Hands a new connection to the reader.
 status_t
-Transport::_StartReader(const std::shared_ptr<Connection>& connection)
+Transport::_Watch(const std::shared_ptr<Connection>& connection)
 {
-	std::shared_ptr<Connection>* handover
-		= new(std::nothrow) std::shared_ptr<Connection>(connection);
-	if (handover == NULL)
-		return B_NO_MEMORY;
-	thread_id thread = spawn_thread(_ReaderThread, "message connection",
-		B_NORMAL_PRIORITY, handover);
-	if (thread < 0) {
-		delete handover;
-		return thread;
+	{
+		std::lock_guard<std::mutex> locker(fLock);
+		try {
+			fConnections[connection.get()] = connection;
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
 	}
-	connection->fReader = thread;
-	resume_thread(thread);
+	// Counted first: the reader may let it go at once.
+	Reception::Default().ConnectionAdded();
+	struct epoll_event event = {};
+	event.events = EPOLLIN;
+	event.data.ptr = connection.get();
+	if (epoll_ctl(fPoll.Get(), EPOLL_CTL_ADD, connection->FD(), &event) != 0) {
+		status_t status = __vx_status_from_errno(errno);
+		connection->Shutdown();
+		{
+			std::lock_guard<std::mutex> locker(fLock);
+			fConnections.erase(connection.get());
+		}
+		Reception::Default().ConnectionRemoved();
+		return status;
+	}
 	return B_OK;
 }
 
 
+// From any thread: the connection is no longer used for sending, and who
+// waits for an answer over it hears that none comes. Its reader lets it go
+// (it reads the end of the stream next).
 void
-Transport::_Closed(Connection* connection)
+Transport::_Retire(Connection* connection)
 {
 	connection->Shutdown();
 	team_id team = connection->Peer();
-	std::shared_ptr<Connection> keep;
 	{
 		std::lock_guard<std::mutex> locker(fLock);
 		auto found = fByTeam.find(team);
 		if (found != fByTeam.end() && found->second.get() == connection)
 			fByTeam.erase(found);
-		for (auto i = fConnections.begin(); i != fConnections.end(); i++) {
-			if (i->get() == connection) {
-				keep = *i;
-				fConnections.erase(i);
-				break;
-			}
+	}
+	ReplySlots::Default().FailConnection(connection);
+}
+
+
+// The reader lets a connection go. Only the reader does, so the pointers
+// the poll set holds stay valid while it reads.
+void
+Transport::_Reap(Connection* connection)
+{
+	epoll_ctl(fPoll.Get(), EPOLL_CTL_DEL, connection->FD(), NULL);
+	_Retire(connection);
+	std::shared_ptr<Connection> keep;
+	{
+		std::lock_guard<std::mutex> locker(fLock);
+		auto found = fConnections.find(connection);
+		if (found != fConnections.end()) {
+			keep = std::move(found->second);
+			fConnections.erase(found);
 		}
 	}
-	// Synchronous senders waiting for an answer over it hear no more.
-	ReplySlots::Default().FailConnection(connection);
+	Reception::Default().ConnectionRemoved();
+}
+
+
+void
+Transport::Interrupt()
+{
+	uint64_t one = 1;
+	(void)!write(fInterrupt.Get(), &one, sizeof(one));
+}
+
+
+void
+Transport::Poll(bigtime_t deadline)
+{
+	int timeout = -1;
+	if (deadline != B_INFINITE_TIMEOUT) {
+		bigtime_t remaining = deadline - system_time();
+		// Rounded up: a reader never comes back before its deadline.
+		timeout = remaining <= 0 ? 0 : (int)std::min<bigtime_t>(
+			(remaining + 999) / 1000, 1000000000);
+	}
+	struct epoll_event events[kPollEvents];
+	int count = epoll_wait(fPoll.Get(), events, kPollEvents, timeout);
+	for (int i = 0; i < count; i++) {
+		if (events[i].data.ptr == NULL) {
+			uint64_t value;
+			(void)!read(fInterrupt.Get(), &value, sizeof(value));
+			continue;
+		}
+		_ReadFrom((Connection*)events[i].data.ptr);
+	}
 }
 
 
@@ -408,89 +481,82 @@ Transport::_Accept(int fd)
 	} catch (const std::bad_alloc&) {
 		return;
 	}
-	{
-		std::lock_guard<std::mutex> locker(fLock);
-		fConnections.insert(connection);
-		auto found = fByTeam.find(peer);
-		if (found == fByTeam.end() || !found->second->IsOpen())
-			fByTeam[peer] = connection;
-	}
-	if (_StartReader(connection) != B_OK)
-		_Closed(connection.get());
+	if (_Watch(connection) != B_OK)
+		return;
+	std::lock_guard<std::mutex> locker(fLock);
+	auto found = fByTeam.find(peer);
+	if (found == fByTeam.end() || !found->second->IsOpen())
+		fByTeam[peer] = connection;
 }
 
 
-int32
-Transport::_ReaderThread(void* data)
-{
-	std::shared_ptr<Connection>* handover = (std::shared_ptr<Connection>*)data;
-	std::shared_ptr<Connection> connection = *handover;
-	delete handover;
-	Default()._Read(connection);
-	return 0;
-}
-
-
+// Reads once from a connection the poll set found readable (more that
+// waits is found again) and delivers the whole frames read.
 void
-Transport::_Read(const std::shared_ptr<Connection>& connection)
+Transport::_ReadFrom(Connection* connection)
 {
+	if (!connection->IsOpen()) {
+		_Reap(connection);
+		return;
+	}
 	// The buffer grows with what really arrives, never to a size a peer
 	// merely claims.
-	std::vector<uint8> buffer;
-	size_t have = 0;
-	bool garbage = false;
-	int fd = connection->FD();
-
-	while (!garbage && connection->IsOpen()) {
-		size_t wanted = kReadChunk;
-		try {
-			if (buffer.size() < have + wanted)
-				buffer.resize(have + wanted);
-		} catch (const std::bad_alloc&) {
-			break;
-		}
-
-		ssize_t got = read(fd, buffer.data() + have, wanted);
-		if (got < 0) {
-			if (errno == EINTR)
-				continue;
-			break;
-		}
-		if (got == 0)
-			break;
-		have += got;
-
-		size_t offset = 0;
-		while (have - offset >= 4) {
-			size_t frameSize = (size_t)GetLE32(buffer.data() + offset) + 4;
-			if (frameSize < kFrameHeaderSize || frameSize > kMaxFrameSize) {
-				garbage = true;
-				break;
-			}
-			if (have - offset < frameSize)
-				break;
-			_Deliver(connection, buffer.data() + offset, frameSize, &garbage);
-			if (garbage)
-				break;
-			offset += frameSize;
-		}
-		if (offset > 0) {
-			memmove(buffer.data(), buffer.data() + offset, have - offset);
-			have -= offset;
-		}
-		// Keep the buffer small between large frames.
-		if (have < kReadChunk && buffer.size() > 4 * kReadChunk) {
-			buffer.resize(kReadChunk);
-			buffer.shrink_to_fit();
-		}
+	std::vector<uint8>& buffer = connection->fBuffer;
+	size_t& have = connection->fHave;
+	try {
+		if (buffer.size() < have + kReadChunk)
+			buffer.resize(have + kReadChunk);
+	} catch (const std::bad_alloc&) {
+		_Reap(connection);
+		return;
 	}
-	_Closed(connection.get());
+	ssize_t got = recv(connection->FD(), buffer.data() + have, kReadChunk,
+		MSG_DONTWAIT);
+	if (got < 0 && (errno == EINTR || errno == EAGAIN))
+		return;
+	if (got <= 0) {
+		_Reap(connection);
+		return;
+	}
+	have += got;
+
+	bool garbage = false;
+	size_t offset = 0;
+	while (have - offset >= 4) {
+		size_t frameSize = (size_t)GetLE32(buffer.data() + offset) + 4;
+		if (frameSize < kFrameHeaderSize || frameSize > kMaxFrameSize) {
+			garbage = true;
+			break;
+		}
+		if (have - offset < frameSize)
+			break;
+		_Deliver(connection, buffer.data() + offset, frameSize, &garbage);
+		if (garbage)
+			break;
+		offset += frameSize;
+		// Retired meanwhile: nothing more from it.
+		if (!connection->IsOpen())
+			break;
+	}
+	if (garbage || !connection->IsOpen()) {
+		_Reap(connection);
+		return;
+	}
+	if (offset > 0) {
+		memmove(buffer.data(), buffer.data() + offset, have - offset);
+		have -= offset;
+	}
+	// Keep the buffer small between large frames.
+	if (have < kReadChunk && buffer.size() > 4 * kReadChunk) {
+		buffer.resize(kReadChunk);
+		buffer.shrink_to_fit();
+	}
 }
 
 
 void
-Transport::_Deliver(const std::shared_ptr<Connection>& connection,
-	const uint8* frame, size_t size, bool* garbage)
+Transport::_Deliver(Connection* connection, const uint8* frame, size_t size,
+	bool* garbage)
 {
 	BMessage* message = new(std::nothrow) BMessage;
 	if (message == NULL)
@@ -505,7 +571,7 @@ Transport::_Deliver(const std::shared_ptr<Connection>& connection,
 		return;
 	}
 	DeliveryInfo& delivery = MessageAccess::Delivery(*message);
-	delivery.connection = connection;
+	delivery.connection = connection->shared_from_this();
 	delivery.replyDuty = delivery.sourceWaiting;
 
 	status_t status;

@@ -4,6 +4,9 @@
 // programs that do not listen. Only peers of this program's own user are
 // accepted (the kernel's peer credentials say who they are); a peer that
 // sends anything but well-formed frames is disconnected.
+//
+// The connections are read by the threads that wait for messages, one at a
+// time (see Reception.h), through Poll().
 #ifndef _VX_TRANSPORT_H
 #define _VX_TRANSPORT_H
 
@@ -15,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@
 
 namespace BPrivate {
 
-class Connection {
+class Connection : public std::enable_shared_from_this<Connection> {
 public:
 								Connection(int fd, team_id peer);
 								~Connection();
@@ -36,16 +38,20 @@ public:
 	// stream unreadable, so the connection is closed then.
 			status_t			Send(const uint8* data, size_t size,
 									bigtime_t timeout);
-	// Wakes the reader, which then ends.
+	// Ends the connection; its reader lets it go.
 			void				Shutdown();
 
-			thread_id			fReader = -1;
-
 private:
+			friend class Transport;
+
 			FileDescriptor		fFD;
 			team_id				fPeer;
 			std::mutex			fWriteLock;
 			std::atomic<bool>	fOpen;
+			// What was read of frames not yet whole; only the reader
+			// touches it.
+			std::vector<uint8>	fBuffer;
+			size_t				fHave = 0;
 };
 
 // Whether the peer on a connected socket runs as this program's user;
@@ -69,28 +75,39 @@ public:
 									const std::shared_ptr<Connection>& via,
 									std::shared_ptr<Connection>* used = NULL);
 
+	// For the reader only: waits until something arrives on a connection,
+	// the deadline (a system_time() or B_INFINITE_TIMEOUT) passes or
+	// Interrupt() is called, and delivers the whole frames that came.
+			void				Poll(bigtime_t deadline);
+	// Makes the reader's Poll() return soon.
+			void				Interrupt();
+
 private:
+								Transport();
+
 			std::shared_ptr<Connection> _ConnectionFor(team_id team,
 									status_t* status);
 			std::shared_ptr<Connection> _Connect(team_id team,
 									status_t* status);
-			status_t			_StartReader(
+			status_t			_Watch(
 									const std::shared_ptr<Connection>& connection);
-			void				_Closed(Connection* connection);
+			void				_Retire(Connection* connection);
+			void				_Reap(Connection* connection);
 			void				_Accept(int fd);
-			void				_Read(const std::shared_ptr<Connection>&
-									connection);
-			void				_Deliver(const std::shared_ptr<Connection>&
-									connection, const uint8* frame,
-									size_t size, bool* garbage);
+			void				_ReadFrom(Connection* connection);
+			void				_Deliver(Connection* connection,
+									const uint8* frame, size_t size,
+									bool* garbage);
 
 	static	int32				_ListenThread(void* data);
-	static	int32				_ReaderThread(void* data);
 
 private:
 			std::mutex			fLock;
 			std::map<team_id, std::shared_ptr<Connection>> fByTeam;
-			std::set<std::shared_ptr<Connection>> fConnections;
+			// Every connection until its reader lets it go.
+			std::map<Connection*, std::shared_ptr<Connection>> fConnections;
+			FileDescriptor		fPoll;
+			FileDescriptor		fInterrupt;
 			FileDescriptor		fListener;
 			thread_id			fListenThread = -1;
 			std::string			fSocketPath;

@@ -9,8 +9,13 @@
 //           "refs:<name>", "message:<what>", "ready", "notice:<what>:<sig>")
 //   'echo'  the request's fields back, what 'ecko'
 //   'twce'  "step" 1 at once, "step" 2 after "delay" ms (300 by default)
-//   'slow'  answered after "delay" ms
+//   'slow'  answered after "delay" ms, with the request's "id"
 //   'drop'  never answered
+//   'note'  recorded as "note:<n>" for its "n"; answered when the sender
+//           waits
+//   'spam'  "count" answers of "size" bytes each ("n" counting from 0),
+//           each sent with a time-out of "timeout" ms, then 'done' with
+//           the number of them that failed in "failed"
 //   'info'  "team", "launching"
 //   'watc'  StartWatching(be_app_messenger, launches and quits)
 //   'bcst'  broadcasts 'GFLC' to every application
@@ -119,6 +124,19 @@ public:
 				break;
 			case 'drop':
 				break;
+			case 'note':
+			{
+				int32 n = -1;
+				message->FindInt32("n", &n);
+				fEvents.AddString("events",
+					("note:" + std::to_string(n)).c_str());
+				if (message->IsSourceWaiting())
+					message->SendReply(B_REPLY);
+				break;
+			}
+			case 'spam':
+				_Spam(message);
+				break;
 			case 'info':
 			{
 				BMessage reply(B_REPLY);
@@ -162,6 +180,27 @@ public:
 	}
 
 private:
+	void _Spam(BMessage* request)
+	{
+		int32 count = 0, size = 0, timeout = 1000;
+		request->FindInt32("count", &count);
+		request->FindInt32("size", &size);
+		request->FindInt32("timeout", &timeout);
+		std::string bytes(size, 's');
+		int32 failed = 0;
+		for (int32 n = 0; n < count; n++) {
+			BMessage part('part');
+			part.AddInt32("n", n);
+			part.AddData("bytes", B_RAW_TYPE, bytes.data(), bytes.size());
+			if (request->SendReply(&part, (BHandler*)NULL,
+					(bigtime_t)timeout * 1000) != B_OK)
+				failed++;
+		}
+		BMessage done('done');
+		done.AddInt32("failed", failed);
+		request->SendReply(&done, (BHandler*)NULL, (bigtime_t)timeout * 1000);
+	}
+
 	void _ReplyLater(int32 step, bigtime_t defaultDelay)
 	{
 		BMessage* request = CurrentMessage();
@@ -171,6 +210,9 @@ private:
 			BMessage(B_REPLY), (bigtime_t)delay * 1000};
 		if (step > 0)
 			delayed->reply.AddInt32("step", step);
+		int32 id;
+		if (request->FindInt32("id", &id) == B_OK)
+			delayed->reply.AddInt32("id", id);
 		resume_thread(spawn_thread(SendLater, "later reply", B_NORMAL_PRIORITY,
 			delayed));
 	}
