@@ -70,7 +70,6 @@ public:
 
 private:
 			void				_Init(const char* signature, status_t* error);
-			void				_PostLaunchMessages();
 			void				_Unregister();
 			bool				_QuitAllWindows(bool force);
 
@@ -79,7 +78,7 @@ private:
 			status_t			fInitStatus;
 			bool				fLaunching;
 			bool				fRegistered;
-			bool				fReadyToRunPosted;
+			bool				fRunCalled;
 			bigtime_t			fPulseRate;
 			BMessageRunner*		fPulseRunner;
 };

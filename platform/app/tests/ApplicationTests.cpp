@@ -105,22 +105,26 @@ TEST(Application, HooksPulsesAndRefsWhileRunning)
 	HookApp* app = new HookApp;
 	ASSERT_EQ(app->InitCheck(), B_OK);
 	app->SetPulseRate(20000);
+	std::atomic<bool> sentEarly{false};
 	std::thread driver([&] {
 		BMessenger messenger(kSignature);
 		EXPECT_TRUE(messenger.IsValid());
-		// Messages from other programs may arrive before Run() has posted
-		// ReadyToRun; the order checked below starts once the loop runs.
-		while (app->Events().empty())
-			snooze(1000);
+		// Sent before Run(): ReadyToRun() comes first all the same, since
+		// it was queued before the application could be reached.
 		messenger.SendMessage(B_ABOUT_REQUESTED);
 		BMessage refs(B_REFS_RECEIVED);
 		refs.AddRef("refs", &ref);
 		messenger.SendMessage(&refs);
+		sentEarly = true;
 		while (app->pulses < 3)
 			snooze(5000);
 		messenger.SendMessage('last');
 		messenger.SendMessage(B_QUIT_REQUESTED);
 	});
+	bigtime_t deadline = system_time() + 20000000;
+	while (!sentEarly && system_time() < deadline)
+		snooze(1000);
+	EXPECT_TRUE(sentEarly);
 	app->Run();
 	driver.join();
 

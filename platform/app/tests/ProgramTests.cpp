@@ -44,6 +44,7 @@ protected:
 			apptest::EndProgram(team);
 		unsetenv("VX_PEER_SIGNATURE");
 		unsetenv("VX_PEER_DELAY_MS");
+		unsetenv("VX_PEER_RUN_DELAY_MS");
 	}
 
 	team_id Launch(const char* signature, std::vector<std::string> args = {},
@@ -219,6 +220,10 @@ TEST_F(ProgramTest, SynchronousRepliesAndTimeOutsAcrossProcesses)
 TEST_F(ProgramTest, SingleLaunchProgramGetsLaterArguments)
 {
 	apptest::InstallPeer(kPeerSignature, B_SINGLE_LAUNCH);
+	// The first instance takes messages before its loop runs; the second
+	// launch comes in that time, and its arguments still come after
+	// ReadyToRun() (as on a busy machine, where the gap is by chance).
+	setenv("VX_PEER_RUN_DELAY_MS", "500", 1);
 	team_id first = Launch(kPeerSignature, {"first"});
 	team_id second = Launch(kPeerSignature, {"second", "run"},
 		B_ALREADY_RUNNING);

@@ -165,7 +165,7 @@ BApplication::_Init(const char* signature, status_t* error)
 	fInitStatus = B_OK;
 	fLaunching = true;
 	fRegistered = false;
-	fReadyToRunPosted = false;
+	fRunCalled = false;
 	fPulseRate = 0;
 	fPulseRunner = NULL;
 
@@ -190,7 +190,9 @@ BApplication::_Init(const char* signature, status_t* error)
 	LooperAccess::SetRunning(this, find_thread(NULL));
 
 	// What the launch brought comes first: the arguments, then the
-	// messages.
+	// messages, then ReadyToRun(). All are queued before the application
+	// registers, so nothing another program sends (a later launch's
+	// arguments, say) can come in between.
 	std::vector<std::string> argv = OwnArguments();
 	std::vector<BMessage> launchMessages;
 	TakeLaunchMessages(&launchMessages);
@@ -201,6 +203,7 @@ BApplication::_Init(const char* signature, status_t* error)
 	}
 	for (BMessage& message : launchMessages)
 		PostMessage(&message);
+	PostMessage(B_READY_TO_RUN);
 
 	AppRegistration registration;
 	registration.signature = fSignature;
@@ -296,14 +299,12 @@ BApplication::Run()
 {
 	if (fInitStatus != B_OK)
 		return fInitStatus;
-	if (fReadyToRunPosted) {
+	if (fRunCalled) {
 		fprintf(stderr, "BApplication::Run: already running\n");
 		return B_BAD_VALUE;
 	}
 	LooperAccess::SetRunning(this, find_thread(NULL));
-	// ReadyToRun() follows what the launch brought.
-	fReadyToRunPosted = true;
-	PostMessage(B_READY_TO_RUN);
+	fRunCalled = true;
 	if (fPulseRate > 0)
 		SetPulseRate(fPulseRate);
 
@@ -321,7 +322,7 @@ BApplication::Run()
 void
 BApplication::Quit()
 {
-	if (find_thread(NULL) == Thread() && fReadyToRunPosted) {
+	if (find_thread(NULL) == Thread() && fRunCalled) {
 		LooperAccess::SetTerminating(this);
 		return;
 	}
@@ -477,7 +478,7 @@ BApplication::SetPulseRate(bigtime_t rate)
 	fPulseRate = rate > 0 ? rate : 0;
 	delete fPulseRunner;
 	fPulseRunner = NULL;
-	if (fPulseRate > 0 && fReadyToRunPosted) {
+	if (fPulseRate > 0 && fRunCalled) {
 		BMessage pulse(B_PULSE);
 		fPulseRunner = new BMessageRunner(BMessenger(this), &pulse,
 			fPulseRate);

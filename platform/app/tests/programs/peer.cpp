@@ -3,6 +3,7 @@
 //
 //   signature  $VX_PEER_SIGNATURE, else "application/x-vnd.vornix-test-peer"
 //   start-up   sleeps $VX_PEER_DELAY_MS before making its application
+//              and $VX_PEER_RUN_DELAY_MS between making and running it
 //
 // Requests (each answered with a reply unless said otherwise):
 //   'evts'  "events": what happened so far, in order ("argv:<args>",
@@ -234,6 +235,9 @@ main()
 		: "application/x-vnd.vornix-test-peer");
 	if (app.InitCheck() != B_OK)
 		return 1;
+	const char* runDelay = getenv("VX_PEER_RUN_DELAY_MS");
+	if (runDelay != NULL)
+		snooze(atoll(runDelay) * 1000);
 	app.Run();
 	return 0;
 }
