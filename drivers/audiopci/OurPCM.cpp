@@ -207,6 +207,23 @@ CopyCaptured(pcm_dev* pcm, char*& destination, size_t& remaining,
 }
 
 
+// Whether the caller's bytes can be read. A late writer drops some of the
+// caller's data without copying it; a bad buffer is refused all the same.
+bool
+CallerBytesReadable(const char* source, size_t size)
+{
+	char bounce[kBounceSize];
+	while (size > 0) {
+		size_t n = size < kBounceSize ? size : kBounceSize;
+		if (user_memcpy(bounce, source, n) != B_OK)
+			return false;
+		source += n;
+		size -= n;
+	}
+	return true;
+}
+
+
 status_t
 ChangeHalfSize(pcm_dev* pcm, bool capture, size_t half)
 {
@@ -403,6 +420,7 @@ pcm_write(void* cookie, off_t position, const void* buffer, size_t* count)
 		char* destination = pcm->pbHalf + pcm->bytesInHalf;
 		size_t space = pcm->pbSize / 2 - pcm->bytesInHalf;
 		bigtime_t now = system_time();
+		const char* dropped = source;
 		if (now > deadline && halfDuration > 0) {
 			// Woken a whole half or more late: a half of data per half late
 			// is dropped, so what follows plays in time
@@ -410,6 +428,8 @@ pcm_write(void* cookie, off_t position, const void* buffer, size_t* count)
 				* (pcm->pbSize / 2);
 			if (remaining <= skip) {
 				UnlockOurHardware(pcm->card, state);
+				if (!CallerBytesReadable(source, remaining))
+					status = B_BAD_ADDRESS;
 				break;
 			}
 			remaining -= skip;
@@ -419,7 +439,8 @@ pcm_write(void* cookie, off_t position, const void* buffer, size_t* count)
 		pcm->bytesInHalf += n;
 		UnlockOurHardware(pcm->card, state);
 
-		if (user_memcpy(destination, source, n) != B_OK) {
+		if (!CallerBytesReadable(dropped, source - dropped)
+			|| user_memcpy(destination, source, n) != B_OK) {
 			status = B_BAD_ADDRESS;
 			break;
 		}

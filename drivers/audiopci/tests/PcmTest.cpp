@@ -8,6 +8,9 @@
 #include <cmath>
 #include <thread>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using namespace vxkernel;
 
 namespace {
@@ -122,6 +125,30 @@ protected:
 			}
 		}
 		return true;
+	}
+
+	// Writes with the boundary that wakes the writer served late: held for
+	// 150 ms from the writer's start (well within its 500 ms wait), at
+	// least three halves of 11.6 ms late however slowly the writer got to
+	// its wait.
+	status_t LateWrite(Device* pcm, const void* data, size_t size,
+		size_t* written)
+	{
+		std::atomic<bigtime_t> started{0};
+		std::atomic<bool> done{false};
+		status_t status = B_ERROR;
+		fChip->HoldInterrupts(true);
+		std::thread writer([&] {
+			started = system_time();
+			status = Write(pcm, data, size, written);
+			done = true;
+		});
+		EXPECT_TRUE(WaitUntil([&] { return started.load() != 0; }));
+		snooze_until(started.load() + 150000, B_SYSTEM_TIMEBASE);
+		fChip->HoldInterrupts(false);
+		EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+		writer.join();
+		return status;
 	}
 
 	void PlayTone(AudioPciChip::Kind kind);
@@ -359,28 +386,10 @@ TEST_F(PcmTest, LateWriterSkipsAHalfPerHalfLate)
 	ASSERT_NE(nullptr, pcm);
 	ASSERT_TRUE(WaitUntil([&] { return fChip->DacInterrupts() >= 2; }));
 
-	// The boundary that wakes the writer is served late
 	const size_t halves = 20;
 	std::vector<uint8> data(halves * kHalf, 0x44);
-	fChip->HoldInterrupts(true);
-	std::atomic<bigtime_t> started{0};
-	std::atomic<bool> done{false};
-	status_t status = B_ERROR;
 	size_t written = 0;
-	std::thread writer([&] {
-		started = system_time();
-		status = Write(pcm, data.data(), data.size(), &written);
-		done = true;
-	});
-	// Held for 150 ms from the writer's start (well within its 500 ms
-	// wait): at least three halves of 11.6 ms late however slowly the
-	// writer got to its wait
-	EXPECT_TRUE(WaitUntil([&] { return started.load() != 0; }));
-	snooze_until(started.load() + 150000, B_SYSTEM_TIMEBASE);
-	fChip->HoldInterrupts(false);
-	EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
-	writer.join();
-	EXPECT_EQ(B_OK, status);
+	EXPECT_EQ(B_OK, LateWrite(pcm, data.data(), data.size(), &written));
 	// Whole halves were dropped, at least three of them
 	EXPECT_EQ(0u, written % kHalf);
 	EXPECT_LE(written, (halves - 3) * kHalf);
@@ -535,6 +544,24 @@ TEST_F(PcmTest, CallersBadBuffersAreRefused)
 	EXPECT_EQ(B_BAD_ADDRESS, Write(pcm, (const void*)16, 256 * kHalf,
 		&count));
 	EXPECT_EQ(0u, count);
+	// A writer woken late (by three halves at least) drops what would play
+	// too late without copying it, and refuses a bad buffer all the same:
+	// one it drops whole, and one whose unreadable start (a page: two
+	// halves) it drops before copying the readable rest
+	ASSERT_TRUE(WaitUntil([&] { return fChip->DacInterrupts() >= 2; }));
+	EXPECT_EQ(B_BAD_ADDRESS, LateWrite(pcm, (const void*)16, 2 * kHalf,
+		&count));
+	EXPECT_EQ(0u, count);
+	const size_t holedSize = 64 * kHalf;
+	long pageSize = sysconf(_SC_PAGESIZE);
+	ASSERT_LE((size_t)pageSize, 2 * kHalf);
+	void* holed = mmap(NULL, holedSize, PROT_READ | PROT_WRITE,
+		MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+	ASSERT_NE(MAP_FAILED, holed);
+	ASSERT_EQ(0, mprotect(holed, pageSize, PROT_NONE));
+	EXPECT_EQ(B_BAD_ADDRESS, LateWrite(pcm, holed, holedSize, &count));
+	EXPECT_EQ(0u, count);
+	munmap(holed, holedSize);
 	// The device goes on serving good ones
 	std::vector<uint8> buffer(kHalf);
 	EXPECT_EQ(B_OK, Read(pcm, buffer.data(), kHalf, &count));
