@@ -53,15 +53,20 @@ private:
 };
 
 
+// Whether the thread is found waiting on the semaphore; the look gives up
+// early once the thread's wait is known to be over.
 bool
-WaitsOn(thread_id thread, sem_id sem)
+WaitsOn(thread_id thread, sem_id sem,
+	const std::function<bool()>& over = nullptr)
 {
-	for (bigtime_t end = system_time() + 1000000; system_time() < end;
+	for (bigtime_t end = system_time() + 20000000; system_time() < end;
 			snooze(500)) {
 		thread_info info;
 		if (get_thread_info(thread, &info) == B_OK
 			&& info.state == B_THREAD_WAITING && info.sem == sem)
 			return true;
+		if (over && over())
+			return false;
 	}
 	return false;
 }
@@ -218,15 +223,30 @@ TEST(SemaphoreTest, MultiUnitAcquireIsAllOrNothing)
 
 TEST(SemaphoreTest, TimedOutWaiterLetsThoseBehindIn)
 {
-	sem_id sem = create_sem(1, "AIR-throttler");
-	TestThread big("big", [&] {
-		return acquire_sem_etc(sem, 5, B_RELATIVE_TIMEOUT, 30000);
-	});
-	ASSERT_TRUE(WaitsOn(big.Id(), sem));
-	TestThread small("small", [&] { return acquire_sem(sem); });
-	EXPECT_EQ(big.Wait(), B_TIMED_OUT);
-	EXPECT_EQ(small.Wait(), B_OK);
-	delete_sem(sem);
+	// The small waiter must be seen queued behind the big one before the
+	// big one's time-out ends; on a busy machine that look can come late,
+	// so such an attempt is made again with a longer time-out.
+	bool seenBehind = false;
+	for (bigtime_t timeout = 30000; !seenBehind && timeout <= 8000000;
+			timeout *= 4) {
+		sem_id sem = create_sem(1, "AIR-throttler");
+		std::atomic<bool> bigDone{false};
+		TestThread big("big", [&] {
+			status_t status = acquire_sem_etc(sem, 5, B_RELATIVE_TIMEOUT,
+				timeout);
+			bigDone = true;
+			return status;
+		});
+		auto bigOver = [&] { return bigDone.load(); };
+		if (WaitsOn(big.Id(), sem, bigOver)) {
+			TestThread small("small", [&] { return acquire_sem(sem); });
+			seenBehind = WaitsOn(small.Id(), sem, bigOver) && !bigDone;
+			EXPECT_EQ(small.Wait(), B_OK);
+		}
+		EXPECT_EQ(big.Wait(), B_TIMED_OUT);
+		delete_sem(sem);
+	}
+	EXPECT_TRUE(seenBehind);
 }
 
 
