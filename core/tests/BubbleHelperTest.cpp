@@ -86,24 +86,30 @@ protected:
 		delete fApplication;
 	}
 
-	// The text of the bubble while it is shown, else "".
-	std::string Bubble()
+	// The text of the bubble while it is shown, else "", and its frame.
+	std::string Bubble(BRect* frame = NULL)
 	{
 		std::string text;
 		for (int32 i = 0; BWindow* window = fApplication->WindowAt(i); i++) {
 			if (!window->Lock())
 				continue;
 			LTextView* view = dynamic_cast<LTextView*>(window->ChildAt(0));
-			if (view != NULL && !window->IsHidden())
+			if (view != NULL && !window->IsHidden()) {
 				text = view->Text();
+				if (frame != NULL)
+					*frame = window->Frame();
+			}
 			window->Unlock();
 		}
 		return text;
 	}
 
-	bool WaitForBubble(const std::string& text, bigtime_t timeout = 3000000)
+	// The bound is far above the bubble's 0.7 s rest: the helper's thread
+	// may be slow to run on a busy machine.
+	bool WaitForBubble(const std::string& text, bigtime_t timeout = 20000000,
+		BRect* frame = NULL)
 	{
-		return WaitFor([&]() { return Bubble() == text; }, timeout);
+		return WaitFor([&]() { return Bubble(frame) == text; }, timeout);
 	}
 
 	// True when no bubble shows at any look during the whole time.
@@ -116,23 +122,6 @@ protected:
 			snooze(10000);
 		}
 		return true;
-	}
-
-	// The bubble window's frame while it is shown.
-	bool BubbleFrame(BRect* frame)
-	{
-		bool shown = false;
-		for (int32 i = 0; BWindow* window = fApplication->WindowAt(i); i++) {
-			if (!window->Lock())
-				continue;
-			if (dynamic_cast<LTextView*>(window->ChildAt(0)) != NULL
-				&& !window->IsHidden()) {
-				*frame = window->Frame();
-				shown = true;
-			}
-			window->Unlock();
-		}
-		return shown;
 	}
 
 	void MoveWindowTo(BPoint where)
@@ -309,14 +298,19 @@ TEST_F(BubbleHelperTest, TheBubbleStaysOnTheScreen)
 	};
 
 	LBubbleHelper helper;
-	helper.SetHelp(fOther, "A tip near the edges");
 	for (const PlaceCase& place : kCases) {
 		SCOPED_TRACE(place.name);
+		// The pointer rests away from the views while the window moves,
+		// and each place has a text of its own: a bubble of the place
+		// before cannot be taken for this one.
+		TestDisplay::MoveMouse(BPoint(5, 5));
+		ASSERT_TRUE(WaitForBubble(""));
+		std::string text = std::string("A tip near the edges: ") + place.name;
+		helper.SetHelp(fOther, text.c_str());
 		MoveWindowTo(place.window);
 		TestDisplay::MoveMouse(place.pointer);
-		ASSERT_TRUE(WaitForBubble("A tip near the edges"));
 		BRect frame;
-		ASSERT_TRUE(BubbleFrame(&frame));
+		ASSERT_TRUE(WaitForBubble(text, 20000000, &frame));
 
 		float top = place.pointer.y + 20;
 		if (place.above)
@@ -329,10 +323,6 @@ TEST_F(BubbleHelperTest, TheBubbleStaysOnTheScreen)
 		else
 			EXPECT_EQ(frame.left, place.pointer.x);
 		EXPECT_LE(frame.bottom, 599);
-
-		// Moving on takes it away before the next place.
-		TestDisplay::MoveMouse(place.pointer - BPoint(2, 2));
-		ASSERT_TRUE(WaitForBubble(""));
 	}
 }
 
