@@ -127,14 +127,16 @@ start_all(const std::vector<media_node>& nodes, const media_node& source)
 
 // Numbered frames, one per period from the start, each with its number
 // in the picture and arriving before its time (but not by much more than
-// the latency).
+// the latency). On its way a frame waits for its time in each node it
+// passes and for the port to the next one, and is drawn or decoded in
+// between: wakeUps waits, each of which can end as late as the probe saw
+// (and a thread taken off its processor while it draws loses about as
+// much).
 void
 check_frames(const std::vector<Frame>& frames, bigtime_t start,
-	bigtime_t period, bigtime_t latency, bigtime_t wakeUpDelay)
+	bigtime_t period, bigtime_t latency, bigtime_t wakeUpDelay, int wakeUps)
 {
-	// A frame passes through two threads (the producer's and the
-	// consumer's), each of which can wake that late.
-	const bigtime_t lateness = kSlack + 2 * wakeUpDelay;
+	const bigtime_t lateness = kSlack + wakeUps * wakeUpDelay;
 	ASSERT_FALSE(frames.empty());
 	EXPECT_EQ(0u, frames.front().sequence);
 	for (size_t i = 0; i < frames.size(); i++) {
@@ -149,6 +151,46 @@ check_frames(const std::vector<Frame>& frames, bigtime_t start,
 		EXPECT_LE(frame.arrival, frame.due + lateness);
 		EXPECT_GE(frame.arrival, frame.due - latency - kSlack);
 	}
+}
+
+
+// Waits until frames due up to the limit (in real time) had ample time to
+// come, then whether none due later came: what was sent before a stop or
+// switch-off may still arrive however late the machine runs, nothing made
+// after it.
+bool
+no_frame_due_after(VideoConsumer* consumer, bigtime_t limit)
+{
+	snooze_until(limit + 100000, B_SYSTEM_TIMEBASE);
+	for (const Frame& frame : consumer->Frames()) {
+		if (frame.due > limit) {
+			ADD_FAILURE() << "frame #" << frame.sequence << " due "
+				<< frame.due - limit << " us after the last allowed";
+			return false;
+		}
+	}
+	return true;
+}
+
+
+// Waits for count frames due after the given real time (bounded); returns
+// those.
+std::vector<Frame>
+frames_due_after(VideoConsumer* consumer, bigtime_t after, size_t count)
+{
+	std::vector<Frame> later;
+	bigtime_t deadline = system_time() + 20000000;
+	do {
+		later.clear();
+		for (const Frame& frame : consumer->Frames()) {
+			if (frame.due > after)
+				later.push_back(frame);
+		}
+		if (later.size() >= count)
+			break;
+		snooze(5000);
+	} while (system_time() < deadline);
+	return later;
 }
 
 
@@ -228,7 +270,8 @@ TEST_P(SourceToConsumer, DeliversNumberedFramesOnTimeUntilStopped)
 
 	ASSERT_TRUE(consumer->WaitForFrames(10));
 	std::vector<Frame> frames = consumer->Frames();
-	check_frames(frames, start, 10000, latency, probe.Stop());
+	// The producer's wait, the port and the consumer's wait
+	check_frames(frames, start, 10000, latency, probe.Stop(), 3);
 	for (const Frame& frame : frames) {
 		EXPECT_EQ((size_t)BPrivate::media::RowBytesFor(test.space, 64) * 48,
 			frame.sizeUsed);
@@ -239,12 +282,10 @@ TEST_P(SourceToConsumer, DeliversNumberedFramesOnTimeUntilStopped)
 
 	ASSERT_EQ(B_OK, media->StopNode(source, 0, true));
 	// Buffers sent before the stop may still be on their way to the
-	// consumer (it handles each at its performance time); after those,
-	// nothing more may come.
-	snooze(latency + 20000);
-	consumer->ClearFrames();
-	snooze(60000);
-	EXPECT_TRUE(consumer->Frames().empty());
+	// consumer (it handles each at its performance time); nothing made
+	// after it may come.
+	EXPECT_TRUE(no_frame_due_after(consumer, system_time() + latency
+		+ kSlack));
 
 	EXPECT_EQ(B_OK, media->Disconnect(source.node, output.source,
 		consumer->ID(), input.destination));
@@ -302,30 +343,35 @@ TEST(VideoOutputSwitch, ConsumerTurnsTheSourceOffAndOnAgain)
 	ASSERT_EQ(B_OK, media->Connect(output.source, input.destination, &format,
 		&output, &input));
 	ASSERT_TRUE(consumer->WaitForRequests(1));
-	start_all({ source, consumer->Node() }, source);
+	bigtime_t latency = 0;
+	ASSERT_EQ(B_OK, media->GetLatencyFor(source, &latency));
+	bigtime_t start = start_all({ source, consumer->Node() }, source);
 	ASSERT_TRUE(consumer->WaitForFrames(3));
 
-	// Off: answered through RequestCompleted, and no frame comes.
+	// Off: answered through RequestCompleted, and no frame made after it
+	// comes (those sent before may still be on their way).
 	ASSERT_EQ(B_OK, consumer->SwitchOutput(false));
 	ASSERT_TRUE(consumer->WaitForRequests(2));
-	media_request_info off = consumer->Requests()[1];
-	EXPECT_EQ(media_request_info::B_SET_OUTPUT_ENABLED, off.what);
-	EXPECT_EQ(B_OK, off.status);
-	EXPECT_EQ(output.source, off.source);
-	snooze(30000);
-	consumer->ClearFrames();
-	snooze(60000);
-	EXPECT_TRUE(consumer->Frames().empty());
+	bigtime_t off = system_time();
+	media_request_info offRequest = consumer->Requests()[1];
+	EXPECT_EQ(media_request_info::B_SET_OUTPUT_ENABLED, offRequest.what);
+	EXPECT_EQ(B_OK, offRequest.status);
+	EXPECT_EQ(output.source, offRequest.source);
+	EXPECT_TRUE(no_frame_due_after(consumer, off + latency + kSlack));
 
 	// On again: frames go on with the numbers of their times.
 	ASSERT_EQ(B_OK, consumer->SwitchOutput(true));
 	ASSERT_TRUE(consumer->WaitForRequests(3));
+	bigtime_t on = system_time();
 	EXPECT_EQ(B_OK, consumer->Requests()[2].status);
-	ASSERT_TRUE(consumer->WaitForFrames(3));
-	std::vector<Frame> frames = consumer->Frames();
+	std::vector<Frame> frames = frames_due_after(consumer, on, 3);
+	ASSERT_GE(frames.size(), 3u);
 	EXPECT_GT(frames.front().sequence, 8u);
-	for (const Frame& frame : frames)
+	for (const Frame& frame : frames) {
 		EXPECT_EQ((int32)frame.sequence, frame.counter);
+		EXPECT_EQ(start + (bigtime_t)frame.sequence * 10000,
+			frame.startTime);
+	}
 
 	EXPECT_EQ(B_OK, media->StopNode(source, 0, true));
 	EXPECT_EQ(B_OK, media->Disconnect(source.node, output.source,
@@ -434,7 +480,9 @@ TEST(VideoDecoderChain, EncodedSourceReachesTheConsumerThroughTheDecoder)
 	bigtime_t start = start_all({ source, decoder, consumer->Node() }, source);
 	ASSERT_TRUE(consumer->WaitForFrames(8));
 	// Decoded, scaled to the consumer's size, and numbered as made.
-	check_frames(consumer->Frames(), start, 10000, latency, probe.Stop());
+	// The producer's wait, the port, the decoder's wait, the port and the
+	// consumer's wait
+	check_frames(consumer->Frames(), start, 10000, latency, probe.Stop(), 5);
 
 	EXPECT_EQ(B_OK, media->StopNode(source, 0, true));
 	EXPECT_EQ(B_OK, media->Disconnect(source.node, encoded.source,
