@@ -86,17 +86,20 @@ Spawn(const std::vector<std::string>& arguments,
 
 
 std::vector<std::string>
-Environment(const std::string& display)
+Environment(const std::string& display, bool rootCache = false)
 {
 	std::vector<std::string> environment;
 	for (char** variable = environ; *variable != NULL; variable++) {
 		if (strncmp(*variable, "VORNIX_HEADLESS=", 16) == 0
-			|| strncmp(*variable, "DISPLAY=", 8) == 0) {
+			|| strncmp(*variable, "DISPLAY=", 8) == 0
+			|| strncmp(*variable, "VORNIX_ROOT_CACHE=", 18) == 0) {
 			continue;
 		}
 		environment.push_back(*variable);
 	}
 	environment.push_back("DISPLAY=" + display);
+	if (rootCache)
+		environment.push_back(vxtest::RootCacheVariable());
 	return environment;
 }
 
@@ -268,14 +271,42 @@ ScreenshotPath(const char* name)
 }
 
 
-// The run command on a display, its output in the root, in a process
-// group of its own; the group is ended when the object goes.
+// A temporary folder of the host's, removed with the object.
+class HostFolder {
+public:
+	HostFolder()
+	{
+		const char* base = getenv("TMPDIR");
+		std::string pattern = std::string(base != NULL && *base != '\0'
+			? base : "/tmp") + "/vornix-output-XXXXXX";
+		if (mkdtemp(pattern.data()) != NULL)
+			fPath = pattern;
+	}
+
+	~HostFolder()
+	{
+		std::error_code error;
+		if (!fPath.empty())
+			std::filesystem::remove_all(fPath, error);
+	}
+
+	const std::string& Path() const { return fPath; }
+
+private:
+	std::string fPath;
+};
+
+
+// The run command on a display, in a process group of its own; the group
+// is ended when the object goes. Its output is kept outside the root, so
+// that a fresh root is one of folders only, which the command makes as a
+// copy of the build's cached root.
 class RunningCommand {
 public:
 	RunningCommand(vxtest::TempRoot& root, const std::string& display,
 		const char* user, const char* password)
 		:
-		fOutput(root.HostPath("/boot/var/tmp/run-vornix.out"))
+		fOutput(fOutputFolder.Path() + "/run-vornix.out")
 	{
 		int outputFile = open(fOutput.c_str(),
 			O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -290,8 +321,8 @@ public:
 			arguments.push_back(user);
 		}
 		arguments.push_back(root.Path());
-		fPid = Spawn(arguments, Environment(display), input[0], outputFile,
-			true);
+		fPid = Spawn(arguments, Environment(display, true), input[0],
+			outputFile, true);
 		close(input[0]);
 		close(outputFile);
 		if (password != NULL) {
@@ -344,6 +375,7 @@ public:
 	}
 
 private:
+	HostFolder fOutputFolder;
 	std::string fOutput;
 	pid_t fPid = -1;
 };

@@ -6,11 +6,16 @@
 
 #include "StorageTestSupport.h"
 
+#include <Command.h>
+#include <InstalledBuild.h>
+
 #include <stdlib.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace storagetest;
@@ -246,6 +251,88 @@ TEST_F(RootPathTest, MakeRootScriptLaysOutTheRoot)
 		EXPECT_EQ(0, stat(host.c_str(), &st)) << folder << " (test root)";
 	}
 	std::filesystem::remove_all(pattern);
+}
+
+
+// Fresh roots made through the root cache of a small build tree of our
+// own: a copy is what the install makes (files, attributes, a link to a
+// file from elsewhere), the install runs again once something it reads
+// changed, and a root that holds files already is installed into as
+// without the cache.
+TEST_F(RootPathTest, MakeRootCopiesTheCachedInstallUntilItsInputsChange)
+{
+	char pattern[] = "/tmp/vornix-cache-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	std::string work = pattern;
+	std::string project = work + "/project";
+	std::filesystem::create_directories(project);
+	vxtest::WriteHostFile(work + "/outside.bin", "from elsewhere");
+	vxtest::WriteHostFile(project + "/data.txt", "first");
+	vxtest::WriteHostFile(project + "/CMakeLists.txt",
+		"cmake_minimum_required(VERSION 3.25)\n"
+		"project(Tiny NONE)\n"
+		"install(FILES data.txt DESTINATION boot/beos/etc)\n"
+		"install(CODE \"\n"
+		"  set(etc \\${CMAKE_INSTALL_PREFIX}/boot/beos/etc)\n"
+		"  execute_process(COMMAND setfattr -n user.made -v yes\n"
+		"    \\${etc}/data.txt)\n"
+		"  file(CREATE_LINK " + work + "/outside.bin \\${etc}/linked.bin)\n"
+		"  file(APPEND " + work + "/installs \\\"install\\n\\\")\n"
+		"\")\n");
+	std::string output;
+	ASSERT_TRUE(vxtest::RunCommand({"cmake", "-S", project, "-B",
+		work + "/build"}, {}, &output)) << output;
+
+	auto make = [&](const std::string& root) {
+		std::string output;
+		EXPECT_TRUE(vxtest::RunCommand({"bash", std::string(VX_SOURCE_DIR)
+			+ "/scripts/make-root", "--build", work + "/build", root},
+			{"VORNIX_ROOT_CACHE=" + work + "/cache"}, &output)) << output;
+	};
+	auto installs = [&] {
+		std::string log = ReadHost(work + "/installs");
+		return std::count(log.begin(), log.end(), '\n');
+	};
+	auto check = [&](const std::string& root, const char* data) {
+		std::string etc = root + "/boot/beos/etc";
+		EXPECT_EQ(data, ReadHost(etc + "/data.txt"));
+		char value[8] = {};
+		EXPECT_EQ(3, getxattr((etc + "/data.txt").c_str(), "user.made",
+			value, sizeof(value)));
+		EXPECT_STREQ("yes", value);
+		struct stat linked, outside;
+		ASSERT_EQ(0, stat((etc + "/linked.bin").c_str(), &linked));
+		ASSERT_EQ(0, stat((work + "/outside.bin").c_str(), &outside));
+		EXPECT_EQ(outside.st_ino, linked.st_ino);
+		struct stat folder;
+		EXPECT_EQ(0, stat((root + "/boot/home/config/settings").c_str(),
+			&folder));
+	};
+
+	make(work + "/one");
+	EXPECT_EQ(1, installs());
+	check(work + "/one", "first");
+	// Copied: the install does not run again.
+	make(work + "/two");
+	EXPECT_EQ(1, installs());
+	check(work + "/two", "first");
+
+	// A file the install reads changed (its size and time).
+	vxtest::WriteHostFile(project + "/data.txt", "second one");
+	make(work + "/three");
+	EXPECT_EQ(2, installs());
+	check(work + "/three", "second one");
+	check(work + "/two", "first");
+
+	// A root with a file in it is installed into.
+	std::filesystem::create_directories(work + "/four/boot/var/tmp");
+	vxtest::WriteHostFile(work + "/four/boot/var/tmp/note", "mine");
+	make(work + "/four");
+	EXPECT_EQ(3, installs());
+	check(work + "/four", "second one");
+	EXPECT_EQ("mine", ReadHost(work + "/four/boot/var/tmp/note"));
+
+	std::filesystem::remove_all(work);
 }
 
 }	// namespace

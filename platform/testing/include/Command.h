@@ -33,8 +33,14 @@ bool RunCommand(const std::vector<std::string>& arguments,
 
 // Makes a system root at a Linux path with scripts/make-root from the build
 // tree named by VORNIX_BUILD_DIR (the folder layout and everything the
-// build installs). The script's output goes to output.
+// build installs). The script's output goes to output. A root of folders
+// only is copied from the build's root cache (RootCacheVariable()).
 bool MakeRoot(const std::string& root, std::string* output);
+
+// "VORNIX_ROOT_CACHE=<build tree>/test-roots": scripts/make-root (also as
+// scripts/run-vornix runs it) then makes a fresh root as a copy of one
+// made there by the same install, made again when the build changed.
+std::string RootCacheVariable();
 
 }
 

@@ -125,7 +125,17 @@ MakeRoot(const std::string& root, std::string* output)
 		return false;
 	}
 	return RunCommand({"bash", std::string(VX_SOURCE_DIR)
-		+ "/scripts/make-root", "--build", build, root}, {}, output);
+		+ "/scripts/make-root", "--build", build, root},
+		{RootCacheVariable()}, output);
+}
+
+
+std::string
+RootCacheVariable()
+{
+	const char* build = getenv("VORNIX_BUILD_DIR");
+	return std::string("VORNIX_ROOT_CACHE=") + (build != NULL ? build : ".")
+		+ "/test-roots";
 }
 
 }
