@@ -33,6 +33,9 @@ const int32 kHistory = 20;
 // A new listener starts this many seconds (× 256 bytes per kbit/s) behind.
 const int64 kStartBehind = 256;
 const bigtime_t kMaxInterval = 1000000;
+// A first rate measured over a burst that was already waiting can be
+// enormous; a pass never comes sooner than this.
+const bigtime_t kMinInterval = 1000;
 
 struct RateRecord {
 	bigtime_t	time;
@@ -93,8 +96,8 @@ EncoderWrapper::BufferLooper()
 		double factor = 1.2 - fill / 2.5;
 		bigtime_t interval = kMaxInterval;
 		if (byteRate > 0) {
-			interval = std::min(kMaxInterval,
-				(bigtime_t)(1400000000.0 / byteRate * factor));
+			interval = std::max(kMinInterval, std::min(kMaxInterval,
+				(bigtime_t)(1400000000.0 / byteRate * factor)));
 		}
 		wakeUp += interval;
 

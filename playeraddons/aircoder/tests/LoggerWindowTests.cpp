@@ -258,6 +258,9 @@ TEST_F(LoggerWindowTest, ClientRowsDisconnectAndRestart)
 	Client first(server.Port());
 	first.Send(kStreamRequest);
 	ASSERT_NE("", first.ReadHeader());
+	// The answer goes out before the row is made: the rows keep the order
+	// of the connections only if the second comes after the first's row
+	ASSERT_TRUE(WaitFor([&] { return CountRows(window) == 1; }));
 	Client second(server.Port());
 	second.Send("GET / HTTP/1.0\r\n\r\n");
 	ASSERT_NE("", second.ReadHeader());
