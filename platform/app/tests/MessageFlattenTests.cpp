@@ -351,3 +351,71 @@ TEST(MessageFlatten, AReadMessageChangesAndCopiesLikeABuiltOne)
 	ASSERT_EQ(copy.FindString("string", 1, &second), B_OK);
 	EXPECT_STREQ(second, "longer than before");
 }
+
+
+// Names short enough to be kept with their field and longer ones, in a
+// message with enough fields to be looked up through its index: a read
+// message renames, grows and looks them up as a built one does, values
+// added again from the field itself come out whole, and a copy keeps its
+// names when the original goes.
+TEST(MessageFlatten, NamesOfEveryLengthLiveThroughRenamesAndCopies)
+{
+	const std::string names[] = {"a", std::string(15, 'b'),
+		std::string(16, 'c'), std::string(40, 'd')};
+	BMessage built('name');
+	for (const std::string& name : names)
+		ASSERT_EQ(built.AddString(name.c_str(), name.c_str()), B_OK);
+	for (int i = 0; i < 30; i++)
+		ASSERT_EQ(built.AddInt32(("n" + std::to_string(i)).c_str(), i), B_OK);
+	std::vector<char> flat = Flatten(built);
+	BMessage* read = new BMessage;
+	ASSERT_EQ(read->Unflatten(flat.data(), flat.size()), B_OK);
+
+	const std::string longer(33, 'e');
+	for (BMessage* message : {&built, read}) {
+		SCOPED_TRACE(message == read ? "read" : "built");
+		// Short to long, long to short, and onto a name that gives way.
+		ASSERT_EQ(message->Rename("a", longer.c_str()), B_OK);
+		ASSERT_EQ(message->Rename(names[3].c_str(), "d"), B_OK);
+		ASSERT_EQ(message->Rename(names[2].c_str(), "n5"), B_OK);
+		// A value added again from where the field keeps it, until its
+		// buffer has to grow.
+		for (int i = 0; i < 20; i++) {
+			const void* data;
+			ssize_t size;
+			ASSERT_EQ(message->FindData(names[1].c_str(), B_STRING_TYPE, i,
+				&data, &size), B_OK);
+			ASSERT_EQ(message->AddData(names[1].c_str(), B_STRING_TYPE, data,
+				size, false), B_OK);
+		}
+		for (int i = 30; i < 60; i++) {
+			ASSERT_EQ(message->AddInt32(("n" + std::to_string(i)).c_str(), i),
+				B_OK);
+		}
+	}
+	EXPECT_EQ(Flatten(*read), Flatten(built));
+
+	BMessage copy(*read);
+	delete read;
+	EXPECT_EQ(Flatten(copy), Flatten(built));
+	const char* text;
+	ASSERT_EQ(copy.FindString(longer.c_str(), &text), B_OK);
+	EXPECT_STREQ(text, "a");
+	ASSERT_EQ(copy.FindString("d", &text), B_OK);
+	EXPECT_EQ(std::string(text), names[3]);
+	ASSERT_EQ(copy.FindString("n5", &text), B_OK);
+	EXPECT_EQ(std::string(text), names[2]);
+	ASSERT_EQ(copy.FindString(names[1].c_str(), 20, &text), B_OK);
+	EXPECT_EQ(std::string(text), names[1]);
+	EXPECT_FALSE(copy.HasData("a", B_ANY_TYPE));
+	for (int i = 0; i < 60; i++) {
+		std::string name = "n" + std::to_string(i);
+		EXPECT_EQ(copy.HasInt32(name.c_str()), i != 5) << name;
+	}
+	for (int32 i = 0; i < copy.CountNames(B_ANY_TYPE); i++) {
+		char* name;
+		ASSERT_EQ(copy.GetInfo(B_ANY_TYPE, i, &name, NULL, (int32*)NULL),
+			B_OK);
+		EXPECT_TRUE(copy.HasData(name, B_ANY_TYPE)) << name;
+	}
+}

@@ -84,7 +84,7 @@ BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
 		if (seen++ != index)
 			continue;
 		if (nameFound != NULL)
-			*nameFound = const_cast<char*>(field.Name().c_str());
+			*nameFound = const_cast<char*>(field.Name());
 		if (typeFound != NULL)
 			*typeFound = field.Type();
 		if (countFound != NULL)
@@ -209,6 +209,7 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 		MessageField* field = fData->Find(name);
 		if (field == NULL) {
 			field = fData->Add(name, strlen(name), type, isFixedSize);
+			// Only a hint: adding finds room of its own when this fails.
 			if (numItems > 1)
 				field->Reserve(numItems, (size_t)numItems * numBytes);
 		} else {
@@ -386,11 +387,10 @@ BMessage::RemoveData(const char* name, int32 index)
 	MessageField& field = fData->fields[i];
 	if (index < 0 || index >= field.CountItems())
 		return B_BAD_INDEX;
+	if (field.CountItems() > 1)
+		return field.RemoveItem(index);
 	try {
-		if (field.CountItems() == 1)
-			fData->Remove(i);
-		else
-			field.RemoveItem(index);
+		fData->Remove(i);
 	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
 	}

@@ -52,8 +52,9 @@ MessageData::IndexOf(const char* name) const
 		auto found = index.find(name);
 		return found == index.end() ? -1 : found->second;
 	}
+	size_t length = strlen(name);
 	for (size_t i = 0; i < fields.size(); i++) {
-		if (fields[i].Name() == name)
+		if (fields[i].HasName(name, length))
 			return (int32)i;
 	}
 	return -1;
@@ -80,11 +81,17 @@ MessageField*
 MessageData::Add(const char* name, size_t length, type_code type,
 	bool fixedSize)
 {
+	// Short names live in the field records, which move when the table
+	// grows.
+	bool moves = fields.size() == fields.capacity();
 	fields.emplace_back(name, length, type, fixedSize);
-	if (indexed)
-		index.emplace(fields.back().Name(), (int32)fields.size() - 1);
-	else if (fields.size() > kIndexThreshold)
+	if (moves || (!indexed && fields.size() > kIndexThreshold))
 		RebuildIndex();
+	else if (indexed) {
+		const MessageField& field = fields.back();
+		index.emplace(std::string_view(field.Name(), field.NameLength()),
+			(int32)fields.size() - 1);
+	}
 	return &fields.back();
 }
 
@@ -105,8 +112,10 @@ MessageData::RebuildIndex()
 	if (!indexed)
 		return;
 	index.reserve(fields.size());
-	for (size_t i = 0; i < fields.size(); i++)
-		index.emplace(fields[i].Name(), (int32)i);
+	for (size_t i = 0; i < fields.size(); i++) {
+		index.emplace(std::string_view(fields[i].Name(),
+			fields[i].NameLength()), (int32)i);
+	}
 }
 
 

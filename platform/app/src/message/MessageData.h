@@ -7,7 +7,7 @@
 #include <Messenger.h>
 
 #include <memory>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,8 +48,9 @@ struct MessageData {
 	// declared before the fields so that it goes after them.
 	std::unique_ptr<uint64[]>	store;
 	std::vector<MessageField>	fields;
-	// Name lookup for messages with many fields.
-	std::unordered_map<std::string, int32> index;
+	// Name lookup for messages with many fields; its keys are the fields'
+	// names, so it is rebuilt whenever a name or the field records move.
+	std::unordered_map<std::string_view, int32> index;
 	bool						indexed = false;
 
 	int32						currentSpecifier = -1;

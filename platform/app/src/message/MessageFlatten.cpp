@@ -100,57 +100,60 @@ SameBytes(const uint8* a, const uint8* b, size_t size)
 }
 
 
+// A name's length and first bytes: tells most names apart without
+// comparing them.
 inline uint64
 NameKey(const uint8* name, uint32 length)
 {
-	uint64 key = (uint64)length << 32;
-	for (uint32 i = 0; i < length && i < 4; i++)
-		key |= (uint64)name[i] << (8 * i);
-	return key;
+	uint32 head = 0;
+	if (length >= 4)
+		memcpy(&head, name, 4);
+	else {
+		for (uint32 i = 0; i < length; i++)
+			head |= (uint32)name[i] << (8 * i);
+	}
+	return (uint64)length << 32 | head;
 }
 
 
+// Whether an 8-byte word has a zero byte.
+inline bool
+WordHasZero(uint64 word)
+{
+	return ((word - 0x0101010101010101ULL) & ~word
+		& 0x8080808080808080ULL) != 0;
+}
+
+
+// Names are short: searched a word at a time, without a call.
 inline bool
 HasNul(const uint8* bytes, size_t size)
 {
+	uint64 word;
+	if (size >= 8) {
+		size_t i = 0;
+		for (; i + 8 <= size; i += 8) {
+			memcpy(&word, bytes + i, 8);
+			if (WordHasZero(word))
+				return true;
+		}
+		if (i == size)
+			return false;
+		memcpy(&word, bytes + size - 8, 8);
+		return WordHasZero(word);
+	}
+	if (size >= 4) {
+		uint32 low, high;
+		memcpy(&low, bytes, 4);
+		memcpy(&high, bytes + size - 4, 4);
+		return WordHasZero((uint64)high << 32 | low);
+	}
 	for (size_t i = 0; i < size; i++) {
 		if (bytes[i] == '\0')
 			return true;
 	}
 	return false;
 }
-
-
-class Reader {
-public:
-	Reader(const uint8* data, size_t size)
-		: fData(data), fSize(size), fPosition(0) {}
-
-	size_t Remaining() const { return fSize - fPosition; }
-
-	bool Take(size_t count, const uint8** bytes)
-	{
-		if (count > Remaining())
-			return false;
-		*bytes = fData + fPosition;
-		fPosition += count;
-		return true;
-	}
-
-	bool Read32(uint32* value)
-	{
-		const uint8* bytes;
-		if (!Take(4, &bytes))
-			return false;
-		*value = GetLE32(bytes);
-		return true;
-	}
-
-private:
-	const uint8*	fData;
-	size_t			fSize;
-	size_t			fPosition;
-};
 
 
 bool
@@ -264,29 +267,41 @@ WalkFlattenedMessage(const uint8* data, size_t size, int depth,
 
 	std::unordered_set<std::string_view> names;
 	// Filled as the fields come: left uninitialised, the array costs
-	// nothing on the way in. A name's key (its length and first bytes)
-	// tells most names apart without comparing them.
+	// nothing on the way in.
 	struct { uint64 key; const uint8* name; } smallNames[kSmallFieldCount];
-	Reader reader(data + kFlatHeaderSize, size - kFlatHeaderSize);
+	uint64 seenKeys = 0;
+	const uint8* at = data + kFlatHeaderSize;
+	const uint8* const limit = data + size;
 	for (uint32 i = 0; i < fieldCount; i++) {
-		uint32 type, fieldFlags, count, nameLength;
-		const uint8* name;
-		if (!reader.Read32(&type) || !reader.Read32(&fieldFlags)
-			|| !reader.Read32(&count) || !reader.Read32(&nameLength)
-			|| !reader.Take(nameLength, &name))
+		if ((size_t)(limit - at) < kFieldHeaderSize)
 			return B_BAD_VALUE;
+		type_code type = GetLE32(at);
+		uint32 fieldFlags = GetLE32(at + 4);
+		uint32 count = GetLE32(at + 8);
+		uint32 nameLength = GetLE32(at + 12);
+		at += kFieldHeaderSize;
+		if (nameLength > (size_t)(limit - at))
+			return B_BAD_VALUE;
+		const uint8* name = at;
+		at += nameLength;
 		if ((fieldFlags & ~kFixedSizeFlag) != 0 || count == 0
 			|| HasNul(name, nameLength))
 			return B_BAD_VALUE;
 
 		// Names are unique: few are compared one by one, many through a set.
+		// A bit per key hash tells most new names from all seen before
+		// without comparing.
 		if (fieldCount <= kSmallFieldCount) {
 			uint64 key = NameKey(name, nameLength);
-			for (uint32 k = 0; k < i; k++) {
-				if (smallNames[k].key == key
-					&& SameBytes(smallNames[k].name, name, nameLength))
-					return B_BAD_VALUE;
+			uint64 bit = (uint64)1 << ((key * 0x9e3779b97f4a7c15ULL) >> 58);
+			if ((seenKeys & bit) != 0) {
+				for (uint32 k = 0; k < i; k++) {
+					if (smallNames[k].key == key
+						&& SameBytes(smallNames[k].name, name, nameLength))
+						return B_BAD_VALUE;
+				}
 			}
+			seenKeys |= bit;
 			smallNames[i] = {key, name};
 		} else if (!names.insert(std::string_view((const char*)name,
 				nameLength)).second)
@@ -294,62 +309,98 @@ WalkFlattenedMessage(const uint8* data, size_t size, int depth,
 
 		bool fixedSize = (fieldFlags & kFixedSizeFlag) != 0;
 		uint32 itemSize = 0;
+		// Values of the kits' numeric types are checked by their size
+		// alone: in a fixed-size field, once for all.
+		bool checkEach = true;
+		// Bytes of the field's values laid out, padding included; at most
+		// this many.
+		size_t dataNeeded;
 		if (fixedSize) {
-			if (!reader.Read32(&itemSize))
+			if ((size_t)(limit - at) < 4)
 				return B_BAD_VALUE;
+			itemSize = GetLE32(at);
+			at += 4;
 			if (itemSize == 0 ? count > size
-					: (uint64)count * itemSize > reader.Remaining())
+					: (uint64)count * itemSize > (size_t)(limit - at))
 				return B_BAD_VALUE;
-		} else if (count > reader.Remaining() / 4)
-			return B_BAD_VALUE;
+			if (KnownTypeSize(type) != 0) {
+				if (!ValueIsValid(type, at, itemSize, depth))
+					return B_BAD_VALUE;
+				checkEach = false;
+			}
+			dataNeeded = (size_t)(count - 1)
+				* MessageField::AlignUp(itemSize) + itemSize;
+		} else {
+			if (count > (size_t)(limit - at) / 4)
+				return B_BAD_VALUE;
+			// Each value has its size before it.
+			dataNeeded = (size_t)(limit - at) - 4 * (size_t)count
+				+ 7 * (size_t)count;
+		}
 
-		// The places of the field's values, then the values.
+		// The name (terminated), the places of the field's values, then
+		// the values.
+		size_t nameOffset = 0;
 		size_t itemsOffset = 0;
 		size_t dataOffset = 0;
+		uint8* bytes = NULL;
 		if (store) {
+			nameOffset = store->Take(nameLength + 1);
 			itemsOffset = store->Take((size_t)count
 				* sizeof(MessageField::Item));
 			dataOffset = store->Take(0);
+			store->Reserve(dataOffset + dataNeeded);
+			bytes = store->Bytes();
+			CopyValue(bytes + nameOffset, name, nameLength);
+			bytes[nameOffset + nameLength] = '\0';
 		}
 		size_t end = 0;
 		size_t fieldSize = 0;
 		for (uint32 j = 0; j < count; j++) {
 			uint32 valueSize = itemSize;
-			if (!fixedSize && !reader.Read32(&valueSize))
-				return B_BAD_VALUE;
-			const uint8* value;
-			if (!reader.Take(valueSize, &value)
-				|| !ValueIsValid(type, value, valueSize, depth))
+			if (!fixedSize) {
+				if ((size_t)(limit - at) < 4)
+					return B_BAD_VALUE;
+				valueSize = GetLE32(at);
+				at += 4;
+				if (valueSize > (size_t)(limit - at))
+					return B_BAD_VALUE;
+			}
+			const uint8* value = at;
+			at += valueSize;
+			if (type == B_STRING_TYPE) {
+				if (valueSize == 0 || value[valueSize - 1] != '\0')
+					return B_BAD_VALUE;
+			} else if (checkEach
+				&& !ValueIsValid(type, value, valueSize, depth))
 				return B_BAD_VALUE;
 			size_t offset = MessageField::AlignUp(end);
-			end = offset + valueSize;
-			fieldSize += valueSize;
 			// Offsets are kept in 32 bits, as for a field built value by
 			// value.
-			if (end > kMaxFieldData)
+			if (offset + valueSize > kMaxFieldData)
 				return B_NO_MEMORY;
-			if (store) {
-				store->Reserve(dataOffset + end);
-				uint8* bytes = store->Bytes();
+			if (bytes != NULL) {
 				CopyValue(bytes + dataOffset + offset, value, valueSize);
 				MessageField::Item item = {(uint32)offset, valueSize};
 				memcpy(bytes + itemsOffset + j * sizeof(item), &item,
 					sizeof(item));
 			}
+			end = offset + valueSize;
+			fieldSize += valueSize;
 		}
 		if (store) {
 			store->Take(end);
-			MessageField* field = into->Add((const char*)name, nameLength,
-				type, fixedSize);
-			field->LendAt(dataOffset, itemsOffset, count, fieldSize);
+			into->fields.emplace_back(type, fixedSize, nameOffset,
+				nameLength, itemsOffset, count, dataOffset, end, fieldSize);
 		}
 	}
-	if (reader.Remaining() != 0)
+	if (at != limit)
 		return B_BAD_VALUE;
 	if (store) {
 		into->store = store->Release();
 		for (MessageField& field : into->fields)
 			field.Rebase((uint8*)into->store.get());
+		into->RebuildIndex();
 	}
 	return B_OK;
 }
@@ -382,7 +433,7 @@ BMessage::FlattenedSize() const
 {
 	size_t size = kFlatHeaderSize;
 	for (const MessageField& field : fData->fields) {
-		size += kFieldHeaderSize + field.Name().size();
+		size += kFieldHeaderSize + field.NameLength();
 		if (field.IsFixedSize())
 			size += 4 + field.DataSize();
 		else
@@ -421,10 +472,10 @@ BMessage::Flatten(char* buffer, ssize_t bufferSize) const
 		PutLE32(out, field.Type());
 		PutLE32(out + 4, field.IsFixedSize() ? kFixedSizeFlag : 0);
 		PutLE32(out + 8, (uint32)count);
-		PutLE32(out + 12, (uint32)field.Name().size());
-		CopyValue(out + 16, (const uint8*)field.Name().data(),
-			field.Name().size());
-		out += kFieldHeaderSize + field.Name().size();
+		size_t nameLength = field.NameLength();
+		PutLE32(out + 12, (uint32)nameLength);
+		CopyValue(out + 16, (const uint8*)field.Name(), nameLength);
+		out += kFieldHeaderSize + nameLength;
 		const MessageField::Item* items = field.Items();
 		const uint8* values = field.Values();
 		if (field.IsFixedSize()) {

@@ -123,10 +123,10 @@ PrintMessage(const BMessage& message, int depth)
 	for (const MessageField& field : data.fields) {
 		FormatCode(field.Type(), code);
 		for (int32 i = 0; i < field.CountItems(); i++) {
-			size_t size;
+			size_t size = 0;
 			const uint8* value = (const uint8*)field.ItemAt(i, &size);
 			printf("%*s\"%s\" %s [%" PRId32 "] ", 2 * (depth + 1), "",
-				field.Name().c_str(), code, i);
+				field.Name(), code, i);
 			PrintValue(field.Type(), value, size, depth);
 		}
 	}
