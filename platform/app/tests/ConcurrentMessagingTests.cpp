@@ -1,7 +1,7 @@
 // Messages between programs under load: several threads waiting for
 // replies on one connection at once, replies out of order and late, order
-// between messages that wait and messages that do not, a peer that dies
-// under waiting senders, and a flood for a looper that is busy.
+// between messages that wait and messages that do not, a peer that dies or
+// quits under waiting senders, and a flood for a looper that is busy.
 #include <gtest/gtest.h>
 
 #include <AppDefs.h>
@@ -203,6 +203,32 @@ TEST_F(ConcurrentMessaging, PeerDeathAnswersEveryWaitingSender)
 
 	BMessage reply;
 	EXPECT_NE(fMessenger.SendMessage('echo', &reply), B_OK);
+}
+
+
+// A peer whose looper quits with requests still queued answers each
+// waiting sender with B_NO_REPLY.
+TEST_F(ConcurrentMessaging, LooperQuittingUnderWaitingSendersAnswersEach)
+{
+	BMessage quit('quit');
+	quit.AddInt32("delay", 300);
+	ASSERT_EQ(fMessenger.SendMessage(&quit, (BHandler*)NULL), B_OK);
+
+	// Queued behind 'quit' (sent after it on the same connection).
+	const int kSenders = 3;
+	std::vector<std::function<void()>> work;
+	for (int i = 0; i < kSenders; i++) {
+		BMessenger target = fMessenger;
+		work.push_back([target] {
+			BMessage echo('echo');
+			BMessage reply;
+			EXPECT_EQ(target.SendMessage(&echo, &reply, B_INFINITE_TIMEOUT,
+				30000000), B_OK);
+			EXPECT_EQ(reply.what, (uint32)B_NO_REPLY);
+		});
+	}
+	RunTogether(work);
+	EXPECT_TRUE(apptest::WaitForExit(fPeer, 10000000));
 }
 
 

@@ -17,6 +17,8 @@
 //   'spam'  "count" answers of "size" bytes each ("n" counting from 0),
 //           each sent with a time-out of "timeout" ms, then 'done' with
 //           the number of them that failed in "failed"
+//   'quit'  after "delay" ms, quits at once: what is queued behind it is
+//           never handled (not answered)
 //   'info'  "team", "launching"
 //   'watc'  StartWatching(be_app_messenger, launches and quits)
 //   'bcst'  broadcasts 'GFLC' to every application
@@ -138,6 +140,14 @@ public:
 			case 'spam':
 				_Spam(message);
 				break;
+			case 'quit':
+			{
+				int32 delay = 0;
+				message->FindInt32("delay", &delay);
+				snooze((bigtime_t)delay * 1000);
+				Quit();
+				break;
+			}
 			case 'info':
 			{
 				BMessage reply(B_REPLY);
