@@ -471,7 +471,12 @@ Measure(benchmark::State& state, const char* name, Child& server,
 	Result result;
 	Clock::time_point end = Clock::now() + std::chrono::seconds(kLadderTime);
 	int failed = 0;
+	// AIRCODER_BENCH_FROM=<count> starts the ladder higher, to look at one
+	// step (with perf, say) without climbing to it
+	const char* from = getenv("AIRCODER_BENCH_FROM");
 	for (int count : kLadder) {
+		if (from != NULL && count < atoi(from))
+			continue;
 		if (Clock::now() >= end) {
 			printf("%s: the ladder's time is up before %d listeners\n", name,
 				count);
@@ -591,7 +596,11 @@ AircoderListeners(benchmark::State& state)
 		command += (command.empty() ? "" : " ") + word;
 	unsigned short port = FreePort();
 	Child server;
-	if (!server.Start({AIRCODER_BENCH_SERVER, std::to_string(port),
+	// AIRCODER_BENCH_SERVER=<program> runs another build of the server
+	const char* program = getenv("AIRCODER_BENCH_SERVER");
+	if (program == NULL)
+		program = AIRCODER_BENCH_SERVER;
+	if (!server.Start({program, std::to_string(port),
 			std::to_string(kClientLimit), command}, true)) {
 		state.SkipWithError("the Aircoder server did not start");
 		return;

@@ -29,6 +29,9 @@ const bigtime_t kMaxHold = 500000;
 const int32 kMaxChunks = 8;
 // Listeners served a hold of the list
 const int32 kServeBatch = 32;
+// Threads that serve listeners beside the sender, each once the list has
+// a batch for it
+const int32 kSendHelpers = 3;
 const int32 kHistory = 20;
 // A new listener starts this many seconds (× 256 bytes per kbit/s) behind.
 const int64 kStartBehind = 256;
@@ -85,6 +88,7 @@ EncoderWrapper::BufferLooper()
 	history[1] = {t1, firstFill};
 	int32 current = 1;
 	bigtime_t wakeUp = t1;
+	_StartHelpers();
 
 	while (!fStop) {
 		snooze_until(wakeUp, B_SYSTEM_TIMEBASE);
@@ -134,36 +138,124 @@ EncoderWrapper::BufferLooper()
 			break;
 
 		fPassTime = system_time();
-		// A batch of listeners a hold of the list: adding and removing
-		// listeners get their turn in between.
-		int32 index = 0;
-		bool more = true;
-		while (more && !fStop) {
-			if (acquire_sem(fListLock) != B_OK)
-				break;
-			ClientHandle* leaving[kServeBatch];
-			int32 leavingCount = 0;
-			for (int32 end = index + kServeBatch; index < end; index++) {
-				ClientHandle* client = (ClientHandle*)fClients.ItemAt(index);
-				if (client == NULL) {
-					more = false;
-					break;
-				}
-				if (!_ServeClient(client))
-					leaving[leavingCount++] = client;
-			}
-			release_sem(fListLock);
-			// Those after a removed one move down a place.
-			for (int32 i = 0; i < leavingCount; i++) {
-				if (RemoveClient(leaving[i]))
-					index--;
-			}
-		}
+		_ServeListeners();
 	}
 
+	_StopHelpers();
 	_DropAllClients();
 	fStreamStart.clear();
 	return 0;
+}
+
+
+// The helpers wait for a pass, serve batches of listeners beside the sender
+// and say when the list's end is reached.
+void
+EncoderWrapper::_StartHelpers()
+{
+	fHelpersQuit = 0;
+	fHelperStart = create_sem(0, "aircoder pass-start");
+	fHelperDone = create_sem(0, "aircoder pass-done");
+	if (fHelperStart < 0 || fHelperDone < 0)
+		return;
+	for (int32 i = 0; i < kSendHelpers; i++) {
+		thread_id helper = spawn_thread(_SendHelperStart,
+			"aircoder send-helper", kSenderPriority, this);
+		if (helper < 0)
+			break;
+		fHelpers.push_back(helper);
+		resume_thread(helper);
+	}
+}
+
+
+void
+EncoderWrapper::_StopHelpers()
+{
+	atomic_set(&fHelpersQuit, 1);
+	if (fHelperStart >= 0)
+		release_sem_etc(fHelperStart, (int32)fHelpers.size(), 0);
+	for (thread_id helper : fHelpers) {
+		status_t exitValue;
+		wait_for_thread(helper, &exitValue);
+	}
+	fHelpers.clear();
+	if (fHelperStart >= 0)
+		delete_sem(fHelperStart);
+	if (fHelperDone >= 0)
+		delete_sem(fHelperDone);
+	fHelperStart = -1;
+	fHelperDone = -1;
+}
+
+
+int32
+EncoderWrapper::_SendHelper()
+{
+	while (acquire_sem(fHelperStart) == B_OK && !atomic_get(&fHelpersQuit)) {
+		_ServeBatches();
+		release_sem(fHelperDone);
+	}
+	return 0;
+}
+
+
+// One pass over the listeners. A batch of them at a time, a hold of the
+// list each, so that adding and removing listeners get their turn in
+// between; with many listeners the helpers take batches too. The ring
+// stays as it is until every batch is done.
+void
+EncoderWrapper::_ServeListeners()
+{
+	fNextListener = 0;
+	int32 helpers = std::min((int32)fHelpers.size(),
+		(CountClients() - 1) / kServeBatch);
+	if (helpers > 0)
+		release_sem_etc(fHelperStart, helpers, 0);
+	_ServeBatches();
+	if (helpers > 0)
+		acquire_sem_etc(fHelperDone, helpers, 0, 0);
+
+	if (!fDropped.exchange(false))
+		return;
+	// Those that failed leave together, once no batch is served: no
+	// listener moves to a place already served this pass.
+	std::vector<ClientHandle*> dropped;
+	if (acquire_sem_etc(fListLock, kListLockUnits, 0, 0) != B_OK)
+		return;
+	for (int32 index = fClients.CountItems() - 1; index >= 0; index--) {
+		ClientHandle* client = (ClientHandle*)fClients.ItemAt(index);
+		if (client->dropped) {
+			fClients.RemoveItem(index);
+			dropped.push_back(client);
+		}
+	}
+	release_sem_etc(fListLock, kListLockUnits, 0);
+	for (auto client = dropped.rbegin(); client != dropped.rend(); client++)
+		_HandOver(*client, false);
+}
+
+
+// Takes batches until the list's end; on the sender and on helpers at once.
+void
+EncoderWrapper::_ServeBatches()
+{
+	while (!fStop) {
+		int32 index = fNextListener.fetch_add(kServeBatch);
+		if (acquire_sem(fListLock) != B_OK)
+			return;
+		int32 end = std::min(index + kServeBatch, fClients.CountItems());
+		for (int32 i = index; i < end; i++) {
+			ClientHandle* client = (ClientHandle*)fClients.ItemAt(i);
+			if (!client->dropped && !_ServeClient(client)) {
+				client->dropped = true;
+				fDropped = true;
+			}
+		}
+		release_sem(fListLock);
+		if (end < index + kServeBatch)
+			return;
+	}
 }
 
 

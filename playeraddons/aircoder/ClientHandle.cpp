@@ -41,7 +41,8 @@ ClientHandle::ClientHandle(EncoderWrapper* owner, BNetEndpoint* endpoint)
 	streamPosition(0),
 	lastSend(0),
 	unanswered(false),
-	counted(false)
+	counted(false),
+	dropped(false)
 {
 	strcpy(address, "0.0.0.0");
 	if (endpoint != NULL)

@@ -52,6 +52,8 @@ public:
 			bool				unanswered;
 			// Holds a place under the client limit (its request came)
 			bool				counted;
+			// Failed in a pass of the sender: leaves once the pass is over
+			bool				dropped;
 
 private:
 								ClientHandle(const ClientHandle&) = delete;

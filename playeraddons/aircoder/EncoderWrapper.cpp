@@ -24,7 +24,6 @@ vint32 numencoders = 0;
 
 namespace {
 
-const int32 kSenderPriority = 18;
 const int32 kListenerPriority = 15;
 // Converted audio goes to the encoder in blocks of this many bytes.
 const int32 kConvertSize = 8192;
@@ -650,6 +649,13 @@ int32
 EncoderWrapper::_BufferLooperStart(void* wrapper)
 {
 	return static_cast<EncoderWrapper*>(wrapper)->BufferLooper();
+}
+
+
+int32
+EncoderWrapper::_SendHelperStart(void* wrapper)
+{
+	return static_cast<EncoderWrapper*>(wrapper)->_SendHelper();
 }
 
 

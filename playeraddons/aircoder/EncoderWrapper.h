@@ -30,6 +30,8 @@ const int32 kRingSize = 280000;
 const int32 kRingChunk = 1400;
 // Units of the client list's lock: a reader takes one, a writer all.
 const int32 kListLockUnits = 100;
+// The buffer sender's and its helpers' priority.
+const int32 kSenderPriority = 18;
 // Connections answered at once.
 const int32 kMaxAcceptors = 20;
 // Connections of one address that may wait for their request at once.
@@ -113,6 +115,7 @@ private:
 	static	int32				_BufferLooperStart(void* wrapper);
 	static	int32				_ConnectLooperStart(void* wrapper);
 	static	int32				_AcceptorStart(void* client);
+	static	int32				_SendHelperStart(void* wrapper);
 
 			void				_Log(const char* format, ...)
 									__attribute__((format(printf, 2, 3)));
@@ -141,6 +144,12 @@ private:
 			int32				_ReadChunk();
 			void				_FindStreamType(const char* data,
 									int32 length);
+			void				_StartHelpers();
+			void				_StopHelpers();
+			int32				_SendHelper();
+			void				_ServeListeners();
+			void				_ServeBatches();
+			// False when the listener is to leave.
 			bool				_ServeClient(ClientHandle* client);
 			void				_StartClient(ClientHandle* client);
 			void				_QueueMetadata(ClientHandle* client);
@@ -212,6 +221,16 @@ private:
 			// Connections waiting for their request, by peer address
 			std::map<std::string, int32> fUnanswered;
 			BLocker				fAcceptorLock;
+
+			// The sender's helpers, their start and end of a pass, and the
+			// next listener of the pass a batch is taken from
+			std::vector<thread_id> fHelpers;
+			sem_id				fHelperStart = -1;
+			sem_id				fHelperDone = -1;
+			vint32				fHelpersQuit = 0;
+			std::atomic<int32>	fNextListener{0};
+			// A listener was marked to leave this pass
+			std::atomic<bool>	fDropped{false};
 
 			// Sender thread only
 			// Where this encoder's stream begins in the ring's positions

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +220,111 @@ TEST_F(StreamServer, ClientsBeyondTheLimitGetTheServerFullPage)
 	Client fourth(server.Port());
 	fourth.Send(StreamRequestText());
 	EXPECT_EQ(0u, fourth.ReadHeader().find("ICY 200 OK"));
+}
+
+
+// The bytes of MPEG-1 layer III frames from the first frame found in the
+// data on, while each frame is followed by the next one's header; where
+// the chain breaks (data lost, doubled or out of order), "broken" says so.
+size_t
+ChainedMP3Bytes(const std::string& data, bool* broken)
+{
+	static const int kBitRates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112,
+		128, 160, 192, 224, 256, 320, 0};
+	static const int kSampleRates[4] = {44100, 48000, 32000, 0};
+	auto frameAt = [&](size_t at) -> size_t {
+		if (at + 4 > data.size())
+			return 0;
+		const uint8* header = (const uint8*)data.data() + at;
+		// Sync, MPEG-1, layer III
+		if (header[0] != 0xff || (header[1] & 0xfe) != 0xfa)
+			return 0;
+		int bitRate = kBitRates[header[2] >> 4];
+		int sampleRate = kSampleRates[(header[2] >> 2) & 3];
+		if (bitRate == 0 || sampleRate == 0)
+			return 0;
+		return 144000 * bitRate / sampleRate + ((header[2] >> 1) & 1);
+	};
+	*broken = false;
+	// A header that three more follow is where the frames begin
+	size_t start = 0;
+	for (; start < data.size(); start++) {
+		size_t at = start;
+		int found = 0;
+		for (size_t length; found < 4 && (length = frameAt(at)) > 0; found++)
+			at += length;
+		if (found == 4)
+			break;
+	}
+	size_t at = start;
+	while (at < data.size()) {
+		size_t length = frameAt(at);
+		if (length == 0) {
+			// Only a frame cut off by the data's end may fail
+			*broken = data.size() - at >= 4;
+			break;
+		}
+		at += length;
+	}
+	return std::min(at, data.size()) - std::min(start, data.size());
+}
+
+
+TEST_F(StreamServer, ManyListenersGetTheStreamInOrderWhileOthersLeave)
+{
+	// Enough listeners for the sender to share them out among its threads
+	const int kListeners = 160;
+	const size_t kPart = 48000;
+	RunningServer server(kMP3Encoder, kListeners + 10);
+	server.Start();
+	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
+
+	std::vector<std::unique_ptr<Client>> clients;
+	std::vector<std::string> received(kListeners);
+	for (int i = 0; i < kListeners; i++) {
+		// An address each: the server lets few connections of one address
+		// wait for their request
+		std::string from = "127.0.4." + std::to_string(i + 1);
+		clients.emplace_back(new Client(server.Port(), 0, from.c_str()));
+		ASSERT_TRUE(clients.back()->IsConnected()) << i;
+		clients.back()->Send(StreamRequestText());
+		ASSERT_EQ(0u, clients.back()->ReadHeader().find("ICY 200 OK")) << i;
+	}
+	for (int i = 0; i < kListeners; i++) {
+		received[i] = clients[i]->ReadExactly(kPart);
+		ASSERT_EQ(kPart, received[i].size()) << i;
+	}
+	EXPECT_EQ(kListeners, server.Wrapper()->CountClients());
+
+	// Every other listener goes, at once, while the stream is being sent;
+	// a reset makes the next send to it fail
+	for (int i = 1; i < kListeners; i += 2) {
+		struct linger reset = {1, 0};
+		setsockopt(clients[i]->Socket(), SOL_SOCKET, SO_LINGER, &reset,
+			sizeof(reset));
+		clients[i]->Close();
+	}
+	for (int i = 0; i < kListeners; i += 2) {
+		received[i] += clients[i]->ReadExactly(kPart);
+		ASSERT_EQ(2 * kPart, received[i].size()) << i;
+	}
+	bigtime_t deadline = system_time() + 20000000;
+	while (server.Wrapper()->CountClients() > kListeners / 2
+		&& system_time() < deadline) {
+		snooze(20000);
+	}
+	EXPECT_EQ(kListeners / 2, server.Wrapper()->CountClients());
+	EXPECT_TRUE(server.Window()->WaitForLog("Lost client at 127.0.4.",
+		10000000, kListeners / 2));
+
+	// What each got is one run of whole frames, nothing lost, doubled or
+	// out of place
+	for (int i = 0; i < kListeners; i++) {
+		bool broken;
+		size_t chained = ChainedMP3Bytes(received[i], &broken);
+		EXPECT_FALSE(broken) << "listener " << i;
+		EXPECT_GT(chained, received[i].size() - 2000) << "listener " << i;
+	}
 }
 
 }	// namespace
