@@ -1,0 +1,294 @@
+// How long the login window takes from its program's start to its first
+// frame on the screen, for one or more builds of the login window taken in
+// turn (so that a change in the machine's load falls on each alike).
+//
+//	VORNIX_BUILD_DIR=<a whole build tree> greeter_first_frame_bench
+//		[--runs N] [--server <login server>] <label>=<login window> ...
+//
+// The root is made from VORNIX_BUILD_DIR with one user; --server puts
+// another build's login server in it. Before each run the login window under
+// test is put in the root in place of the installed one and no login server
+// runs, so that the window finds none and starts it as it would at boot.
+// The program is started on a private Xvfb display and the screen is read
+// every 200 us until the login panel shows its colour at three points far
+// apart: the time from the spawn to then is the run's. The window and the
+// server it started are ended before the next run.
+#include <Messenger.h>
+#include <OS.h>
+#include <Roster.h>
+
+#include <Command.h>
+#include <TempRoot.h>
+#include <XSession.h>
+#include <XvfbServer.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kGreeterSignature = "application/x-vnd.Vorn-greeter";
+const char* const kServerSignature = "application/x-vnd.Vorn-Server";
+const char* const kInstalledGreeter = "/boot/beos/system/servers/greeter";
+const char* const kInstalledServer = "/boot/beos/system/servers/Vorn-Server";
+// The login panel's colour, and points of it far apart on a 1024x768 screen
+const unsigned long kPanelColor = 0xa19687;
+const int kPanelPoints[][2] = {{211, 264}, {811, 264}, {300, 612}};
+const bigtime_t kFrameTimeout = 20000000;
+
+struct Build {
+	std::string label;
+	std::string greeter;
+	std::vector<double> times;	// ms
+};
+
+
+// Asks the login server to quit, then kills it; true once it is gone.
+bool
+EndServer()
+{
+	team_id team = be_roster->TeamFor(kServerSignature);
+	if (team < 0)
+		return true;
+	BMessenger(kServerSignature, team).SendMessage(B_QUIT_REQUESTED);
+	if (vxtest::WaitFor([&] { return kill(team, 0) != 0; }, 10000))
+		return true;
+	kill(team, SIGKILL);
+	return vxtest::WaitFor([&] { return kill(team, 0) != 0; }, 5000);
+}
+
+
+// The password is the first line of the tool's input, from a file
+bool
+AddUser(const vxtest::TempRoot& root, const std::string& name)
+{
+	std::string passwordFile = root.HostPath("/boot/var/tmp/bench-password");
+	FILE* file = fopen(passwordFile.c_str(), "w");
+	if (file == NULL)
+		return false;
+	fputs("bench-pass\n", file);
+	fclose(file);
+	std::string program = vxtest::BuildBinDir() + "/vornix-adduser";
+	char* argv[] = {program.data(), const_cast<char*>(name.c_str()), NULL};
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, passwordFile.c_str(),
+		O_RDONLY, 0);
+	pid_t pid;
+	int spawned = posix_spawn(&pid, program.c_str(), &actions, NULL, argv,
+		environ);
+	posix_spawn_file_actions_destroy(&actions);
+	int status;
+	return spawned == 0 && waitpid(pid, &status, 0) == pid
+		&& WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+
+bool
+PanelShows(vxtest::XSession& screen)
+{
+	for (const auto& point : kPanelPoints) {
+		if (screen.Pixel(point[0], point[1]) != kPanelColor)
+			return false;
+	}
+	return true;
+}
+
+
+// One start of the login window; the time to its first frame in ms, or
+// -1.
+double
+FirstFrame(const vxtest::TempRoot& root, const std::string& display,
+	vxtest::XSession& screen, const std::string& greeter)
+{
+	if (!EndServer()) {
+		fprintf(stderr, "the login server does not end\n");
+		return -1;
+	}
+	// Copied beside the installed one and moved over it: the program of
+	// the last run may still be on its way out
+	std::error_code error;
+	std::string installed = root.HostPath(kInstalledGreeter);
+	fs::copy_file(greeter, installed + ".new",
+		fs::copy_options::overwrite_existing, error);
+	if (!error)
+		fs::rename(installed + ".new", installed, error);
+	if (error) {
+		fprintf(stderr, "cannot install %s: %s\n", greeter.c_str(),
+			error.message().c_str());
+		return -1;
+	}
+	if (PanelShows(screen)) {
+		fprintf(stderr, "the screen shows the panel before the start\n");
+		return -1;
+	}
+
+	vxtest::Environment environment({"DISPLAY=" + display,
+		"VORNIX_HEADLESS="});
+	std::string program = root.HostPath(kInstalledGreeter);
+	char* argv[] = {program.data(), NULL};
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+	pid_t pid;
+	bigtime_t start = system_time();
+	int spawned = posix_spawn(&pid, program.c_str(), &actions, NULL, argv,
+		environment.Variables());
+	posix_spawn_file_actions_destroy(&actions);
+	if (spawned != 0)
+		return -1;
+
+	double result = -1;
+	while (system_time() - start < kFrameTimeout) {
+		if (PanelShows(screen)) {
+			result = (system_time() - start) / 1000.0;
+			break;
+		}
+		if (waitpid(pid, NULL, WNOHANG) == pid) {
+			pid = -1;
+			break;
+		}
+		snooze(200);
+	}
+
+	// The window, then the server it started (it may still be starting)
+	if (pid > 0) {
+		BMessenger(kGreeterSignature, pid).SendMessage(B_QUIT_REQUESTED);
+		if (!vxtest::WaitFor([&] { return waitpid(pid, NULL, WNOHANG) == pid; },
+				10000)) {
+			kill(pid, SIGKILL);
+			waitpid(pid, NULL, 0);
+		}
+	}
+	vxtest::WaitFor([&] { return be_roster->IsRunning(kServerSignature); },
+		1000);
+	EndServer();
+	vxtest::WaitFor([&] { return !PanelShows(screen); }, 5000);
+	return result;
+}
+
+
+double
+Median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	size_t middle = values.size() / 2;
+	return values.size() % 2 == 1 ? values[middle]
+		: (values[middle - 1] + values[middle]) / 2;
+}
+
+}	// namespace
+
+
+int
+main(int argc, char** argv)
+{
+	int runs = 11;
+	std::string server;
+	std::vector<Build> builds;
+	for (int i = 1; i < argc; i++) {
+		std::string argument = argv[i];
+		if (argument == "--runs" && i + 1 < argc)
+			runs = atoi(argv[++i]);
+		else if (argument == "--server" && i + 1 < argc)
+			server = argv[++i];
+		else if (argument.find('=') != std::string::npos) {
+			size_t equals = argument.find('=');
+			builds.push_back({argument.substr(0, equals),
+				fs::absolute(argument.substr(equals + 1)).string(), {}});
+		} else {
+			fprintf(stderr, "usage: %s [--runs N] [--server PATH]"
+				" LABEL=GREETER...\n", argv[0]);
+			return 2;
+		}
+	}
+	if (builds.empty() || runs < 1) {
+		fprintf(stderr, "usage: %s [--runs N] [--server PATH]"
+			" LABEL=GREETER...\n", argv[0]);
+		return 2;
+	}
+	if (!vxtest::XvfbServer::IsInstalled()) {
+		fprintf(stderr, "Xvfb is needed: scripts/install-deps\n");
+		return 1;
+	}
+
+	vxtest::TempRoot root;
+	std::string output;
+	if (!vxtest::MakeRoot(root.Path(), &output)) {
+		fprintf(stderr, "the root was not made:\n%s\n", output.c_str());
+		return 1;
+	}
+	if (!AddUser(root, "bench")) {
+		fprintf(stderr, "the user was not added\n");
+		return 1;
+	}
+	if (!server.empty()) {
+		std::error_code error;
+		fs::copy_file(server, root.HostPath(kInstalledServer),
+			fs::copy_options::overwrite_existing, error);
+		if (error) {
+			fprintf(stderr, "cannot install %s\n", server.c_str());
+			return 1;
+		}
+	}
+	vxtest::XvfbServer display("1024x768x24");
+	if (display.InitCheck() != B_OK) {
+		fprintf(stderr, "Xvfb did not start\n");
+		return 1;
+	}
+	vxtest::XSession screen(display.Name());
+	if (screen.Get() == nullptr) {
+		fprintf(stderr, "cannot connect to %s\n", display.Name().c_str());
+		return 1;
+	}
+
+	// One run of each before the measured ones: the files are in the cache
+	for (Build& build : builds)
+		FirstFrame(root, display.Name(), screen, build.greeter);
+	for (int run = 0; run < runs; run++) {
+		for (Build& build : builds) {
+			double time = FirstFrame(root, display.Name(), screen,
+				build.greeter);
+			if (time < 0) {
+				fprintf(stderr, "%s: no first frame\n", build.label.c_str());
+				return 1;
+			}
+			build.times.push_back(time);
+			printf("%-10s run %2d: %7.2f ms\n", build.label.c_str(), run + 1,
+				time);
+			fflush(stdout);
+		}
+	}
+
+	printf("\nFrom the program's start to its first frame, %d runs each:\n",
+		runs);
+	for (const Build& build : builds) {
+		printf("%-10s median %7.2f ms (%.2f-%.2f)\n", build.label.c_str(),
+			Median(build.times),
+			*std::min_element(build.times.begin(), build.times.end()),
+			*std::max_element(build.times.begin(), build.times.end()));
+	}
+	for (size_t i = 1; i < builds.size(); i++) {
+		printf("%s/%s: %.2fx\n", builds[i].label.c_str(),
+			builds[0].label.c_str(),
+			Median(builds[i].times) / Median(builds[0].times));
+	}
+	return 0;
+}
