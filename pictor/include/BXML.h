@@ -49,8 +49,12 @@ public:
 			// NULL when absent; valid until the attribute changes.
 			const char*			Attribute(const char* name) const;
 			AttributeMap		AttributeList() const;
-			// The same without a copy; valid until the attributes change.
-			const AttributeMap&	Attributes() const;
+			// The attributes one by one, in the same order, without a
+			// copy: index 0 to CountAttributes() - 1; valid until the
+			// attributes change.
+			int32				CountAttributes() const;
+			const char*			AttributeNameAt(int32 index) const;
+			const char*			AttributeValueAt(int32 index) const;
 			void				AddAttribute(const char* name,
 									const char* value);
 
@@ -71,17 +75,45 @@ public:
 private:
 	friend class Private::DocumentWorker;
 
+			struct Entry {
+				const char*		name;
+				const char*		value;
+			};
+
+	// The parser's element: the name and the count / 2 name/value pairs
+	// of the tag kept in one piece of memory; NULL without memory.
+	static	Element*			_Create(Element* parent, const char* name,
+									const char** attributes, int count);
+
 			// False when there is no memory for it.
 			bool				_AddAttribute(const char* name,
 									const char* value);
 			bool				_AddChild(Element* child);
 	static	void				_Push(std::vector<Element*>& pending,
 									Element* element);
+			// A block for bytes of text, freed with the element (or by
+			// Clear, except the name's); NULL without memory.
+			char*				_NewText(size_t bytes);
+			void				_FreeTexts();
+			// The index where the name is, or where it would go.
+			int32				_Find(const char* name, bool* _found) const;
+			bool				_ReserveEntries(int32 count);
+			// Takes the texts as they are; the entries have room.
+			void				_Insert(const char* name, const char* value);
 
-			BString				fName;
+			// Texts never move once written: attribute values stay valid
+			// while other attributes are added.
+			const char*			fName;
+			char*				fNameBlock;
+			char*				fTexts;
+			// Sorted by name (byte-wise), unique names.
+			Entry*				fEntries;
+			int32				fEntryCount;
+			int32				fEntryCapacity;
+			// Whether fEntries lies in fNameBlock rather than on its own.
+			bool				fEntriesInBlock;
 			BList				fChildren;
 			Element*			fParent;
-			AttributeMap		fAttributes;
 	mutable	int32				fCursor;
 };
 

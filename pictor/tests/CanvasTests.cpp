@@ -4,13 +4,17 @@
 #include <VPath.h>
 
 #include "IconTestSupport.h"
+#include "canvas/CanvasPaint.h"
 
 #include <Bitmap.h>
 
 #include <gtest/gtest.h>
 
+#include <libart_lgpl/art_rgba.h>
+
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <memory>
 #include <string>
@@ -423,6 +427,95 @@ TEST(Canvas, LinesAndPolylines)
 	none.canvas->drawPolygon(BPointArray());
 	EXPECT_EQ(0, PaintedArea(none.bitmap.get()));
 	EXPECT_EQ(20, none.canvas->Helper()->fillOpacity);
+}
+
+
+// Outlines that cross themselves or wind more than once keep the fill
+// rule's area; convex ones fill the same whichever way they run.
+TEST(Canvas, FillRulesAndWinding)
+{
+	// A five-pointed star drawn in one stroke winds twice round its
+	// centre.
+	BPointArray star = Points({ { 16, 2 }, { 24, 28 }, { 3, 11 }, { 29, 11 },
+		{ 8, 28 } });
+	for (BSVGCanvas::tFillRule rule : { BSVGCanvas::NON_ZERO,
+			BSVGCanvas::EVEN_ODD }) {
+		SCOPED_TRACE(rule == BSVGCanvas::NON_ZERO ? "non-zero" : "even-odd");
+		Scene scene;
+		scene.canvas->setFillRule(rule);
+		scene.canvas->drawPolygon(star);
+		EXPECT_EQ(rule == BSVGCanvas::NON_ZERO ? kRedPixel : kEmpty,
+			scene.At(16, 16));
+		EXPECT_EQ(kRedPixel, scene.At(16, 7));
+		EXPECT_EQ(kEmpty, scene.At(4, 26));
+	}
+
+	// A bow tie turns one way, then the other.
+	Scene bow;
+	bow.canvas->drawPolygon(Points({ { 2, 4 }, { 30, 28 }, { 30, 4 },
+		{ 2, 28 } }));
+	EXPECT_EQ(kRedPixel, bow.At(4, 16));
+	EXPECT_EQ(kRedPixel, bow.At(27, 16));
+	EXPECT_EQ(kEmpty, bow.At(16, 6));
+	EXPECT_EQ(kEmpty, bow.At(16, 26));
+
+	// A spike out and back along one line adds no area.
+	Scene spike;
+	spike.canvas->drawPolygon(Points({ { 4, 4 }, { 20, 4 }, { 30, 4 },
+		{ 20, 4 }, { 20, 20 }, { 4, 20 } }));
+	EXPECT_EQ(kRedPixel, spike.At(10, 10));
+	EXPECT_NEAR(16 * 16, PaintedArea(spike.bitmap.get()), 1);
+
+	// Both ways round, under a matrix that mirrors, the pixels are the
+	// same.
+	std::vector<std::vector<uint8>> pixels[2];
+	for (int way = 0; way < 2; way++) {
+		Scene scene;
+		BMatrix mirror(-1, 0, 0.3, 1, 32, 0);
+		scene.canvas->setWorldMatrix(&mirror);
+		BPointArray hexagon = way == 0
+			? Points({ { 10, 3 }, { 22, 5 }, { 28, 16 }, { 21, 28 },
+				{ 9, 27 }, { 4, 15 } })
+			: Points({ { 4, 15 }, { 9, 27 }, { 21, 28 }, { 28, 16 },
+				{ 22, 5 }, { 10, 3 } });
+		scene.canvas->drawPolygon(hexagon);
+		for (int y = 0; y < 32; y++) {
+			for (int x = 0; x < 32; x++)
+				pixels[way].push_back(scene.At(x, y));
+		}
+	}
+	EXPECT_EQ(pixels[0], pixels[1]);
+}
+
+
+// Paint laid over the bitmap's pixels is what libart's own compositing
+// makes of them, whatever is below.
+TEST(Canvas, CompositingMatchesLibart)
+{
+	const int kValues[] = { 0, 1, 2, 63, 127, 128, 200, 254, 255 };
+	int mismatches = 0;
+	for (int alpha = 0; alpha < 256; alpha++) {
+		for (int below = 0; below < 256; below++) {
+			for (int value : kValues) {
+				uint8 expected[8] = { (uint8)value, (uint8)(255 - value),
+					(uint8)(value / 2), (uint8)below };
+				memcpy(expected + 4, expected, 4);
+				uint8 ours[8];
+				memcpy(ours, expected, 8);
+				uint8 c0 = (uint8)(255 - value);
+				uint8 c1 = (uint8)(value / 3);
+				uint8 c2 = (uint8)value;
+				art_rgba_run_alpha(expected, c0, c1, c2, alpha, 2);
+				BPrivate::CompositeOver(ours, c0, c1, c2, alpha);
+				BPrivate::CompositeRun(ours + 4, c0, c1, c2, alpha, 1);
+				if (memcmp(expected, ours, 8) != 0 && mismatches++ < 5) {
+					ADD_FAILURE() << "alpha " << alpha << " over " << below
+						<< " at " << value;
+				}
+			}
+		}
+	}
+	EXPECT_EQ(0, mismatches);
 }
 
 

@@ -31,6 +31,9 @@ TEST(ColorParser, Forms)
 	} cases[] = {
 		{ "#f0a", { 255, 0, 170, 255 } },
 		{ "#FF8000", { 255, 128, 0, 255 } },
+		{ "#AbC", { 170, 187, 204, 255 } },
+		// Two-byte fields read as numbers, signs and blanks included.
+		{ "#-f+f f", { 241, 15, 15, 255 } },
 		{ "#ff880012", { 255, 136, 0, 255 } },
 		{ "#12345", { 0x12, 0x34, 5, 255 } },
 		{ "#1", { 1, 0, 0, 255 } },

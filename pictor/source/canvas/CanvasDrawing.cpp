@@ -13,7 +13,6 @@
 #include <libart_lgpl/art_rect_svp.h>
 #include <libart_lgpl/art_render_mask.h>
 #include <libart_lgpl/art_render_svp.h>
-#include <libart_lgpl/art_rgba.h>
 #include <libart_lgpl/art_svp_intersect.h>
 #include <libart_lgpl/art_svp_render_aa.h>
 #include <libart_lgpl/art_svp_vpath.h>
@@ -32,7 +31,12 @@ using BPrivate::ClampToInt;
 
 namespace {
 
-const double kFlatness = 0.25;
+// In pixels: curves are flattened after the world matrix, so that their
+// pieces suit the size they are drawn at; a tenth of a pixel keeps small
+// circles round.
+const double kFlatness = 0.1;
+// The stroker's, for round joins and caps, in pixels.
+const double kStrokeFlatness = 0.25;
 // Far beyond any picture; squares of such coordinates stay finite.
 const double kFarthest = 1e9;
 // Coordinates are held within this range before libart turns them into
@@ -56,9 +60,10 @@ public:
 		_Add((ArtPathcode)BVPath::kSpecialClose, x, y);
 	}
 
-	// Takes a libart path (ended by ART_END) and frees it.
-	void Take(ArtVpath* path)
+	// Takes a libart path (ended by ART_END) in pixels, and frees it.
+	void TakeInPixels(ArtVpath* path)
 	{
+		fInPixels = true;
 		if (path == NULL)
 			return;
 		for (ArtVpath* p = path; p->code != ART_END; p++)
@@ -67,6 +72,8 @@ public:
 	}
 
 	std::vector<ArtVpath>& Points() { return fPoints; }
+	// Whether the points are in pixels already rather than in user units.
+	bool InPixels() const { return fInPixels; }
 
 private:
 	void _Add(ArtPathcode code, double x, double y)
@@ -79,6 +86,7 @@ private:
 	}
 
 	std::vector<ArtVpath> fPoints;
+	bool fInPixels = false;
 };
 
 
@@ -93,11 +101,18 @@ clamp_coordinate(double value)
 }
 
 
-// The outline through the matrix; false when a point is not finite.
+// The outline in pixels; false when a point is not finite.
 bool
-transform(std::vector<ArtVpath>& points, const BMatrix& m)
+transform(Outline& outline, const BMatrix& m)
 {
-	for (ArtVpath& p : points) {
+	if (outline.InPixels()) {
+		for (ArtVpath& p : outline.Points()) {
+			p.x = clamp_coordinate(p.x);
+			p.y = clamp_coordinate(p.y);
+		}
+		return true;
+	}
+	for (ArtVpath& p : outline.Points()) {
 		double x = m.a * p.x + m.c * p.y + m.e;
 		double y = m.b * p.x + m.d * p.y + m.f;
 		if (!isfinite(x) || !isfinite(y))
@@ -164,11 +179,93 @@ stroke_outline(const std::vector<ArtVpath>& points)
 }
 
 
+// +1 or -1 for a single closed contour that is convex (every turn the same
+// way, never back, around once), 0 for any other outline.
+int
+convex_turn(const std::vector<ArtVpath>& outline)
+{
+	size_t count = outline.size() - 1;
+	if (count < 4 || outline[0].code != ART_MOVETO
+		|| outline[count].code != ART_END
+		|| outline[count - 1].x != outline[0].x
+		|| outline[count - 1].y != outline[0].y)
+		return 0;
+	for (size_t i = 1; i < count; i++) {
+		if (outline[i].code != ART_LINETO)
+			return 0;
+	}
+	int turn = 0;
+	// Once round, the edge directions change sign twice along each axis;
+	// more means the contour winds more than once.
+	int xChanges = 0;
+	int yChanges = 0;
+	int xSign = 0;
+	int ySign = 0;
+	double firstDx = 0;
+	double firstDy = 0;
+	double lastDx = 0;
+	double lastDy = 0;
+	// The edges, then the first one again for the turn that closes.
+	for (size_t i = 1; i <= count; i++) {
+		double dx = firstDx;
+		double dy = firstDy;
+		if (i < count) {
+			dx = outline[i].x - outline[i - 1].x;
+			dy = outline[i].y - outline[i - 1].y;
+			if (dx == 0 && dy == 0)
+				continue;
+			int newX = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+			int newY = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+			if (newX != 0) {
+				xChanges += xSign != 0 && newX != xSign;
+				xSign = newX;
+			}
+			if (newY != 0) {
+				yChanges += ySign != 0 && newY != ySign;
+				ySign = newY;
+			}
+		}
+		if (lastDx == 0 && lastDy == 0) {
+			firstDx = dx;
+			firstDy = dy;
+		} else {
+			double cross = lastDx * dy - lastDy * dx;
+			if (cross == 0 && lastDx * dx + lastDy * dy < 0)
+				return 0;
+			int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+			if (sign != 0 && turn != 0 && sign != turn)
+				return 0;
+			if (sign != 0)
+				turn = sign;
+		}
+		lastDx = dx;
+		lastDy = dy;
+	}
+	if (xChanges > 2 || yChanges > 2)
+		return 0;
+	return turn;
+}
+
+
 ArtSVP*
 fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 {
 	if (outline.size() < 2)
 		return NULL;
+	// A convex contour is its own area under either rule: uncrossing it
+	// would give it back unchanged, running the way libart's areas run
+	// (turning negatively), so it is only turned that way.
+	int turn = convex_turn(outline);
+	if (turn != 0) {
+		if (turn > 0) {
+			size_t last = outline.size() - 2;
+			for (size_t i = 0; i < last - i; i++) {
+				std::swap(outline[i].x, outline[last - i].x);
+				std::swap(outline[i].y, outline[last - i].y);
+			}
+		}
+		return art_svp_from_vpath(outline.data());
+	}
 	ArtSVP* raw = art_svp_from_vpath(outline.data());
 	if (raw == NULL)
 		return NULL;
@@ -210,7 +307,7 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 		cap = ART_PATH_STROKE_CAP_SQUARE;
 
 	return art_svp_vpath_stroke(outline.data(), join, cap, width,
-		(double)helper->miterLimit, kFlatness);
+		(double)helper->miterLimit, kStrokeFlatness);
 }
 
 
@@ -255,7 +352,7 @@ composite_row(void* data, int, int start, ArtSVPRenderAAStep* steps,
 			return;
 		uint8 alpha = runs->alphas[(coverage >> 16) & 0xff];
 		if (alpha != 0) {
-			art_rgba_run_alpha(runs->row + (size_t)(x - runs->left) * 4,
+			BPrivate::CompositeRun(runs->row + (size_t)(x - runs->left) * 4,
 				runs->channels[0], runs->channels[1], runs->channels[2],
 				alpha, end - x);
 		}
@@ -295,7 +392,7 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 {
 	std::vector<ArtVpath>& points = outline.Points();
 	bool drawable = helper->width > 0 && helper->height > 0
-		&& transform(points, *helper->worldMatrix);
+		&& transform(outline, *helper->worldMatrix);
 
 	ArtSVP* fill = NULL;
 	ArtSVP* stroke = NULL;
@@ -357,8 +454,8 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 			for (int32 x = 0; x < helper->areaWidth; x++) {
 				const uint8* pixel = source + x * 4;
 				if (pixel[3] != 0) {
-					art_rgba_run_alpha(target + x * 4, pixel[0], pixel[1],
-						pixel[2], pixel[3], 1);
+					BPrivate::CompositeOver(target + x * 4, pixel[0],
+						pixel[1], pixel[2], pixel[3]);
 				}
 			}
 		}
@@ -385,29 +482,51 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 }
 
 
-// Bézier records flattened at the canvas's flatness. libart subdivides
-// until a curve is that flat, about sqrt(extent / flatness) pieces a curve:
-// far beyond any picture's size the flatness grows with the coordinates,
-// so a curve never takes more than about a hundred pieces (hostile data
-// with huge coordinates would otherwise take gigabytes). Records that are
-// not finite, or so far out that libart's arithmetic on them overflows,
-// give no outline.
+// Bézier records mapped through the matrix and flattened there, in pixels.
+// libart subdivides until a curve is that flat, about sqrt(extent /
+// flatness) pieces a curve: far beyond any picture's size the flatness
+// grows with the coordinates, so a curve never takes more than about a
+// hundred pieces (hostile data with huge coordinates would otherwise take
+// gigabytes). Records that are not finite, or so far out that libart's
+// arithmetic on them overflows, give no outline.
 void
-flatten(Outline& outline, const ArtBpath* records)
+flatten(Outline& outline, const ArtBpath* records, const BMatrix& m)
 {
+	std::vector<ArtBpath> mapped;
 	double largest = 0;
-	for (const ArtBpath* r = records; r->code != ART_END; r++) {
-		for (double value : { r->x1, r->y1, r->x2, r->y2, r->x3, r->y3 }) {
+	bool usable = true;
+	auto map = [&](double& x, double& y) {
+		double mappedX = m.a * x + m.c * y + m.e;
+		double mappedY = m.b * x + m.d * y + m.f;
+		x = mappedX;
+		y = mappedY;
+		for (double value : { x, y }) {
 			if (!isfinite(value) || fabs(value) > kFarthest)
-				return;
-			if (fabs(value) > largest)
+				usable = false;
+			else if (fabs(value) > largest)
 				largest = fabs(value);
 		}
+	};
+	for (const ArtBpath* r = records; usable; r++) {
+		ArtBpath record = *r;
+		if (record.code == ART_END) {
+			mapped.push_back(record);
+			break;
+		}
+		if (record.code == ART_CURVETO) {
+			map(record.x1, record.y1);
+			map(record.x2, record.y2);
+		}
+		map(record.x3, record.y3);
+		mapped.push_back(record);
 	}
+	outline.TakeInPixels(NULL);
+	if (!usable)
+		return;
 	double flatness = kFlatness;
 	if (largest * 1e-4 > flatness)
 		flatness = largest * 1e-4;
-	outline.Take(art_bez_path_to_vec(records, flatness));
+	outline.TakeInPixels(art_bez_path_to_vec(mapped.data(), flatness));
 }
 
 }	// namespace
@@ -478,7 +597,7 @@ BSVGCanvas::drawRectangle(double x, double y, double w, double h,
 		if (rx < w / 2)
 			add(ART_LINETO, 0, 0, 0, 0, x + rx, y);
 		add(ART_END, 0, 0, 0, 0, 0, 0);
-		flatten(outline, records.data());
+		flatten(outline, records.data(), *Helper()->worldMatrix);
 	} else {
 		outline.MoveTo(x, y);
 		outline.LineTo(x, y + h);
@@ -509,22 +628,13 @@ BSVGCanvas::drawEllipse(double cx, double cy, double rx, double ry)
 	ArtBpath end = { ART_END, 0, 0, 0, 0, 0, 0 };
 	circle.push_back(end);
 
-	// Flattened at ten times the size: 0.025 user units at its own.
-	double scale[6];
-	art_affine_scale(scale, 10 * rx, 10 * ry);
-	ArtBpath* scaled = art_bpath_affine_transform(circle.data(), scale);
-	Outline ten;
-	if (scaled != NULL) {
-		flatten(ten, scaled);
-		art_free(scaled);
-	}
+	// The unit circle scaled to the radii and moved to the centre, then
+	// through the world matrix.
+	const BMatrix& m = *Helper()->worldMatrix;
+	BMatrix ellipse(m.a * rx, m.b * rx, m.c * ry, m.d * ry,
+		m.a * cx + m.c * cy + m.e, m.b * cx + m.d * cy + m.f);
 	Outline outline;
-	for (const ArtVpath& p : ten.Points()) {
-		if (p.code == ART_MOVETO || p.code == ART_MOVETO_OPEN)
-			outline.MoveTo(p.x * 0.1 + cx, p.y * 0.1 + cy);
-		else
-			outline.LineTo(p.x * 0.1 + cx, p.y * 0.1 + cy);
-	}
+	flatten(outline, circle.data(), ellipse);
 	paint(Helper(), outline);
 }
 
@@ -605,6 +715,6 @@ BSVGCanvas::drawPath(BVPath& path)
 	records.push_back(end);
 
 	Outline outline;
-	flatten(outline, records.data());
+	flatten(outline, records.data(), *Helper()->worldMatrix);
 	paint(Helper(), outline);
 }

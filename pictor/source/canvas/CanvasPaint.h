@@ -17,6 +17,50 @@ ArtRender* NewScratchRender(BSVGCanvasHelper* helper);
 void PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area,
 	const ArtPixMaxDepth color[3], int opacity);
 
+// The colour (three channels in the pixel's own order) laid over one
+// 8-bit pixel with separate alpha at an alpha of 0..255: exactly what
+// libart's art_rgba_run_alpha makes of the pixel, without a call for each
+// pixel or run.
+inline void
+CompositeOver(uint8* pixel, uint8 c0, uint8 c1, uint8 c2, int alpha)
+{
+	int below = pixel[3];
+	if (below == 0) {
+		pixel[0] = c0;
+		pixel[1] = c1;
+		pixel[2] = c2;
+		pixel[3] = (uint8)alpha;
+		return;
+	}
+	int rest = (255 - alpha) * (255 - below) + 0x80;
+	int total = 255 - ((rest + (rest >> 8)) >> 8);
+	int share = ((alpha << 16) + (total >> 1)) / total;
+	pixel[0] += ((c0 - pixel[0]) * share + 0x8000) >> 16;
+	pixel[1] += ((c1 - pixel[1]) * share + 0x8000) >> 16;
+	pixel[2] += ((c2 - pixel[2]) * share + 0x8000) >> 16;
+	pixel[3] = (uint8)total;
+}
+
+
+// The same over count pixels in a row.
+inline void
+CompositeRun(uint8* pixels, uint8 c0, uint8 c1, uint8 c2, int alpha,
+	int32 count)
+{
+	if (alpha == 255) {
+		// Opaque paint replaces what is there.
+		for (int32 i = 0; i < count; i++, pixels += 4) {
+			pixels[0] = c0;
+			pixels[1] = c1;
+			pixels[2] = c2;
+			pixels[3] = 255;
+		}
+		return;
+	}
+	for (int32 i = 0; i < count; i++, pixels += 4)
+		CompositeOver(pixels, c0, c1, c2, alpha);
+}
+
 }	// namespace BPrivate
 
 #endif

@@ -23,6 +23,8 @@ const ColorKeyword* FindColorKeyword(const char* name);
 
 // The parse behind BColorParser::Color().
 rgb_color GetColor(const BString& text);
+// The same for the first length bytes of text.
+rgb_color GetColor(const char* text, int32 length);
 
 }	// namespace BPrivate
 

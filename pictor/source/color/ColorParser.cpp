@@ -55,8 +55,88 @@ percentage_as_integer(const BString& field)
 }
 
 
+static rgb_color parse_color(const BString& text);
+
+
+static bool
+is_hex_digit(char c)
+{
+	return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')
+		|| (c >= 'A' && c <= 'F');
+}
+
+
+static uint8
+hex_value(char c)
+{
+	if (c <= '9')
+		return c - '0';
+	return (c | 0x20) - 'a' + 10;
+}
+
+
+// The usual forms, read without copies: what the general parse gives
+// them. False for any other text.
+static bool
+quick_color(const char* text, int32 length, rgb_color* _color)
+{
+	if (length == 7 || length == 4) {
+		bool hex = text[0] == '#';
+		for (int32 i = 1; hex && i < length; i++)
+			hex = is_hex_digit(text[i]);
+		if (hex && length == 7) {
+			*_color = make_color(
+				hex_value(text[1]) * 16 + hex_value(text[2]),
+				hex_value(text[3]) * 16 + hex_value(text[4]),
+				hex_value(text[5]) * 16 + hex_value(text[6]), 255);
+			return true;
+		}
+		if (hex) {
+			*_color = make_color(hex_value(text[1]) * 17,
+				hex_value(text[2]) * 17, hex_value(text[3]) * 17, 255);
+			return true;
+		}
+	}
+	// A keyword: a name shorter than the longest keyword, with no blank
+	// before it.
+	char name[32];
+	if (length > 0 && length < (int32)sizeof(name) && text[0] != '#'
+		&& !isspace((unsigned char)text[0])
+		&& !(length >= 4 && strncmp(text, "rgb(", 4) == 0)
+		&& memchr(text, '\0', length) == NULL) {
+		memcpy(name, text, length);
+		name[length] = '\0';
+		const ColorKeyword* keyword = FindColorKeyword(name);
+		*_color = keyword != NULL ? make_color(keyword->red, keyword->green,
+			keyword->blue, 255) : kWhite;
+		return true;
+	}
+	return false;
+}
+
+
+rgb_color
+GetColor(const char* text, int32 length)
+{
+	rgb_color color;
+	if (quick_color(text, length, &color))
+		return color;
+	return parse_color(BString(text, length));
+}
+
+
 rgb_color
 GetColor(const BString& text)
+{
+	rgb_color color;
+	if (quick_color(text.String(), text.Length(), &color))
+		return color;
+	return parse_color(text);
+}
+
+
+static rgb_color
+parse_color(const BString& text)
 {
 	BNString copy(text);
 

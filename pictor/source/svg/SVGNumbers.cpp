@@ -83,6 +83,34 @@ ReadSVGNumbers(const char* text, std::vector<double>& numbers)
 
 
 
+bool
+TextRange::Is(const char* other) const
+{
+	return strncmp(text, other, length) == 0 && other[length] == '\0';
+}
+
+
+bool
+TextRange::StartsWith(const char* prefix) const
+{
+	size_t prefixLength = strlen(prefix);
+	return (size_t)length >= prefixLength
+		&& memcmp(text, prefix, prefixLength) == 0;
+}
+
+
+TextRange
+TrimmedRange(const char* text, size_t length)
+{
+	const char* end = text + length;
+	while (text < end && isspace((unsigned char)*text))
+		text++;
+	while (end > text && isspace((unsigned char)end[-1]))
+		end--;
+	return TextRange{ text, (int32)(end - text) };
+}
+
+
 BString
 Trimmed(const char* text)
 {

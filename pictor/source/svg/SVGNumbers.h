@@ -7,6 +7,9 @@
 #include <String.h>
 #include <SupportDefs.h>
 
+#include <string.h>
+
+#include <string>
 #include <vector>
 
 namespace BPrivate {
@@ -23,6 +26,70 @@ bool ReadSVGNumbers(const char* text, std::vector<double>& numbers);
 
 // The text without the blanks around it.
 BString Trimmed(const char* text);
+
+// A piece of a text, not ended by a NUL of its own.
+struct TextRange {
+	const char*	text;
+	int32		length;
+
+	bool		Is(const char* other) const;
+	bool		StartsWith(const char* prefix) const;
+};
+
+// The first length bytes of text without the blanks around them.
+TextRange TrimmedRange(const char* text, size_t length);
+
+// The declarations of a "style" text ("fill:red; stroke : blue"): the
+// non-empty pieces between semicolons, each cut at runs of colons and
+// taken when that gives exactly a name and a value. The callback gets both
+// without the blanks around them, each ended by a NUL.
+template<typename Callback>
+void
+ForEachDeclaration(const char* style, Callback callback)
+{
+	if (style == NULL)
+		return;
+	// Declarations are short: their texts are copied here, or into a
+	// string when they are not.
+	char shortText[256];
+	std::string longText;
+	const char* p = style;
+	while (*p != '\0') {
+		const char* end = strchr(p, ';');
+		if (end == NULL)
+			end = p + strlen(p);
+		TextRange fields[2];
+		int count = 0;
+		for (const char* c = p; c < end;) {
+			if (*c == ':') {
+				c++;
+				continue;
+			}
+			const char* fieldEnd = (const char*)memchr(c, ':', end - c);
+			if (fieldEnd == NULL)
+				fieldEnd = end;
+			if (count < 2)
+				fields[count] = TrimmedRange(c, fieldEnd - c);
+			count++;
+			c = fieldEnd;
+		}
+		if (count == 2) {
+			size_t size = fields[0].length + fields[1].length + 2;
+			char* text = shortText;
+			if (size > sizeof(shortText)) {
+				longText.resize(size);
+				text = longText.data();
+			}
+			memcpy(text, fields[0].text, fields[0].length);
+			text[fields[0].length] = '\0';
+			char* value = text + fields[0].length + 1;
+			memcpy(value, fields[1].text, fields[1].length);
+			value[fields[1].length] = '\0';
+			callback(text, value);
+		}
+		p = *end == ';' ? end + 1 : end;
+	}
+}
 
 }	// namespace BPrivate
 

@@ -6,7 +6,6 @@
 #include "svg/SVGNumbers.h"
 
 #include <ColorParser.h>
-#include <StringList.h>
 
 #include <ctype.h>
 #include <math.h>
@@ -63,21 +62,15 @@ BSVGRenderer::ParseGradientStops(B::XML::Element* element, int& last)
 			opacity = BPrivate::Trimmed(value);
 			hasOpacity = true;
 		}
-		const char* style = child->Attribute("style");
-		BStringList declarations = BStringList::SplitString(";",
-			style != NULL ? style : "");
-		for (const BNString& declaration : declarations) {
-			BStringList fields = BStringList::SplitString(":", declaration);
-			if (fields.size() != 2)
-				continue;
-			BString name = BPrivate::Trimmed(fields[0].String());
-			if (name == "stop-color")
-				color = BPrivate::Trimmed(fields[1].String());
-			else if (name == "stop-opacity") {
-				opacity = BPrivate::Trimmed(fields[1].String());
-				hasOpacity = true;
-			}
-		}
+		BPrivate::ForEachDeclaration(child->Attribute("style"),
+			[&](const char* name, const char* value) {
+				if (strcmp(name, "stop-color") == 0)
+					color = value;
+				else if (strcmp(name, "stop-opacity") == 0) {
+					opacity = value;
+					hasOpacity = true;
+				}
+			});
 
 		rgb_color value = BColorParser::Color(color);
 		if (hasOpacity)

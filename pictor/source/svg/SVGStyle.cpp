@@ -2,9 +2,8 @@
 // attributes and style over those of its ancestors.
 #include <SVGRenderer.h>
 
+#include "color/ColorKeywords.h"
 #include "svg/SVGNumbers.h"
-
-#include <StringList.h>
 
 #include <ctype.h>
 #include <stdlib.h>
@@ -39,29 +38,54 @@ BSVGRenderer::ParseCommonAttributes(B::XML::Element* element)
 	fCanvas->setUseStrokeGradient(false);
 	fCanvas->setUseStroke(false);
 
-	std::vector<B::XML::Element*> chain;
+	// The replay runs from the outermost ancestor down to the element.
+	B::XML::Element* shortChain[64];
+	std::vector<B::XML::Element*> longChain;
+	B::XML::Element** chain = shortChain;
+	int32 depth = 0;
 	for (B::XML::Element* e = element; e != NULL; e = e->Parent())
-		chain.push_back(e);
-	BString lowered;
-	for (auto e = chain.rbegin(); e != chain.rend(); e++) {
-		for (const auto& attribute : (*e)->Attributes()) {
-			// Names are nearly always lower case already.
-			const BString* name = &attribute.first;
-			for (int32 i = 0; i < name->Length(); i++) {
-				if (isupper((unsigned char)(*name)[i])) {
-					lowered = *name;
-					lowered.ToLower();
-					name = &lowered;
-					break;
+		depth++;
+	if (depth > (int32)(sizeof(shortChain) / sizeof(shortChain[0]))) {
+		longChain.resize(depth);
+		chain = longChain.data();
+	}
+	int32 index = depth;
+	for (B::XML::Element* e = element; e != NULL; e = e->Parent())
+		chain[--index] = e;
+
+	// Names are nearly always lower case already; the others are lowered
+	// into this buffer (or a string when they are long).
+	char shortName[64];
+	BString longName;
+	for (int32 level = 0; level < depth; level++) {
+		const B::XML::Element* e = chain[level];
+		for (int32 i = 0; i < e->CountAttributes(); i++) {
+			const char* name = e->AttributeNameAt(i);
+			const char* c = name;
+			while (*c != '\0' && !(*c >= 'A' && *c <= 'Z'))
+				c++;
+			if (*c != '\0') {
+				size_t length = strlen(name);
+				if (length < sizeof(shortName)) {
+					for (size_t k = 0; k <= length; k++) {
+						char letter = name[k];
+						shortName[k] = letter >= 'A' && letter <= 'Z'
+							? letter + ('a' - 'A') : letter;
+					}
+					name = shortName;
+				} else {
+					longName = name;
+					longName.ToLower();
+					name = longName.String();
 				}
 			}
-			const char* value = attribute.second.String();
-			if (*name == "transform")
+			const char* value = e->AttributeValueAt(i);
+			if (strcmp(name, "transform") == 0)
 				ParseTransform(value);
-			else if (*name == "style")
+			else if (strcmp(name, "style") == 0)
 				ParseStyling(value);
 			else
-				ParseStyleCommand(name->String(), value);
+				ParseStyleCommand(name, value);
 		}
 	}
 }
@@ -70,18 +94,10 @@ BSVGRenderer::ParseCommonAttributes(B::XML::Element* element)
 void
 BSVGRenderer::ParseStyling(const char* style)
 {
-	if (style == NULL)
-		return;
-	BStringList declarations = BStringList::SplitString(";", style);
-	for (const BNString& declaration : declarations) {
-		BStringList fields = BStringList::SplitString(":", declaration);
-		if (fields.size() != 2)
-			continue;
-		// Blanks around names and values do not count.
-		BString name = BPrivate::Trimmed(fields[0].String());
-		BString value = BPrivate::Trimmed(fields[1].String());
-		ParseStyleCommand(name.String(), value.String());
-	}
+	BPrivate::ForEachDeclaration(style,
+		[this](const char* name, const char* value) {
+			ParseStyleCommand(name, value);
+		});
 }
 
 
@@ -90,39 +106,46 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 {
 	if (fCanvas == NULL || name == NULL || value == NULL)
 		return;
+	// Every property but the opacities starts with one of these; the
+	// attributes of shapes (x, width, d, ...) go no further.
+	if (name[0] != 's' && name[0] != 'f') {
+		if (strstr(name, "opacity") == NULL)
+			return;
+	}
 	auto is = [name](const char* property) {
 		return strcmp(name, property) == 0;
 	};
+	// Blanks around values do not count.
+	BPrivate::TextRange text = BPrivate::TrimmedRange(value, strlen(value));
 
 	if (is("stroke-width"))
 		fCanvas->setStrokeWidth(ToPixel(value, false));
 	else if (is("stroke-miterlimit"))
 		fCanvas->setStrokeMiterLimit((int32)strtol(value, NULL, 10));
 	else if (is("stroke-linecap")) {
-		BString cap = BPrivate::Trimmed(value);
-		if (cap == "butt")
+		if (text.Is("butt"))
 			fCanvas->setCapStyle(BSVGCanvas::BUTT_CAP);
-		else if (cap == "round")
+		else if (text.Is("round"))
 			fCanvas->setCapStyle(BSVGCanvas::ROUND_CAP);
-		else if (cap == "square")
+		else if (text.Is("square"))
 			fCanvas->setCapStyle(BSVGCanvas::SQUARE_CAP);
 	} else if (is("stroke-linejoin")) {
-		BString join = BPrivate::Trimmed(value);
-		if (join == "miter" || join == "mitter")
+		if (text.Is("miter") || text.Is("mitter"))
 			fCanvas->setJoinStyle(BSVGCanvas::MITER_JOIN);
-		else if (join == "round")
+		else if (text.Is("round"))
 			fCanvas->setJoinStyle(BSVGCanvas::ROUND_JOIN);
-		else if (join == "bevel")
+		else if (text.Is("bevel"))
 			fCanvas->setJoinStyle(BSVGCanvas::BEVEL_JOIN);
 	} else if (is("stroke") || is("fill")) {
 		bool fill = is("fill");
-		BString paint = BPrivate::Trimmed(value);
-		if (paint.Compare("url", 3) == 0) {
-			int32 start = paint.FindFirst('#');
-			int32 end = paint.FindLast(')');
+		if (text.StartsWith("url")) {
+			const char* start = (const char*)memchr(text.text, '#',
+				text.length);
+			const char* end = (const char*)memrchr(text.text, ')',
+				text.length);
 			BString id;
-			if (start >= 0 && end > start)
-				id.SetTo(paint.String() + start + 1, end - start - 1);
+			if (start != NULL && end != NULL && end > start)
+				id.SetTo(start + 1, end - start - 1);
 			BGradient* gradient = fCanvas->getGradient(id);
 			if (fill) {
 				fCanvas->setUseFill(false);
@@ -134,25 +157,26 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 				fCanvas->setStrokeGradient(gradient);
 			}
 		} else if (fill) {
-			fCanvas->setFillColor(fCanvas->parseColor(paint));
+			fCanvas->setFillColor(BPrivate::GetColor(text.text, text.length));
 			fCanvas->setUseFillGradient(false);
-			fCanvas->setUseFill(paint != "none");
+			fCanvas->setUseFill(!text.Is("none"));
 		} else {
-			fCanvas->setStrokeColor(fCanvas->parseColor(paint));
+			fCanvas->setStrokeColor(BPrivate::GetColor(text.text,
+				text.length));
 			fCanvas->setUseStrokeGradient(false);
-			fCanvas->setUseStroke(paint != "none");
+			fCanvas->setUseStroke(!text.Is("none"));
 		}
 	} else if (is("fill-rule")) {
-		fCanvas->setFillRule(BPrivate::Trimmed(value) == "evenodd"
+		fCanvas->setFillRule(text.Is("evenodd")
 			? BSVGCanvas::EVEN_ODD : BSVGCanvas::NON_ZERO);
 	} else if (strstr(name, "opacity") != NULL) {
-		BString text = BPrivate::Trimmed(value);
+		// A percentage ends in its sign; the number before it is what
+		// counts either way.
 		double opacity;
-		if (text.FindFirst('%') >= 0) {
-			text.Truncate(text.Length() - 1);
-			opacity = strtod(text.String(), NULL) * 255.0 / 100.0;
-		} else
-			opacity = strtod(text.String(), NULL) * 255.0;
+		if (memchr(text.text, '%', text.length) != NULL)
+			opacity = strtod(value, NULL) * 255.0 / 100.0;
+		else
+			opacity = strtod(value, NULL) * 255.0;
 		// The canvas holds the alpha to 0..255.
 		if (strstr(name, "fill") != NULL)
 			fCanvas->setFillOpacity(opacity);

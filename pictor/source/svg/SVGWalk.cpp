@@ -28,26 +28,29 @@ BSVGRenderer::RecursiveParsing(B::XML::Element* element)
 {
 	if (element == NULL || fCanvas == NULL)
 		return;
-	BString name(element->TagName());
+	const char* tag = element->TagName();
+	auto name = [tag](const char* wanted) {
+		return strcmp(tag, wanted) == 0;
+	};
 
-	if (name == "g" || name == "svg") {
+	if (name("g") || name("svg")) {
 		_WalkChildren(element, fDrawing);
 		return;
 	}
 	// Gradients in "defs" are registered; shapes there are only drawn
 	// where something refers to them, which this renderer does not do.
-	if (name == "defs") {
+	if (name("defs")) {
 		_WalkChildren(element, false);
 		return;
 	}
-	if (name == "linearGradient" || name == "radialGradient") {
-		_ReadGradient(element, name == "radialGradient");
+	if (name("linearGradient") || name("radialGradient")) {
+		_ReadGradient(element, name("radialGradient"));
 		return;
 	}
 	if (!fDrawing)
 		return;
 
-	if (name == "rect") {
+	if (name("rect")) {
 		double width = length(this, element, "width", true);
 		double height = length(this, element, "height", false);
 		// One radius given stands for both.
@@ -63,33 +66,33 @@ BSVGRenderer::RecursiveParsing(B::XML::Element* element)
 			fCanvas->drawRectangle(length(this, element, "x", true),
 				length(this, element, "y", false), width, height, rx, ry);
 		}
-	} else if (name == "line") {
+	} else if (name("line")) {
 		fCanvas->drawLine(length(this, element, "x1", true),
 			length(this, element, "y1", false),
 			length(this, element, "x2", true),
 			length(this, element, "y2", false));
-	} else if (name == "circle") {
+	} else if (name("circle")) {
 		double r = length(this, element, "r", true);
 		if (r > 0) {
 			fCanvas->drawEllipse(length(this, element, "cx", true),
 				length(this, element, "cy", false), r, r);
 		}
-	} else if (name == "ellipse") {
+	} else if (name("ellipse")) {
 		double rx = length(this, element, "rx", true);
 		double ry = length(this, element, "ry", false);
 		if (rx > 0 && ry > 0) {
 			fCanvas->drawEllipse(length(this, element, "cx", true),
 				length(this, element, "cy", false), rx, ry);
 		}
-	} else if (name == "polyline") {
+	} else if (name("polyline")) {
 		BPointArray points = BPrivate::ParsePoints(
 			element->Attribute("points"));
 		fCanvas->drawPolyline(points, -1);
-	} else if (name == "polygon") {
+	} else if (name("polygon")) {
 		BPointArray points = BPrivate::ParsePoints(
 			element->Attribute("points"));
 		fCanvas->drawPolygon(points);
-	} else if (name == "path")
+	} else if (name("path"))
 		_ReadPath(element);
 }
 

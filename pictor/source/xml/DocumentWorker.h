@@ -79,21 +79,16 @@ public:
 			worker->_Stop();
 			return;
 		}
-		Element* element = new(std::nothrow) Element(current, name);
+		// Only the attributes given in the tag are taken, not those a
+		// document type adds; running out of memory stops the parse with
+		// an error.
+		int count = XML_GetSpecifiedAttributeCount(worker->fParser);
+		Element* element = Element::_Create(current, name, attributes,
+			count);
 		if (element == NULL || !current->_AddChild(element)
 			|| !worker->PushElementStack(element)) {
 			worker->_Stop();
 			return;
-		}
-
-		// No exception may cross the parser: running out of memory stops
-		// the parse with an error.
-		int count = XML_GetSpecifiedAttributeCount(worker->fParser);
-		for (int i = 0; i + 1 < count; i += 2) {
-			if (!element->_AddAttribute(attributes[i], attributes[i + 1])) {
-				worker->_Stop();
-				return;
-			}
 		}
 	}
 

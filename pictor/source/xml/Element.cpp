@@ -5,6 +5,9 @@
 #include <DataIO.h>
 
 #include <stdio.h>
+#include <string.h>
+
+#include <new>
 
 #include <vector>
 
@@ -19,33 +22,80 @@ static const size_t kReadSize = 512;
 
 Element::Element()
 	:
-	fParent(NULL),
-	fCursor(0)
+	Element(NULL, NULL)
 {
 }
 
 
 Element::Element(const char* name)
 	:
-	fName(name),
-	fParent(NULL),
-	fCursor(0)
+	Element(NULL, name)
 {
 }
 
 
 Element::Element(Element* parent, const char* name)
 	:
-	fName(name),
+	fName(""),
+	fNameBlock(NULL),
+	fTexts(NULL),
+	fEntries(NULL),
+	fEntryCount(0),
+	fEntryCapacity(0),
+	fEntriesInBlock(false),
 	fParent(parent),
 	fCursor(0)
 {
+	if (name == NULL || name[0] == '\0')
+		return;
+	size_t length = strlen(name) + 1;
+	fNameBlock = new(std::nothrow) char[length];
+	if (fNameBlock != NULL)
+		fName = (const char*)memcpy(fNameBlock, name, length);
+}
+
+
+Element*
+Element::_Create(Element* parent, const char* name, const char** attributes,
+	int count)
+{
+	Element* element = new(std::nothrow) Element(parent, NULL);
+	if (element == NULL)
+		return NULL;
+
+	int32 pairs = count / 2;
+	size_t bytes = (size_t)pairs * sizeof(Entry) + strlen(name) + 1;
+	for (int i = 0; i < pairs * 2; i++)
+		bytes += strlen(attributes[i]) + 1;
+	char* block = new(std::nothrow) char[bytes];
+	if (block == NULL) {
+		delete element;
+		return NULL;
+	}
+	element->fNameBlock = block;
+	element->fEntries = (Entry*)block;
+	element->fEntryCapacity = pairs;
+	element->fEntriesInBlock = true;
+	char* text = block + (size_t)pairs * sizeof(Entry);
+	auto copy = [&text](const char* source) {
+		size_t length = strlen(source) + 1;
+		char* copied = (char*)memcpy(text, source, length);
+		text += length;
+		return copied;
+	};
+	element->fName = copy(name);
+	for (int i = 0; i + 1 < pairs * 2; i += 2) {
+		const char* attributeName = copy(attributes[i]);
+		element->_Insert(attributeName, copy(attributes[i + 1]));
+	}
+	return element;
 }
 
 
 Element::~Element()
 {
 	Clear();
+	delete[] fNameBlock;
 }
 
 
@@ -65,15 +115,20 @@ Element::SetContent(BPositionIO& stream)
 		if (!worker.PushElementStack(this))
 			status = B_ERROR;
 
-		char buffer[kReadSize];
 		while (status == B_OK) {
-			ssize_t bytesRead = stream.Read(buffer, sizeof(buffer));
+			// Read straight into the parser's own buffer.
+			void* buffer = XML_GetBuffer(parser, kReadSize);
+			if (buffer == NULL) {
+				status = B_ERROR;
+				break;
+			}
+			ssize_t bytesRead = stream.Read(buffer, kReadSize);
 			if (bytesRead < 0) {
 				status = B_ERROR;
 				break;
 			}
-			bool final = (size_t)bytesRead < sizeof(buffer);
-			if (XML_Parse(parser, buffer, (int)bytesRead, final)
+			bool final = (size_t)bytesRead < kReadSize;
+			if (XML_ParseBuffer(parser, (int)bytesRead, final)
 					!= XML_STATUS_OK || worker.Failed()) {
 				status = B_ERROR;
 				break;
@@ -105,7 +160,13 @@ Element::Clear()
 	for (int32 i = 0; i < fChildren.CountItems(); i++)
 		_Push(pending, (Element*)fChildren.ItemAt(i));
 	fChildren.MakeEmpty();
-	fAttributes.clear();
+	_FreeTexts();
+	if (!fEntriesInBlock)
+		delete[] (char*)fEntries;
+	fEntries = NULL;
+	fEntryCount = 0;
+	fEntryCapacity = 0;
+	fEntriesInBlock = false;
 	while (!pending.empty()) {
 		Element* element = pending.back();
 		pending.pop_back();
@@ -129,17 +190,104 @@ Element::_Push(std::vector<Element*>& pending, Element* element)
 }
 
 
+char*
+Element::_NewText(size_t bytes)
+{
+	// Each block starts with the one made before it.
+	char* block = new(std::nothrow) char[sizeof(char*) + bytes];
+	if (block == NULL)
+		return NULL;
+	memcpy(block, &fTexts, sizeof(char*));
+	fTexts = block;
+	return block + sizeof(char*);
+}
+
+
+void
+Element::_FreeTexts()
+{
+	while (fTexts != NULL) {
+		char* previous;
+		memcpy(&previous, fTexts, sizeof(char*));
+		delete[] fTexts;
+		fTexts = previous;
+	}
+}
+
+
+int32
+Element::_Find(const char* name, bool* _found) const
+{
+	int32 low = 0;
+	int32 high = fEntryCount;
+	while (low < high) {
+		int32 middle = (low + high) / 2;
+		int order = strcmp(fEntries[middle].name, name);
+		if (order == 0) {
+			*_found = true;
+			return middle;
+		}
+		if (order < 0)
+			low = middle + 1;
+		else
+			high = middle;
+	}
+	*_found = false;
+	return low;
+}
+
+
+bool
+Element::_ReserveEntries(int32 count)
+{
+	if (count <= fEntryCapacity)
+		return true;
+	int32 capacity = fEntryCapacity * 2;
+	if (capacity < count)
+		capacity = count < 4 ? 4 : count;
+	Entry* entries = (Entry*)new(std::nothrow) char[
+		(size_t)capacity * sizeof(Entry)];
+	if (entries == NULL)
+		return false;
+	if (fEntryCount > 0)
+		memcpy(entries, fEntries, (size_t)fEntryCount * sizeof(Entry));
+	if (!fEntriesInBlock)
+		delete[] (char*)fEntries;
+	fEntries = entries;
+	fEntryCapacity = capacity;
+	fEntriesInBlock = false;
+	return true;
+}
+
+
+void
+Element::_Insert(const char* name, const char* value)
+{
+	bool found;
+	int32 index = _Find(name, &found);
+	if (found) {
+		fEntries[index].value = value;
+		return;
+	}
+	memmove(fEntries + index + 1, fEntries + index,
+		(size_t)(fEntryCount - index) * sizeof(Entry));
+	fEntries[index].name = name;
+	fEntries[index].value = value;
+	fEntryCount++;
+}
+
+
 const char*
 Element::TagName() const
 {
-	return fName.String();
+	return fName;
 }
 
 
 bool
 Element::HasAttribute(const char* name) const
 {
-	return name != NULL && fAttributes.find(name) != fAttributes.end();
+	return Attribute(name) != NULL;
 }
 
 
@@ -148,24 +296,40 @@ Element::Attribute(const char* name) const
 {
 	if (name == NULL)
 		return NULL;
-	AttributeMap::const_iterator found = fAttributes.find(name);
-	if (found == fAttributes.end())
-		return NULL;
-	return found->second.String();
+	bool found;
+	int32 index = _Find(name, &found);
+	return found ? fEntries[index].value : NULL;
 }
 
 
 Element::AttributeMap
 Element::AttributeList() const
 {
-	return fAttributes;
+	AttributeMap list;
+	for (int32 i = 0; i < fEntryCount; i++)
+		list.emplace_hint(list.end(), fEntries[i].name, fEntries[i].value);
+	return list;
 }
 
 
-const Element::AttributeMap&
-Element::Attributes() const
+int32
+Element::CountAttributes() const
 {
-	return fAttributes;
+	return fEntryCount;
+}
+
+
+const char*
+Element::AttributeNameAt(int32 index) const
+{
+	return index >= 0 && index < fEntryCount ? fEntries[index].name : NULL;
+}
+
+
+const char*
+Element::AttributeValueAt(int32 index) const
+{
+	return index >= 0 && index < fEntryCount ? fEntries[index].value : NULL;
 }
 
 
@@ -179,16 +343,23 @@ Element::AddAttribute(const char* name, const char* value)
 bool
 Element::_AddAttribute(const char* name, const char* value)
 {
-	// No exception leaves the element: the parser's callbacks call this.
-	try {
-		AttributeMap::iterator found = fAttributes.find(name);
-		if (found != fAttributes.end())
-			found->second = value;
-		else
-			fAttributes.emplace(name, value);
-	} catch (...) {
+	if (name == NULL)
 		return false;
-	}
+	if (value == NULL)
+		value = "";
+	bool found;
+	_Find(name, &found);
+	if (!found && !_ReserveEntries(fEntryCount + 1))
+		return false;
+	// A replaced value stays in its block until the attributes go.
+	size_t nameLength = strlen(name) + 1;
+	size_t valueLength = strlen(value) + 1;
+	char* text = _NewText(nameLength + valueLength);
+	if (text == NULL)
+		return false;
+	memcpy(text, name, nameLength);
+	memcpy(text + nameLength, value, valueLength);
+	_Insert(text, text + nameLength);
 	return true;
 }
 
@@ -234,10 +405,11 @@ Element::NextChild() const
 Element*
 Element::ChildWithName(const char* name) const
 {
-	BString wanted(name);
+	if (name == NULL)
+		name = "";
 	for (int32 i = 0; i < fChildren.CountItems(); i++) {
 		Element* child = (Element*)fChildren.ItemAt(i);
-		if (wanted == child->TagName())
+		if (strcmp(name, child->TagName()) == 0)
 			return child;
 	}
 	return NULL;
