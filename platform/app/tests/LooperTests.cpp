@@ -187,18 +187,25 @@ TEST(Looper, LockIsRecursiveFromAnyThreadAndTimesOut)
 	EXPECT_EQ(looper->LockingThread(), find_thread(NULL));
 
 	std::atomic<status_t> zero(B_OK), timed(B_OK), later(B_ERROR);
+	std::atomic<bool> timedBack(false);
 	std::thread other([&] {
 		zero = looper->LockWithTimeout(0);
 		bigtime_t start = system_time();
 		timed = looper->LockWithTimeout(50000);
 		EXPECT_GE(system_time() - start, 50000);
-		later = looper->LockWithTimeout(5000000);
+		timedBack = true;
+		later = looper->LockWithTimeout(60000000);
 		if (later == B_OK) {
 			EXPECT_TRUE(looper->IsLocked());
 			looper->Unlock();
 		}
 	});
-	snooze(200000);
+	// The other thread's timed lock comes back on its own; only then is the
+	// lock let go (a busy machine can hold that thread up for long)
+	bigtime_t deadline = system_time() + 20000000;
+	while (!timedBack && system_time() < deadline)
+		snooze(1000);
+	EXPECT_TRUE(timedBack);
 	EXPECT_EQ(zero, B_WOULD_BLOCK);
 	EXPECT_EQ(timed, B_TIMED_OUT);
 	looper->Unlock();
