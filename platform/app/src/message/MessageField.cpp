@@ -206,7 +206,8 @@ status_t
 MessageField::_Own(size_t count, size_t size)
 {
 	bool owned = (fFlags & kOwnsValues) != 0;
-	if (count > kMaxItems - fCount || size > kMaxFieldData)
+	if (fCount > kMaxItems || count > kMaxItems - fCount
+		|| size > kMaxFieldData)
 		return B_NO_MEMORY;
 	size_t itemsNeeded = fCount + count;
 	size_t dataNeeded = fDataEnd + size + count * (kItemAlignment - 1);
