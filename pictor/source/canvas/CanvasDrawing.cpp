@@ -66,6 +66,10 @@ public:
 		fInPixels = true;
 		if (path == NULL)
 			return;
+		size_t count = 0;
+		while (path[count].code != ART_END)
+			count++;
+		fPoints.reserve(fPoints.size() + count + 1);
 		for (ArtVpath* p = path; p->code != ART_END; p++)
 			_Add(p->code, p->x, p->y);
 		art_free(path);
@@ -130,6 +134,8 @@ std::vector<ArtVpath>
 fill_outline(const std::vector<ArtVpath>& points)
 {
 	std::vector<ArtVpath> fill;
+	// Room for the end and a few closing lines.
+	fill.reserve(points.size() + 8);
 	size_t start = 0;
 	auto close = [&]() {
 		if (fill.empty() || start >= fill.size())
@@ -165,6 +171,7 @@ std::vector<ArtVpath>
 stroke_outline(const std::vector<ArtVpath>& points)
 {
 	std::vector<ArtVpath> stroke;
+	stroke.reserve(points.size() + 1);
 	for (const ArtVpath& p : points) {
 		if (p.code == (ArtPathcode)BVPath::kSpecialClose)
 			continue;
@@ -333,8 +340,7 @@ struct SolidRuns {
 	int32	left;
 	int32	right;
 	uint8	channels[3];
-	// Coverage 0..255 to the colour's alpha at that coverage.
-	uint8	alphas[256];
+	int		alpha;
 };
 
 
@@ -350,7 +356,8 @@ composite_row(void* data, int, int start, ArtSVPRenderAAStep* steps,
 			end = runs->right;
 		if (end <= x)
 			return;
-		uint8 alpha = runs->alphas[(coverage >> 16) & 0xff];
+		// The colour's alpha at the coverage (0..255).
+		int alpha = (((coverage >> 16) & 0xff) * runs->alpha + 127) / 255;
 		if (alpha != 0) {
 			BPrivate::CompositeRun(runs->row + (size_t)(x - runs->left) * 4,
 				runs->channels[0], runs->channels[1], runs->channels[2],
@@ -381,8 +388,7 @@ composite_solid(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color,
 	runs.channels[0] = color.blue;
 	runs.channels[1] = color.green;
 	runs.channels[2] = color.red;
-	for (int i = 0; i < 256; i++)
-		runs.alphas[i] = (uint8)((i * color.alpha + 127) / 255);
+	runs.alpha = color.alpha;
 	art_svp_render_aa(area, left, top, right, bottom, composite_row, &runs);
 }
 
@@ -492,7 +498,11 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 void
 flatten(Outline& outline, const ArtBpath* records, const BMatrix& m)
 {
+	size_t count = 1;
+	for (const ArtBpath* r = records; r->code != ART_END; r++)
+		count++;
 	std::vector<ArtBpath> mapped;
+	mapped.reserve(count);
 	double largest = 0;
 	bool usable = true;
 	auto map = [&](double& x, double& y) {
@@ -577,6 +587,7 @@ BSVGCanvas::drawRectangle(double x, double y, double w, double h,
 			ry = h / 2;
 		const double k = 1 - 0.552;
 		std::vector<ArtBpath> records;
+		records.reserve(10);
 		auto add = [&](ArtPathcode code, double x1, double y1, double x2,
 				double y2, double x3, double y3) {
 			ArtBpath record = { code, x1, y1, x2, y2, x3, y3 };
@@ -613,6 +624,7 @@ void
 BSVGCanvas::drawEllipse(double cx, double cy, double rx, double ry)
 {
 	std::vector<ArtBpath> circle;
+	circle.reserve(6);
 	ArtBpath start = { ART_MOVETO, 0, 0, 0, 0, 1, 0 };
 	circle.push_back(start);
 	for (int quarter = 0; quarter < 4; quarter++) {
@@ -693,6 +705,7 @@ BSVGCanvas::drawPath(BVPath& path)
 	// Only the records in use, from the first move-to, up to an end
 	// record that is always there; special closes are lines here.
 	std::vector<ArtBpath> records;
+	records.reserve(path.CountRecords() + 1);
 	const ArtBpath* source = path.Records();
 	bool started = false;
 	for (int32 i = 0; i < path.CountRecords(); i++) {
