@@ -107,6 +107,9 @@ MessageData::Remove(int32 fieldIndex)
 void
 MessageData::RebuildIndex()
 {
+	// The index is empty while it is not used.
+	if (!indexed && fields.size() <= kIndexThreshold)
+		return;
 	index.clear();
 	indexed = fields.size() > kIndexThreshold;
 	if (!indexed)
@@ -124,8 +127,10 @@ MessageData::ClearFields()
 {
 	fields.clear();
 	store.reset();
-	index.clear();
-	indexed = false;
+	if (indexed) {
+		index.clear();
+		indexed = false;
+	}
 	currentSpecifier = -1;
 }
 

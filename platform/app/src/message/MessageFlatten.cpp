@@ -156,18 +156,24 @@ HasNul(const uint8* bytes, size_t size)
 }
 
 
+// Whether a value of a type of a known size has that size. A truth value
+// may also be kept in 32 bits, as stored preference messages do; readers of
+// one byte find it in the first.
+inline bool
+FitsKnownSize(type_code type, size_t known, size_t size)
+{
+	return size == known || (type == B_BOOL_TYPE && size == 4);
+}
+
+
 bool
 ValueIsValid(type_code type, const uint8* data, size_t size, int depth)
 {
 	if (size > 0 && data == NULL)
 		return false;
-	// A truth value may also be kept in 32 bits, as stored preference
-	// messages do; readers of one byte find it in the first.
-	if (type == B_BOOL_TYPE && size == 4)
-		return true;
 	size_t known = KnownTypeSize(type);
 	if (known != 0)
-		return size == known;
+		return FitsKnownSize(type, known, size);
 	switch (type) {
 		case B_STRING_TYPE:
 			return size > 0 && data[size - 1] == '\0';
@@ -201,14 +207,10 @@ public:
 
 	uint8* Bytes() { return (uint8*)fWords.get(); }
 
-	// Room for "size" more bytes from an 8-byte boundary; the offset.
-	size_t Take(size_t size)
-	{
-		size_t offset = MessageField::AlignUp(fUsed);
-		Reserve(offset + size);
-		fUsed = offset + size;
-		return offset;
-	}
+	// Where the next part goes (an 8-byte boundary), and the end of what
+	// the parts laid out take.
+	size_t End() const { return fUsed; }
+	void SetEnd(size_t end) { fUsed = MessageField::AlignUp(end); }
 
 	void Reserve(size_t size)
 	{
@@ -323,8 +325,9 @@ WalkFlattenedMessage(const uint8* data, size_t size, int depth,
 			if (itemSize == 0 ? count > size
 					: (uint64)count * itemSize > (size_t)(limit - at))
 				return B_BAD_VALUE;
-			if (KnownTypeSize(type) != 0) {
-				if (!ValueIsValid(type, at, itemSize, depth))
+			size_t known = KnownTypeSize(type);
+			if (known != 0) {
+				if (!FitsKnownSize(type, known, itemSize))
 					return B_BAD_VALUE;
 				checkEach = false;
 			}
@@ -345,10 +348,10 @@ WalkFlattenedMessage(const uint8* data, size_t size, int depth,
 		size_t dataOffset = 0;
 		uint8* bytes = NULL;
 		if (store) {
-			nameOffset = store->Take(nameLength + 1);
-			itemsOffset = store->Take((size_t)count
-				* sizeof(MessageField::Item));
-			dataOffset = store->Take(0);
+			nameOffset = store->End();
+			itemsOffset = nameOffset + MessageField::AlignUp(nameLength + 1);
+			dataOffset = itemsOffset
+				+ (size_t)count * sizeof(MessageField::Item);
 			store->Reserve(dataOffset + dataNeeded);
 			bytes = store->Bytes();
 			CopyValue(bytes + nameOffset, name, nameLength);
@@ -389,7 +392,7 @@ WalkFlattenedMessage(const uint8* data, size_t size, int depth,
 			fieldSize += valueSize;
 		}
 		if (store) {
-			store->Take(end);
+			store->SetEnd(dataOffset + end);
 			into->fields.emplace_back(type, fixedSize, nameOffset,
 				nameLength, itemsOffset, count, dataOffset, end, fieldSize);
 		}
