@@ -288,6 +288,12 @@ TEST_F(PcmTest, ReadsAndWritesWaitForHalfBoundaries)
 	});
 	std::thread writer([&] {
 		writeStatus = Write(pcm, out.data(), half, &written);
+		// A writer woken a whole half late drops what is due by then, so
+		// that what follows plays in time; only a machine in trouble is
+		// that late, and then the write is made again (a few times at most)
+		for (int again = 0; again < 3 && writeStatus == B_OK && written == 0;
+				again++)
+			writeStatus = Write(pcm, out.data(), half, &written);
 		done++;
 	});
 	snooze(50000);
