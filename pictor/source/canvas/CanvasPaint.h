@@ -6,6 +6,8 @@
 
 #include <libart_lgpl/art_render.h>
 
+#include <string.h>
+
 namespace BPrivate {
 
 // A new renderer over the scratch buffer (3 channels and separate alpha,
@@ -25,7 +27,8 @@ inline void
 CompositeOver(uint8* pixel, uint8 c0, uint8 c1, uint8 c2, int alpha)
 {
 	int below = pixel[3];
-	if (below == 0) {
+	// Opaque paint, or paint on nothing, is taken as it is.
+	if (below == 0 || alpha == 255) {
 		pixel[0] = c0;
 		pixel[1] = c1;
 		pixel[2] = c2;
@@ -42,23 +45,28 @@ CompositeOver(uint8* pixel, uint8 c0, uint8 c1, uint8 c2, int alpha)
 }
 
 
-// The same over count pixels in a row.
+// The same over count pixels in a row. Runs mostly lie over pixels that
+// are all alike: a pixel like the one before it gets the same result
+// without working it out again.
 inline void
 CompositeRun(uint8* pixels, uint8 c0, uint8 c1, uint8 c2, int alpha,
 	int32 count)
 {
-	if (alpha == 255) {
-		// Opaque paint replaces what is there.
-		for (int32 i = 0; i < count; i++, pixels += 4) {
-			pixels[0] = c0;
-			pixels[1] = c1;
-			pixels[2] = c2;
-			pixels[3] = 255;
+	uint32 before = 0;
+	uint32 after = 0;
+	bool known = false;
+	for (int32 i = 0; i < count; i++, pixels += 4) {
+		uint32 pixel;
+		memcpy(&pixel, pixels, 4);
+		if (known && pixel == before) {
+			memcpy(pixels, &after, 4);
+			continue;
 		}
-		return;
-	}
-	for (int32 i = 0; i < count; i++, pixels += 4)
 		CompositeOver(pixels, c0, c1, c2, alpha);
+		before = pixel;
+		memcpy(&after, pixels, 4);
+		known = true;
+	}
 }
 
 }	// namespace BPrivate
