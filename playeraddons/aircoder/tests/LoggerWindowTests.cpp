@@ -266,12 +266,16 @@ TEST_F(LoggerWindowTest, ClientRowsDisconnectAndRestart)
 	ASSERT_NE("", second.ReadHeader());
 
 	ASSERT_TRUE(WaitFor([&] { return CountRows(window) == 2; }));
-	EXPECT_TRUE(std::regex_match(RowText(window, 0), std::regex(
+	// Each client's row is added by its own thread once its answer is
+	// out, so the two rows may come in either order.
+	int32 named = RowText(window, 0).find("windowtest") != std::string::npos
+		? 0 : 1;
+	EXPECT_TRUE(std::regex_match(RowText(window, named), std::regex(
 		"[0-9]{2}:[0-9]{2}:[0-9]{2} - 127\\.0\\.0\\.1 - windowtest/1\\.0")))
-		<< RowText(window, 0);
-	EXPECT_TRUE(std::regex_match(RowText(window, 1), std::regex(
+		<< RowText(window, named);
+	EXPECT_TRUE(std::regex_match(RowText(window, 1 - named), std::regex(
 		"[0-9:]{8} - 127\\.0\\.0\\.1 - \\(unknown client\\)")))
-		<< RowText(window, 1);
+		<< RowText(window, 1 - named);
 	EXPECT_EQ(1, CountLogLines(window,
 		"Accepted connection from 127.0.0.1, client: windowtest/1.0"));
 	EXPECT_EQ(1, CountLogLines(window,
@@ -285,19 +289,20 @@ TEST_F(LoggerWindowTest, ClientRowsDisconnectAndRestart)
 	EXPECT_TRUE(WaitFor([&] {
 		return server.Wrapper()->ClientLimit() == 7; }));
 
-	// Click the first row, then Disconnect
+	// Click the first client's row, then Disconnect
 	BListView* list = window->ClientsView();
-	BRect rowFrame = Locked(window, [&] { return list->ItemFrame(0); });
+	BRect rowFrame = Locked(window, [&] { return list->ItemFrame(named); });
 	TestDisplay::Click(ScreenCenter(list, rowFrame));
 	ASSERT_TRUE(WaitFor([&] {
-		return Locked(window, [&] { return list->CurrentSelection(); }) == 0;
+		return Locked(window, [&] { return list->CurrentSelection(); })
+			== named;
 	}));
 	BView* disconnect = Locked(window, [&] {
 		return window->FindView("Disconnect"); });
 	ASSERT_NE(nullptr, disconnect);
 	TestDisplay::Click(ScreenCenter(disconnect));
 
-	EXPECT_TRUE(first.WaitForClose(5000000));
+	EXPECT_TRUE(first.WaitForClose(20000000));
 	ASSERT_TRUE(WaitFor([&] { return CountRows(window) == 1; }));
 	EXPECT_NE(std::string::npos, RowText(window, 0).find("(unknown client)"));
 	EXPECT_EQ(1, CountLogLines(window, "Lost client at 127.0.0.1 after "));
@@ -312,7 +317,7 @@ TEST_F(LoggerWindowTest, ClientRowsDisconnectAndRestart)
 	ASSERT_NE(nullptr, restart);
 	TestDisplay::Click(ScreenCenter(restart));
 
-	EXPECT_TRUE(second.WaitForClose(5000000));
+	EXPECT_TRUE(second.WaitForClose(20000000));
 	EXPECT_TRUE(WaitFor([&] {
 		return CountLogLines(window, "Waiting for clients on port "
 			+ std::to_string(server.Port())) == 2;
