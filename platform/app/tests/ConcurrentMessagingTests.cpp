@@ -1,7 +1,8 @@
 // Messages between programs under load: several threads waiting for
 // replies on one connection at once, replies out of order and late, order
 // between messages that wait and messages that do not, a peer that dies or
-// quits under waiting senders, and a flood for a looper that is busy.
+// quits under waiting senders, a flood for a looper that is busy, and a
+// program forked while its connections are read.
 #include <gtest/gtest.h>
 
 #include <AppDefs.h>
@@ -13,6 +14,8 @@
 #include <Roster.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -289,4 +292,63 @@ TEST_F(ConcurrentMessaging, BusyLooperDoesNotHoldUpAPeersFlood)
 	EXPECT_EQ(Int32(busy->got[kCount], "failed", -1), 0);
 	busy->Quit();
 	delete_sem(release);
+}
+
+
+// A child forked while a thread of its parent waits for a reply (and reads
+// the parent's connections) talks over connections of its own: its reply
+// reaches it, and the parent's reply still reaches the parent.
+TEST_F(ConcurrentMessaging, ForkedChildTalksOnItsOwnConnections)
+{
+	BMessage reply;
+	ASSERT_EQ(fMessenger.SendMessage('echo', &reply), B_OK);
+
+	std::atomic<bool> sent(false);
+	std::thread waiting([this, &sent] {
+		BMessage slow('slow');
+		slow.AddInt32("delay", 1500);
+		slow.AddInt32("id", 1);
+		BMessage answer;
+		sent = true;
+		EXPECT_EQ(fMessenger.SendMessage(&slow, &answer, B_INFINITE_TIMEOUT,
+			30000000), B_OK);
+		EXPECT_EQ(answer.what, (uint32)B_REPLY);
+		EXPECT_EQ(Int32(answer, "id", -1), 1);
+	});
+	bigtime_t deadline = system_time() + 10000000;
+	while (!sent && system_time() < deadline)
+		snooze(1000);
+	// Let the request go out, so that its sender waits for the reply.
+	snooze(100000);
+
+	pid_t child = fork();
+	if (child == 0) {
+		BMessage echo('echo');
+		echo.AddInt32("id", 2);
+		BMessage answer;
+		status_t status = fMessenger.SendMessage(&echo, &answer,
+			B_INFINITE_TIMEOUT, 10000000);
+		if (status != B_OK)
+			_exit(1);
+		_exit(answer.what == 'ecko' && Int32(answer, "id", -1) == 2 ? 0 : 2);
+	}
+	ASSERT_GT(child, 0);
+	int status = -1;
+	deadline = system_time() + 30000000;
+	while (waitpid(child, &status, WNOHANG) == 0) {
+		if (system_time() > deadline) {
+			kill(child, SIGKILL);
+			waitpid(child, &status, 0);
+			break;
+		}
+		snooze(10000);
+	}
+	waiting.join();
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 0);
+
+	BMessage echo('echo');
+	echo.AddInt32("id", 3);
+	ASSERT_EQ(fMessenger.SendMessage(&echo, &reply), B_OK);
+	EXPECT_EQ(Int32(reply, "id", -1), 3);
 }

@@ -1,6 +1,7 @@
 #include "Reception.h"
 
 #include <chrono>
+#include <new>
 
 #include "Transport.h"
 
@@ -108,6 +109,45 @@ Reception::ConnectionRemoved()
 {
 	std::lock_guard<std::mutex> locker(fLock);
 	fConnections--;
+}
+
+
+void
+Reception::BeforeFork()
+{
+	fLock.lock();
+}
+
+
+void
+Reception::AfterForkInParent()
+{
+	fLock.unlock();
+}
+
+
+void
+Reception::ForkedChild()
+{
+	// The threads that read or waited are the parent's. Their waiters stay in loopers and slots of this copy: woken later,
+	// they must not be notified through the copied state of a condition
+	// their threads were blocked on.
+	for (Waiter* waiter = fFirst; waiter != NULL;) {
+		Waiter* next = waiter->fNext;
+		waiter->fFollowing = false;
+		waiter->fPrevious = waiter->fNext = NULL;
+		waiter = next;
+	}
+	fFirst = fLast = NULL;
+	fReader = NULL;
+	fInterrupted = false;
+	fConnections = 0;
+	new(&fBackstop.fCondition) std::condition_variable;
+	fBackstopThread = -1;
+	fBackstopIdle = false;
+	fVacantSince = 0;
+	fVacancies = 0;
+	fLock.unlock();
 }
 
 

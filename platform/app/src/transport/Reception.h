@@ -53,6 +53,13 @@ public:
 			void				ConnectionAdded();
 			void				ConnectionRemoved();
 
+	// Around fork(): held while the program forks, so that the child's
+	// copy is whole. In the child (only its forking thread runs) nobody
+	// reads and nobody waits any more, and there is nothing to read yet.
+			void				BeforeFork();
+			void				AfterForkInParent();
+			void				ForkedChild();
+
 private:
 								Reception() {}
 

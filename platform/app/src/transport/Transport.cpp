@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -134,22 +135,75 @@ Transport::Default()
 
 
 Transport::Transport()
-	:
-	fPoll(epoll_create1(EPOLL_CLOEXEC)),
-	fInterrupt(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
-	if (!fPoll.IsValid() || !fInterrupt.IsValid()) {
+	_OpenPollSet();
+	pthread_atfork(_BeforeFork, _AfterForkInParent, _ForkedChild);
+}
+
+
+void
+Transport::_OpenPollSet()
+{
+	fPoll.Reset(epoll_create1(EPOLL_CLOEXEC));
+	fInterrupt.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+	struct epoll_event event = {};
+	event.events = EPOLLIN;
+	event.data.ptr = NULL;
+	if (!fPoll.IsValid() || !fInterrupt.IsValid()
+		|| epoll_ctl(fPoll.Get(), EPOLL_CTL_ADD, fInterrupt.Get(), &event)
+			!= 0) {
 		// Nothing could be read from other programs at all.
 		fprintf(stderr, "messaging: no poll set: %s\n", strerror(errno));
 		abort();
 	}
-	struct epoll_event event = {};
-	event.events = EPOLLIN;
-	event.data.ptr = NULL;
-	if (epoll_ctl(fPoll.Get(), EPOLL_CTL_ADD, fInterrupt.Get(), &event) != 0) {
-		fprintf(stderr, "messaging: no poll set: %s\n", strerror(errno));
-		abort();
+}
+
+
+// The registry and the reception's state are held while the program forks,
+// so that the child's copies are whole.
+void
+Transport::_BeforeFork()
+{
+	Default().fLock.lock();
+	Reception::Default().BeforeFork();
+}
+
+
+void
+Transport::_AfterForkInParent()
+{
+	Reception::Default().AfterForkInParent();
+	Default().fLock.unlock();
+}
+
+
+// A forked child shares the parent's poll set and sockets, but not its
+// threads. Left as they are, the child would take frames meant for the
+// parent, add its own connections (pointers of its own memory) to the
+// parent's poll set, and wait for readers that do not exist in it. It
+// starts afresh instead: its own poll set, no connections and no listener
+// (it connects anew when it sends), the parent's sockets closed in it
+// without being shut down, since the parent still uses them.
+// Most children exec at once: nothing here allocates or frees memory, the
+// parent's connections are let go when the child makes one of its own.
+void
+Transport::_ForkedChild()
+{
+	Transport& transport = Default();
+	for (auto& entry : transport.fConnections) {
+		Connection* connection = entry.first;
+		new(&connection->fWriteLock) std::mutex;
+		connection->fOpen = false;
+		connection->fFD.Reset();
 	}
+	transport.fForked = true;
+	transport.fListener.Reset();
+	transport.fListenThread = -1;
+	transport.fSocketPath.clear();
+
+	transport._OpenPollSet();
+	Reception::Default().ForkedChild();
+	transport.fLock.unlock();
 }
 
 
@@ -342,8 +396,16 @@ Transport::_Connect(team_id team, status_t* status)
 status_t
 Transport::_Watch(const std::shared_ptr<Connection>& connection)
 {
+	// Those the parent of a forked child had, let go outside the lock.
+	std::map<Connection*, std::shared_ptr<Connection>> parentConnections;
+	std::map<team_id, std::shared_ptr<Connection>> parentTeams;
 	{
 		std::lock_guard<std::mutex> locker(fLock);
+		if (fForked) {
+			fForked = false;
+			parentConnections.swap(fConnections);
+			parentTeams.swap(fByTeam);
+		}
 		try {
 			fConnections[connection.get()] = connection;
 		} catch (const std::bad_alloc&) {

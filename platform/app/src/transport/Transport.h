@@ -85,6 +85,8 @@ public:
 private:
 								Transport();
 
+			void				_OpenPollSet();
+
 			std::shared_ptr<Connection> _ConnectionFor(team_id team,
 									status_t* status);
 			std::shared_ptr<Connection> _Connect(team_id team,
@@ -100,6 +102,9 @@ private:
 									bool* garbage);
 
 	static	int32				_ListenThread(void* data);
+	static	void				_BeforeFork();
+	static	void				_AfterForkInParent();
+	static	void				_ForkedChild();
 
 private:
 			std::mutex			fLock;
@@ -111,6 +116,9 @@ private:
 			FileDescriptor		fListener;
 			thread_id			fListenThread = -1;
 			std::string			fSocketPath;
+			// In a forked child: the connections and teams known are the
+			// parent's (closed here).
+			bool				fForked = false;
 };
 
 }
