@@ -52,6 +52,15 @@ inline void
 CompositeRun(uint8* pixels, uint8 c0, uint8 c1, uint8 c2, int alpha,
 	int32 count)
 {
+	if (alpha == 255) {
+		// Opaque paint replaces what is there.
+		const uint8 bytes[4] = { c0, c1, c2, 255 };
+		uint32 opaque;
+		memcpy(&opaque, bytes, 4);
+		for (int32 i = 0; i < count; i++, pixels += 4)
+			memcpy(pixels, &opaque, 4);
+		return;
+	}
 	uint32 before = 0;
 	uint32 after = 0;
 	bool known = false;
