@@ -266,10 +266,8 @@ TEST_F(LoggerWindowTest, ClientRowsDisconnectAndRestart)
 	ASSERT_NE("", second.ReadHeader());
 
 	ASSERT_TRUE(WaitFor([&] { return CountRows(window) == 2; }));
-	// Each client's row is added by its own thread once its answer is
-	// out, so the two rows may come in either order.
-	int32 named = RowText(window, 0).find("windowtest") != std::string::npos
-		? 0 : 1;
+	// The first client's row, made before the second connected
+	const int32 named = 0;
 	EXPECT_TRUE(std::regex_match(RowText(window, named), std::regex(
 		"[0-9]{2}:[0-9]{2}:[0-9]{2} - 127\\.0\\.0\\.1 - windowtest/1\\.0")))
 		<< RowText(window, named);

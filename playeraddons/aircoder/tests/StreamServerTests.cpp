@@ -173,9 +173,13 @@ TEST_F(StreamServer, ARunningServerTakesManyListenersAtOnce)
 	server.Start();
 	ASSERT_TRUE(server.Window()->WaitForLog("Waiting for clients"));
 
+	// Each from a place of its own: the server keeps only a few waiting
+	// connections from one address, and on a busy machine more than those
+	// of one place could wait for their answers at once.
 	std::vector<std::unique_ptr<Client>> clients;
 	for (int i = 0; i < 12; i++) {
-		clients.emplace_back(new Client(server.Port()));
+		std::string from = "127.0.2." + std::to_string(i + 1);
+		clients.emplace_back(new Client(server.Port(), 0, from.c_str()));
 		clients.back()->Send(StreamRequestText("Icy-MetaData:1\r\n"));
 	}
 	for (auto& client : clients) {
