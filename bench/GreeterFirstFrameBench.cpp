@@ -3,12 +3,15 @@
 // turn (so that a change in the machine's load falls on each alike).
 //
 //	VORNIX_BUILD_DIR=<a whole build tree> greeter_first_frame_bench
-//		[--runs N] [--server <login server>] <label>=<login window> ...
+//		[--runs N] [--server <login server>]
+//		<label>=<login window> [--running] ...
 //
 // The root is made from VORNIX_BUILD_DIR with one user; --server puts
 // another build's login server in it. Before each run the login window under
 // test is put in the root in place of the installed one and no login server
-// runs, so that the window finds none and starts it as it would at boot.
+// runs, so that the window finds none and starts it as it would at boot;
+// with --running after it, the server is started first and the window
+// finds it running (what a window that waits for nothing takes).
 // The program is started on a private Xvfb display and the screen is read
 // every 200 us until the login panel shows its colour at three points far
 // apart: the time from the spawn to then is the run's. The window and the
@@ -55,6 +58,9 @@ const bigtime_t kFrameTimeout = 20000000;
 struct Build {
 	std::string label;
 	std::string greeter;
+	// The login server runs before the start, as when the window is shown
+	// again after a session
+	bool serverRunning = false;
 	std::vector<double> times;	// ms
 };
 
@@ -115,7 +121,7 @@ PanelShows(vxtest::XSession& screen)
 // -1.
 double
 FirstFrame(const vxtest::TempRoot& root, const std::string& display,
-	vxtest::XSession& screen, const std::string& greeter)
+	vxtest::XSession& screen, const Build& build)
 {
 	if (!EndServer()) {
 		fprintf(stderr, "the login server does not end\n");
@@ -125,14 +131,24 @@ FirstFrame(const vxtest::TempRoot& root, const std::string& display,
 	// the last run may still be on its way out
 	std::error_code error;
 	std::string installed = root.HostPath(kInstalledGreeter);
-	fs::copy_file(greeter, installed + ".new",
+	fs::copy_file(build.greeter, installed + ".new",
 		fs::copy_options::overwrite_existing, error);
 	if (!error)
 		fs::rename(installed + ".new", installed, error);
 	if (error) {
-		fprintf(stderr, "cannot install %s: %s\n", greeter.c_str(),
+		fprintf(stderr, "cannot install %s: %s\n", build.greeter.c_str(),
 			error.message().c_str());
 		return -1;
+	}
+	if (build.serverRunning) {
+		status_t status = be_roster->Launch(kServerSignature);
+		if ((status != B_OK && status != B_ALREADY_RUNNING)
+			|| !vxtest::WaitFor([] {
+				return be_roster->IsRunning(kServerSignature); })) {
+			fprintf(stderr, "the login server did not start: %s\n",
+				strerror(status));
+			return -1;
+		}
 	}
 	if (PanelShows(screen)) {
 		fprintf(stderr, "the screen shows the panel before the start\n");
@@ -157,7 +173,17 @@ FirstFrame(const vxtest::TempRoot& root, const std::string& display,
 
 	double result = -1;
 	while (system_time() - start < kFrameTimeout) {
-		if (PanelShows(screen)) {
+		if (build.serverRunning) {
+		status_t status = be_roster->Launch(kServerSignature);
+		if ((status != B_OK && status != B_ALREADY_RUNNING)
+			|| !vxtest::WaitFor([] {
+				return be_roster->IsRunning(kServerSignature); })) {
+			fprintf(stderr, "the login server did not start: %s\n",
+				strerror(status));
+			return -1;
+		}
+	}
+	if (PanelShows(screen)) {
 			result = (system_time() - start) / 1000.0;
 			break;
 		}
@@ -211,11 +237,15 @@ main(int argc, char** argv)
 			server = argv[++i];
 		else if (argument.find('=') != std::string::npos) {
 			size_t equals = argument.find('=');
-			builds.push_back({argument.substr(0, equals),
-				fs::absolute(argument.substr(equals + 1)).string(), {}});
-		} else {
+			Build build;
+			build.label = argument.substr(0, equals);
+			build.greeter = fs::absolute(argument.substr(equals + 1)).string();
+			builds.push_back(build);
+		} else if (argument == "--running" && !builds.empty())
+			builds.back().serverRunning = true;
+		else {
 			fprintf(stderr, "usage: %s [--runs N] [--server PATH]"
-				" LABEL=GREETER...\n", argv[0]);
+				" LABEL=GREETER [--running]...\n", argv[0]);
 			return 2;
 		}
 	}
@@ -261,11 +291,10 @@ main(int argc, char** argv)
 
 	// One run of each before the measured ones: the files are in the cache
 	for (Build& build : builds)
-		FirstFrame(root, display.Name(), screen, build.greeter);
+		FirstFrame(root, display.Name(), screen, build);
 	for (int run = 0; run < runs; run++) {
 		for (Build& build : builds) {
-			double time = FirstFrame(root, display.Name(), screen,
-				build.greeter);
+			double time = FirstFrame(root, display.Name(), screen, build);
 			if (time < 0) {
 				fprintf(stderr, "%s: no first frame\n", build.label.c_str());
 				return 1;
