@@ -296,9 +296,13 @@ BWindow::Run()
 	if (fOffscreen)
 		return B_ERROR;
 	fRunCalled = true;
+	// The pulse thread is made while the window is still the caller's:
+	// once the looper runs, its own thread may quit and delete the window
+	// at any moment. Pulses posted meanwhile wait in the queue.
+	_StartPulsing();
 	thread_id thread = BLooper::Run();
-	if (thread >= 0)
-		_StartPulsing();
+	if (thread < 0)
+		_StopPulsing();
 	return thread;
 }
 

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -205,26 +206,64 @@ TEST(NetEndpoint, SendToAVanishedPeerFailsWithoutASignal)
 }
 
 
+// Waits (with a bound) until the thread is blocked in a system call that
+// waits for a socket, so that what the test does next finds it waiting.
+bool
+WaitUntilBlockedOnSocket(std::atomic<pid_t>& thread)
+{
+	static const long kWaitingCalls[] = {
+		0 /* read */, 7 /* poll */, 23 /* select */, 43 /* accept */,
+		45 /* recvfrom */, 47 /* recvmsg */, 232 /* epoll_wait */,
+		270 /* pselect6 */, 271 /* ppoll */, 281 /* epoll_pwait */,
+		288 /* accept4 */};
+	bigtime_t deadline = system_time() + 20000000;
+	while (system_time() < deadline) {
+		pid_t id = thread.load();
+		if (id > 0) {
+			std::string path = "/proc/self/task/" + std::to_string(id)
+				+ "/syscall";
+			FILE* file = fopen(path.c_str(), "r");
+			long call = -1;
+			if (file != NULL) {
+				if (fscanf(file, "%ld", &call) != 1)
+					call = -1;
+				fclose(file);
+			}
+			for (long waiting : kWaitingCalls) {
+				if (call == waiting)
+					return true;
+			}
+		}
+		snooze(2000);
+	}
+	return false;
+}
+
+
 TEST(NetEndpoint, CloseFromAnotherThreadEndsWaitingCalls)
 {
 	Connection connection;
 	ASSERT_NE(nullptr, connection.accepted);
 
 	std::atomic<bool> acceptDone(false);
+	std::atomic<pid_t> acceptorId(0), receiverId(0);
 	BNetEndpoint* acceptResult = (BNetEndpoint*)1;
 	std::thread acceptor([&] {
+		acceptorId = gettid();
 		acceptResult = connection.server.endpoint.Accept(-1);
 		acceptDone = true;
 	});
 	std::atomic<bool> receiveDone(false);
 	int32 receiveResult = -2;
 	std::thread receiver([&] {
+		receiverId = gettid();
 		char buffer[8];
 		receiveResult = connection.accepted->Receive(buffer, sizeof(buffer));
 		receiveDone = true;
 	});
 
-	snooze(50000);
+	EXPECT_TRUE(WaitUntilBlockedOnSocket(acceptorId));
+	EXPECT_TRUE(WaitUntilBlockedOnSocket(receiverId));
 	EXPECT_FALSE(acceptDone);
 	EXPECT_FALSE(receiveDone);
 
