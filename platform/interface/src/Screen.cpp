@@ -200,10 +200,6 @@ set_keyboard_locks(uint32 modifiers)
 status_t
 get_mouse(BPoint* where, uint32* buttons)
 {
-	Display* display = Display::Get();
-	if (where != NULL)
-		*where = display->Pointer();
-	if (buttons != NULL)
-		*buttons = display->Buttons();
+	Display::Get()->GetPointer(where, buttons);
 	return B_OK;
 }

@@ -642,9 +642,11 @@ void
 BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 {
 	(void)checkMessageQueue;
-	Display* display = Display::Get();
+	BPoint where;
+	uint32 now;
+	Display::Get()->GetPointer(&where, &now);
 	if (location != NULL)
-		*location = ConvertFromScreen(display->Pointer());
+		*location = ConvertFromScreen(where);
 	if (buttons != NULL) {
 		// The buttons of the event being handled, else the current ones.
 		int32 current = 0;
@@ -652,7 +654,7 @@ BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 		if (message != NULL && message->FindInt32("buttons", &current) == B_OK)
 			*buttons = (uint32)current;
 		else
-			*buttons = display->Buttons();
+			*buttons = now;
 	}
 }
 

@@ -5,12 +5,16 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <Message.h>
 #include <View.h>
 #include <Window.h>
 #include <private/TestDisplay.h>
 
+#include "display/Display.h"
+
+using BPrivate::Display;
 using BPrivate::TestDisplay;
 
 namespace {
@@ -129,6 +133,39 @@ TEST(DragAndDrop, AMessageDraggedBetweenViews)
 	std::lock_guard<std::mutex> guard(target->fLock);
 	EXPECT_EQ(target->fDropped, (uint32)B_SIMPLE_DATA);
 	EXPECT_EQ(target->fText, "from outside");
+}
+
+
+// A menu held open by a press reads the pointer from another thread while
+// the press moves and comes up: each reading is one moment, never the place
+// from before a release with the buttons from after it.
+TEST(Pointer, ReadsThePlaceAndTheButtonsTogether)
+{
+	TestDisplay::UseHeadless(800, 600, 1);
+	Display* display = Display::Get();
+	const BPoint kHeld(100, 100);
+	const BPoint kReleased(300, 200);
+	std::atomic<bool> done(false);
+	std::atomic<int32> torn(0);
+	std::atomic<int32> reads(0);
+	std::thread reader([&] {
+		while (!done) {
+			BPoint where;
+			uint32 buttons;
+			get_mouse(&where, &buttons);
+			if ((where == kHeld) != (buttons != 0))
+				torn++;
+			reads++;
+		}
+	});
+	// Each injection sets the place and the buttons at once.
+	for (int32 i = 0; i < 20000 || reads < 1000; i++) {
+		display->InjectMouse(kHeld, B_PRIMARY_MOUSE_BUTTON);
+		display->InjectMouse(kReleased, 0);
+	}
+	done = true;
+	reader.join();
+	EXPECT_EQ(0, torn.load());
 }
 
 

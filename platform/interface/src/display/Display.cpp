@@ -455,16 +455,29 @@ Display::SetDesktopColor(rgb_color color, int32 workspace)
 BPoint
 Display::Pointer()
 {
-	std::lock_guard<std::recursive_mutex> guard(fLock);
-	return fPointer;
+	BPoint where;
+	GetPointer(&where, nullptr);
+	return where;
 }
 
 
 uint32
 Display::Buttons()
 {
+	uint32 buttons = 0;
+	GetPointer(nullptr, &buttons);
+	return buttons;
+}
+
+
+void
+Display::GetPointer(BPoint* where, uint32* buttons)
+{
 	std::lock_guard<std::recursive_mutex> guard(fLock);
-	return fButtons;
+	if (where != nullptr)
+		*where = fPointer;
+	if (buttons != nullptr)
+		*buttons = fButtons;
 }
 
 

@@ -101,8 +101,11 @@ public:
 	void SetDesktopColor(rgb_color color, int32 workspace);
 
 	// Pointer and keyboard.
-	virtual BPoint Pointer();
-	virtual uint32 Buttons();
+	BPoint Pointer();
+	uint32 Buttons();
+	// Both read at one moment: a pointer from before a release paired with
+	// the buttons from after it would put the release in the wrong place.
+	virtual void GetPointer(BPoint* where, uint32* buttons);
 	virtual uint32 Modifiers();
 	virtual void SetKeyboardLocks(uint32 locks);
 	void GetKeyInfo(key_info* info);

@@ -120,8 +120,7 @@ public:
 	~X11Display() override;
 
 	bool IsHeadless() const override { return false; }
-	BPoint Pointer() override;
-	uint32 Buttons() override;
+	void GetPointer(BPoint* where, uint32* buttons) override;
 	uint32 Modifiers() override;
 	void SetKeyboardLocks(uint32 locks) override;
 
@@ -1044,31 +1043,21 @@ X11Display::_RawChar(const XKeyEvent& key, const std::string& bytes)
 }
 
 
-BPoint
-X11Display::Pointer()
+void
+X11Display::GetPointer(BPoint* where, uint32* buttons)
 {
 	::Window root, child;
 	int rootX, rootY, x, y;
 	unsigned int mask;
-	if (XQueryPointer(fDisplay, RootWindow(fDisplay, fScreen), &root, &child,
-			&rootX, &rootY, &x, &y, &mask)) {
-		return BPoint(rootX, rootY);
+	if (!XQueryPointer(fDisplay, RootWindow(fDisplay, fScreen), &root,
+			&child, &rootX, &rootY, &x, &y, &mask)) {
+		Display::GetPointer(where, buttons);
+		return;
 	}
-	return Display::Pointer();
-}
-
-
-uint32
-X11Display::Buttons()
-{
-	::Window root, child;
-	int rootX, rootY, x, y;
-	unsigned int mask;
-	if (XQueryPointer(fDisplay, RootWindow(fDisplay, fScreen), &root, &child,
-			&rootX, &rootY, &x, &y, &mask)) {
-		return ButtonsFromState(mask);
-	}
-	return Display::Buttons();
+	if (where != NULL)
+		*where = BPoint(rootX, rootY);
+	if (buttons != NULL)
+		*buttons = ButtonsFromState(mask);
 }
 
 
