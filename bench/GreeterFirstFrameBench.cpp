@@ -173,17 +173,7 @@ FirstFrame(const vxtest::TempRoot& root, const std::string& display,
 
 	double result = -1;
 	while (system_time() - start < kFrameTimeout) {
-		if (build.serverRunning) {
-		status_t status = be_roster->Launch(kServerSignature);
-		if ((status != B_OK && status != B_ALREADY_RUNNING)
-			|| !vxtest::WaitFor([] {
-				return be_roster->IsRunning(kServerSignature); })) {
-			fprintf(stderr, "the login server did not start: %s\n",
-				strerror(status));
-			return -1;
-		}
-	}
-	if (PanelShows(screen)) {
+		if (PanelShows(screen)) {
 			result = (system_time() - start) / 1000.0;
 			break;
 		}
