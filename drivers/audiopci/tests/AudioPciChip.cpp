@@ -17,6 +17,14 @@ const bigtime_t kUartByteTime = 320;
 // The most frames an engine moves in one step
 const uint64 kStepFrames = 4096;
 
+// The chip's own time for its serial accesses, counted in the driver's looks
+// at the interface register concerned: the converter's RAM access, the
+// AC'97 codec's write and read, the ES1370 codec coming out of its reset.
+const int kSrcBusyReads = 3;
+const int kAc97WriteReads = 3;
+const int kAc97ReadReads = 3;
+const int kEs1370ResetReads = 4;
+
 
 uint32
 Merge(uint32 old, uint32 byteOffset, int size, uint32 value)
@@ -293,21 +301,37 @@ AudioPciChip::_Read32(uint32 offset, bigtime_t now)
 		case ES_MEMORY_PAGE:
 			return fPage;
 		case ES_SRC:
+		{
 			if (fKind == kEs1370)
 				return 0xffffffff;
-			if (fSrcBusyReads > 0) {
-				fSrcBusyReads--;
-				return fSrc | ES_SRC_BUSY;
+			if (fSrcBusyReads == 0)
+				return fSrc;
+			// Busy: the data bits still hold what was there before
+			uint32 value = fSrc | ES_SRC_BUSY;
+			if (--fSrcBusyReads == 0 && (fSrc & ES_SRC_READ) != 0) {
+				fSrc = (fSrc & ~0xffffu)
+					| fSrcRam[fSrc >> ES_SRC_ADDRESS_SHIFT];
 			}
-			return fSrc;
+			return value;
+		}
 		case ES_AC97:
+		{
 			if (fKind == kEs1370)
 				return 0xffffffff;
 			if (fAc97BusyReads > 0) {
 				fAc97BusyReads--;
 				return fAc97Interface | ES_AC97_WRITE_BUSY;
 			}
+			if (fAc97ReadReads > 0 && --fAc97ReadReads == 0) {
+				// The codec's answer comes in now; until then the data bits
+				// are stale
+				uint32 reg = (fAc97Interface >> 16) & 0x7f;
+				uint32 value = fAc97Interface;
+				fAc97Interface = ES_AC97_READY | reg << 16 | fAc97[reg >> 1];
+				return value;
+			}
 			return fAc97Interface;
+		}
 		case ES_SERIAL:
 			return fSerial;
 		case ES_DAC2_COUNT:
@@ -344,10 +368,17 @@ AudioPciChip::_Write(uint32 offset, int size, uint32 value, bigtime_t now)
 			for (int i = 0; i < size; i++) {
 				uint8 byte = value >> (8 * i);
 				if (offset + i == ES_UART_DATA) {
-					if ((fControl & ES_CONTROL_UART) != 0) {
-						fUart.transmitted.Put(byte);
-						fTransmitBusyUntil = now + kUartByteTime;
+					if ((fControl & ES_CONTROL_UART) == 0)
+						continue;
+					// The transmitter takes no byte while the last one is
+					// still going out: the new one is lost
+					if (now < fTransmitBusyUntil || fTransmitterStuck) {
+						ReportEarlyAccess("UART written before it was ready "
+							"to transmit");
+						continue;
 					}
+					fUart.transmitted.Put(byte);
+					fTransmitBusyUntil = now + kUartByteTime;
 				} else if (offset + i == ES_UART_STATUS) {
 					if ((byte & ES_UART_RESET) == ES_UART_RESET) {
 						fReceiveReady = false;
@@ -364,12 +395,8 @@ AudioPciChip::_Write(uint32 offset, int size, uint32 value, bigtime_t now)
 		case ES_SRC:
 			if (fKind == kEs1370) {
 				// The codec takes (register << 8) | value in one 16-bit write
-				if (offset == ES1370_CODEC && size >= 2) {
-					uint8 reg = (value >> 8) & 0xff;
-					if (reg < 32)
-						fEs1370Codec[reg] = value & 0xff;
-					fCodecBusyReads = 2;
-				}
+				if (offset == ES1370_CODEC && size >= 2)
+					_WriteEs1370Codec((value >> 8) & 0xff, value & 0xff);
 			} else if (size == 4)
 				_WriteSrc(value);
 			return;
@@ -448,31 +475,52 @@ AudioPciChip::_WriteSerial(uint32 value)
 }
 
 
+// A RAM write or read keeps the converter busy for a few looks; the
+// interface takes nothing meanwhile. A read's data bits show the word only
+// once it is done.
 void
 AudioPciChip::_WriteSrc(uint32 value)
 {
+	if (fSrcBusyReads > 0) {
+		ReportEarlyAccess("converter interface written while busy");
+		return;
+	}
 	uint32 address = value >> ES_SRC_ADDRESS_SHIFT;
 	uint32 disable = value & ES_SRC_DISABLE_MASK;
 	if ((value & ES_SRC_WRITE) != 0) {
 		fSrcRam[address] = value & 0xffff;
 		fSrcWrites[address]++;
-		fSrcBusyReads = 2;
+		fSrcBusyReads = kSrcBusyReads;
 		fSrc = address << ES_SRC_ADDRESS_SHIFT | disable | (value & 0xffff);
 	} else if ((value & ES_SRC_READ) != 0) {
+		fSrcBusyReads = kSrcBusyReads;
 		fSrc = address << ES_SRC_ADDRESS_SHIFT | disable | ES_SRC_READ
-			| fSrcRam[address];
+			| (fSrc & 0xffff);
 	} else
 		fSrc = address << ES_SRC_ADDRESS_SHIFT | disable;
 	_UpdateRates(system_time());
 }
 
 
+// The codec shares the serial link with the converter: it takes a write or
+// a read request only while the converter is parked in its read state
+// (the hand-shake) and not while its last write or read still runs.
 void
 AudioPciChip::_WriteAc97(uint32 value)
 {
+	if (fAc97BusyReads > 0 || fAc97ReadReads > 0) {
+		ReportEarlyAccess("AC'97 interface written while busy");
+		return;
+	}
+	if (fSrcBusyReads > 0 || (fSrc & ES_SRC_STATE_MASK) != ES_SRC_READ) {
+		ReportEarlyAccess("AC'97 interface written without the converter's "
+			"hand-shake");
+		return;
+	}
 	uint32 reg = (value >> 16) & 0x7f;
 	if ((value & ES_AC97_READ) != 0) {
-		fAc97Interface = ES_AC97_READY | reg << 16 | fAc97[reg >> 1];
+		fAc97ReadReads = kAc97ReadReads;
+		fAc97Interface = reg << 16 | (fAc97Interface & 0xffff);
 		return;
 	}
 	if (reg == AC97_RESET)
@@ -480,8 +528,27 @@ AudioPciChip::_WriteAc97(uint32 value)
 	else
 		fAc97[reg >> 1] = value & 0xffff;
 	fAc97Writes[reg >> 1]++;
-	fAc97BusyReads = 2;
+	fAc97BusyReads = kAc97WriteReads;
 	fAc97Interface = reg << 16 | (value & 0xffff);
+}
+
+
+// The codec is busy while it comes out of its reset (register 0x16 bit 0
+// set again) and takes no write meanwhile.
+void
+AudioPciChip::_WriteEs1370Codec(uint8 reg, uint8 value)
+{
+	if (fCodecBusyReads > 0) {
+		ReportEarlyAccess("ES1370 codec written while it comes out of reset");
+		return;
+	}
+	if (reg >= 32)
+		return;
+	bool leavesReset = reg == 0x16 && (value & 1) != 0
+		&& (fEs1370Codec[0x16] & 1) == 0;
+	fEs1370Codec[reg] = value;
+	if (leavesReset)
+		fCodecBusyReads = kEs1370ResetReads;
 }
 
 

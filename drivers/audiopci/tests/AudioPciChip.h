@@ -82,6 +82,7 @@ private:
 	void _WriteSerial(uint32 value);
 	void _WriteSrc(uint32 value);
 	void _WriteAc97(uint32 value);
+	void _WriteEs1370Codec(uint8 reg, uint8 value);
 	void _ResetAc97();
 	void _UpdateGamePort();
 	void _UpdateInterrupt();
@@ -117,6 +118,7 @@ private:
 	uint32 fAc97Writes[64] = {};
 	uint32 fAc97Interface = 0;
 	int fAc97BusyReads = 0;
+	int fAc97ReadReads = 0;
 
 	// ES1370 codec
 	uint8 fEs1370Codec[32] = {};

@@ -99,17 +99,36 @@ TEST_F(CodecTest, DacAdjustmentIsOneUnitFaster)
 	ASSERT_EQ(B_OK, Load());
 	SetDacRate setDac = Symbol<SetDacRate>("SRCSetDACRateWithAdjustment");
 	ASSERT_NE(nullptr, setDac);
-	uint32 atLoad = chip.DacFrequencyWord();
-	// 44101.05 Hz in units of 3000/32768 Hz
-	EXPECT_EQ((uint32)(1572864000.0 / 35665 * 32768 / 3000), atLoad);
-
-	setDac(IoBase(chip), 44100, 1);
-	EXPECT_EQ(atLoad + 1, chip.DacFrequencyWord());
-	EXPECT_NEAR(44101.05 + 3000.0 / 32768, chip.DacRate(), 0.05);
-	setDac(IoBase(chip), 44100, 0);
-	EXPECT_EQ(atLoad, chip.DacFrequencyWord());
-	setDac(IoBase(chip), 22050, 0);
-	EXPECT_NEAR(22050.22, chip.DacRate(), 0.1);
+	// 44100 Hz: n = 14, freq = 14 × 35,665; the real rate 1,572,864,000 /
+	// 35,665 = 44101.0515 Hz is 481,701.2 units of 3000/32768 Hz. The word
+	// is split over SRC RAM words 0x75 (bits 10 to 15 of it, above the
+	// word's own low byte) and 0x77 (the low 15 bits).
+	struct Case {
+		uint32 rate;
+		int adjust;
+		uint32 word;
+		uint16 integer;
+		uint16 fraction;
+		double dacRate;
+	} cases[] = {
+		{44100, 0, 481701, 0x3800, 0x59a5, 44101.0437},
+		// One unit faster
+		{44100, 1, 481702, 0x3800, 0x59a6, 44101.1353},
+		{44100, 0, 481701, 0x3800, 0x59a5, 44101.0437},
+		// n = 7, freq = 499,317: 22050.2166 Hz, 240,847.6 units
+		{22050, 0, 240847, 0x1c00, 0x2ccf, 22050.2014},
+		{22050, 1, 240848, 0x1c00, 0x2cd0, 22050.2930},
+	};
+	EXPECT_EQ(481701u, chip.DacFrequencyWord());
+	for (const Case& test : cases) {
+		SCOPED_TRACE(testing::Message() << test.rate << " " << test.adjust);
+		setDac(IoBase(chip), test.rate, test.adjust);
+		EXPECT_EQ(test.word, chip.DacFrequencyWord());
+		EXPECT_EQ(test.integer, chip.SrcWord(SRC_DAC2_INTEGER));
+		EXPECT_EQ(test.fraction, chip.SrcWord(SRC_DAC2_FRACTION));
+		// The chip runs at the word's rate
+		EXPECT_NEAR(test.dacRate, chip.DacRate(), 0.001);
+	}
 }
 
 

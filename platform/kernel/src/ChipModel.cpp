@@ -195,6 +195,13 @@ PciModel::SetInterrupt(bool asserted)
 }
 
 
+void
+PciModel::ReportEarlyAccess(const char* what)
+{
+	ReportViolation("%s: %s", Name(), what);
+}
+
+
 status_t
 PciModel::DmaRead(uint32 busAddress, void* buffer, size_t size)
 {

@@ -82,6 +82,11 @@ public:
 	status_t DmaRead(uint32 busAddress, void* buffer, size_t size);
 	status_t DmaWrite(uint32 busAddress, const void* buffer, size_t size);
 
+	// An access the chip refuses (or takes wrongly) because the driver made
+	// it before the chip was ready, without the wait or hand-shake the chip
+	// asks for: reported as a breach, like DMA with bus mastering off.
+	void ReportEarlyAccess(const char* what);
+
 	// The model's thread: tick(now) every period microseconds (now is
 	// system_time()), with the lock held. A late thread is not made to
 	// catch up tick by tick: a tick computes what is due from now.
