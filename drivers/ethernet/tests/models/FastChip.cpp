@@ -5,6 +5,10 @@
 
 namespace {
 
+// An EEPROM word read takes the EEPROM 162 µs, which the chip shows as its
+// busy bit over this many of the driver's looks at the command register
+const int kEepromReadPolls = 2;
+
 const uint16 kSources = 0x7fe;
 const uint16 kInProgress = 1 << 12;
 
@@ -240,9 +244,11 @@ FastChip::_Read(uint32 offset, int size)
 		switch (fWindow << 8 | offset) {
 			case 0x000a:
 			{
+				// The data register gets the word once the read is done
 				uint16 busy = fEepromPolls > 0 || fEepromStuck ? 0x8000 : 0;
-				if (fEepromPolls > 0)
-					fEepromPolls--;
+				if (fEepromPolls > 0 && !fEepromStuck
+					&& --fEepromPolls == 0)
+					fEepromData = fEeprom[fEepromAddress];
 				return fEepromCommand | busy;
 			}
 			case 0x000c:
@@ -412,9 +418,15 @@ FastChip::_Command(uint16 value)
 }
 
 
+// The EEPROM takes no command while it reads (a stuck one takes the next,
+// and never finishes either).
 void
 FastChip::_EepromCommand(uint16 value)
 {
+	if (fEepromPolls > 0 && !fEepromStuck) {
+		ReportEarlyAccess("EEPROM command written while a read runs");
+		return;
+	}
 	fEepromCommand = value;
 	int address = -1;
 	if (fEepromKind == kEepromSmall && ((value >> 6) & 3) == 2)
@@ -423,9 +435,8 @@ FastChip::_EepromCommand(uint16 value)
 		address = value & 0xff;
 	if (address < 0)
 		return;	// no read the EEPROM knows: the data register stays
-	fEepromPolls = 2;
-	if (!fEepromStuck)
-		fEepromData = fEeprom[address];
+	fEepromAddress = address;
+	fEepromPolls = kEepromReadPolls;
 }
 
 

@@ -92,6 +92,7 @@ private:
 	uint16 fEepromCommand = 0;
 	uint16 fEepromData = 0;
 	int fEepromPolls = 0;
+	int fEepromAddress = 0;
 	bool fEepromStuck = false;
 
 	uint8 fStation[6] = {};

@@ -25,6 +25,17 @@ const uint16 kMacReceive = 1 << 11;
 
 const uint32 kLastRegister = 0x4000;
 
+// The chip's time for a serial access, counted in the driver's looks at
+// the register that reports it done: a PHY register read over the
+// management interface (a 64-bit MDIO frame), a byte of the vital product
+// data read from the EEPROM.
+const int kSmiReadPolls = 4;
+const int kVpdReadPolls = 4;
+
+// Management interface: bit 4 read done, bit 5 read (else write)
+const uint16 kSmiReadDone = 0x10;
+const uint16 kSmiRead = 0x20;
+
 }	// namespace
 
 
@@ -213,11 +224,15 @@ GigabitChip::ReadMemory(int bar, uint32 offset, int size)
 		}
 		case 0x2880:
 		{
-			// The read is done a couple of looks after it was asked for
-			uint16 value = fSmiCommand & ~0x10;
-			if (!fSmiStuck && fSmiPolls > 0 && --fSmiPolls == 0)
-				fSmiCommand |= 0x10;
-			return value | (fSmiCommand & 0x10);
+			// A read is done some looks after it was asked for; only then
+			// does the data register hold the PHY's answer
+			if (!fSmiStuck && fSmiPolls > 0 && --fSmiPolls == 0) {
+				int phy = fSmiCommand >> 11;
+				int reg = (fSmiCommand >> 6) & 0x1f;
+				fSmiData = phy == fPhy.Address() ? fPhy.Read(reg) : 0xffff;
+				fSmiCommand |= kSmiReadDone;
+			}
+			return fSmiCommand;
 		}
 		case 0x2884:
 			return fSmiData;
@@ -289,16 +304,20 @@ GigabitChip::WriteMemory(int bar, uint32 offset, int size, uint32 value)
 uint32
 GigabitChip::ReadConfig(uint8 offset, uint8 size)
 {
-	if (offset == 0x52 && size == 2)
-		return fVpdAddress | (fVpdDone ? 0x8000 : 0);
-	if (offset >= 0x54 && offset < 0x58) {
-		uint32 value = 0;
-		for (int i = 0; i < size; i++) {
-			size_t at = fVpdAddress + (offset - 0x54) + i;
-			value |= (uint32)(at < fVpd.size() ? fVpd[at] : 0xff) << (8 * i);
+	if (offset == 0x52 && size == 2) {
+		// The data register is loaded once the read is done
+		if (fVpdPolls > 0 && --fVpdPolls == 0) {
+			fVpdData = 0;
+			for (int i = 0; i < 4; i++) {
+				size_t at = fVpdAddress + i;
+				fVpdData |= (uint32)(at < fVpd.size() ? fVpd[at] : 0xff)
+					<< (8 * i);
+			}
 		}
-		return value;
+		return fVpdAddress | (fVpdPolls == 0 ? 0x8000 : 0);
 	}
+	if (offset >= 0x54 && offset < 0x58)
+		return fVpdData >> (8 * (offset - 0x54));
 	return PciModel::ReadConfig(offset, size);
 }
 
@@ -307,26 +326,37 @@ void
 GigabitChip::WriteConfig(uint8 offset, uint8 size, uint32 value)
 {
 	if (offset == 0x52 && size == 2) {
-		// Bit 15 clear asks for a read, done at once
+		// Bit 15 clear asks for a read; the interface takes no other
+		// address until it is done
+		if (fVpdPolls > 0) {
+			ReportEarlyAccess("VPD address written while a read runs");
+			return;
+		}
 		fVpdAddress = value & 0x7fff;
-		fVpdDone = (value & 0x8000) == 0;
+		if ((value & 0x8000) == 0)
+			fVpdPolls = kVpdReadPolls;
 		return;
 	}
 	PciModel::WriteConfig(offset, size, value);
 }
 
 
+// A write goes out at once; a read runs for some looks, during which the
+// interface takes no other command (a stuck one takes the next, and never
+// finishes either).
 void
 GigabitChip::_Smi(uint16 command)
 {
-	fSmiCommand = command & ~0x10;
-	int phy = command >> 11;
-	int reg = (command >> 6) & 0x1f;
-	if (command & 0x20) {
-		fSmiData = phy == fPhy.Address() ? fPhy.Read(reg) : 0xffff;
-		fSmiPolls = 2;
-	} else if (phy == fPhy.Address())
-		fPhy.Write(reg, fSmiData);
+	if (fSmiPolls > 0 && !fSmiStuck) {
+		ReportEarlyAccess("management interface written while a read runs");
+		return;
+	}
+	fSmiCommand = command & ~kSmiReadDone;
+	fSmiPolls = 0;
+	if (command & kSmiRead)
+		fSmiPolls = kSmiReadPolls;
+	else if ((command >> 11) == fPhy.Address())
+		fPhy.Write((command >> 6) & 0x1f, fSmiData);
 }
 
 

@@ -84,7 +84,8 @@ private:
 	std::map<uint32, uint32> fRegisters;
 	std::vector<uint8> fVpd;
 	uint16 fVpdAddress = 0;
-	bool fVpdDone = false;
+	int fVpdPolls = 0;
+	uint32 fVpdData = 0xffffffff;
 
 	uint32 fSource = 0;
 	uint32 fMask = 0;
