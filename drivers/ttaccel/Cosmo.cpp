@@ -102,8 +102,8 @@ WaitForCosmoIdle(uint32 mask, bigtime_t timeout)
 	// The chip is polled without sleeping; a chip that never gets idle
 	// gives up after timeout instead of hanging the display server.
 	bigtime_t deadline = system_time() + timeout;
-	while ((GetCosmo(kCosmoStatus) & mask) != 0) {
-		if (system_time() > deadline)
+	for (int32 looks = 1; (GetCosmo(kCosmoStatus) & mask) != 0; looks++) {
+		if (looks >= kWaitLooks && system_time() > deadline)
 			return false;
 		for (int count = 0; count < 100; count++)
 			__asm__ __volatile__("" ::: "memory");

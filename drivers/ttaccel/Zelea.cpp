@@ -67,8 +67,10 @@ SetZeleaClock(const Zelea* zelea, uint8 channel, uint8 n, uint8 m, uint8 p,
 	// A PLL that never locks is given up on rather than waited for
 	// forever; the caller reports it.
 	bigtime_t deadline = system_time() + kPllWaitLimit;
-	while ((GetZeleaDirectReg(zelea, kZeleaIndirectData) & 0x40) == 0) {
-		if (system_time() > deadline)
+	for (int32 looks = 1;
+			(GetZeleaDirectReg(zelea, kZeleaIndirectData) & 0x40) == 0;
+			looks++) {
+		if (looks >= kWaitLooks && system_time() > deadline)
 			return false;
 	}
 	return true;

@@ -129,6 +129,10 @@ extern card_record ci;
 // a few milliseconds.
 #define kEngineWaitLimit 1000000
 #define kPllWaitLimit 100000
+// and in looks at the chip: a wait gives up only after both, so that a
+// thread the scheduler held up past the time limit does not give up on a
+// chip it hardly looked at.
+#define kWaitLooks 100000
 
 // Engine lock (driver)
 bool init_locks();

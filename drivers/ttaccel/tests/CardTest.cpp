@@ -85,6 +85,8 @@ TEST(TtaccelCardTest, OpensEitherBoardAndMeasuresItsMemory)
 				EXPECT_EQ(0xfe, n);
 				EXPECT_EQ(0x3e, m);
 				EXPECT_EQ(0xb1, p);
+				// The driver waited for the memory clock to lock
+				EXPECT_TRUE(card.TiPllLocked(0x2e));
 			} else
 				EXPECT_EQ(0, n);
 			// The cursor memory is cleared to transparent pixels

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include "TtaccelTestSupport.h"
@@ -382,6 +383,41 @@ TEST(TtaccelDrawingTest, ClipsLinesToARectangle)
 		EXPECT_EQ(test.clippedY1, y1);
 		EXPECT_EQ(test.clippedX2, x2);
 		EXPECT_EQ(test.clippedY2, y2);
+	}
+}
+
+
+// A mode set while the engine still draws (a fill a clone of the add-on
+// started, say) waits for it before it changes the display: the fill is
+// done in full, and no display setting changes under it.
+TEST(TtaccelDrawingTest, AModeSetWaitsForTheEngine)
+{
+	for (const BoardSetup* setup : {&kTT2, &kTT8}) {
+		SCOPED_TRACE(setup->name);
+		CardFixture fixture(*setup);
+		ASSERT_EQ(0, fixture.Open());
+		ASSERT_EQ(0, fixture.Configure(B_8_BIT_640x480, 60));
+		TwinTurboCard& card = fixture.Card();
+		const uint32 rows = 200;
+		const uint32 bytes = 640;
+		{
+			std::lock_guard<std::recursive_mutex> locker(card.Lock());
+			struct Write {
+				uint32 offset;
+				uint32 value;
+			} writes[] = {
+				{0x0c, 0}, {0x10, (rows - 1) << 16 | (bytes - 1)},
+				{0x14, bytes}, {0x18, 0x5a5a5a5a}, {0x20, 0xffffffff},
+				{0x28, 0x840},
+			};
+			for (const Write& write : writes)
+				card.WriteMemory(0, 0x800000 + write.offset, 4, write.value);
+		}
+		EXPECT_EQ(0, fixture.Configure(B_8_BIT_800x600, 60));
+		EXPECT_EQ(800, card.ScreenWidth());
+		const uint8* memory = card.DeviceMemory();
+		EXPECT_TRUE(std::all_of(memory, memory + rows * bytes,
+			[](uint8 byte) { return byte == 0x5a; }));
 	}
 }
 

@@ -3,10 +3,20 @@
 
 #include <harness/ModelPorts.h>
 
+#include <algorithm>
+
 namespace {
 
 const uint32 kRegisters = 0x800000;
 const uint32 kDac = kRegisters + 0x40000;
+
+// The engine's pace: bytes it draws per look of the driver at its status,
+// on top of the looks every operation takes
+const uint32 kEngineBytesPerLook = 4096;
+// A TI PLL locks this many looks at its status after it was programmed
+const int kPllLockLooks = 5;
+// Cosmo's engine registers: source to command
+const uint32 kLastEngineRegister = 0x28;
 
 // Widths of the setting registers 0x30 to 0x94 (by offset)
 uint32
@@ -82,6 +92,9 @@ TwinTurboCard::SetHung(bool hung)
 {
 	std::lock_guard<std::recursive_mutex> locker(Lock());
 	fHung = hung;
+	// Freed again, the engine drops what it hung on
+	if (!hung)
+		fBusy = 0;
 }
 
 
@@ -128,6 +141,14 @@ TwinTurboCard::TiIndirect(uint8 index) const
 }
 
 
+bool
+TwinTurboCard::TiPllLocked(uint8 channel) const
+{
+	int pll = channel - 0x2d;
+	return pll >= 0 && pll <= 2 && fPllLockLooks[pll] == 0;
+}
+
+
 void
 TwinTurboCard::TiPll(uint8 channel, uint8* n, uint8* m, uint8* p) const
 {
@@ -155,7 +176,8 @@ TwinTurboCard::PixelClock() const
 	uint32 n = fPll[0][0] & 0x3f;
 	uint32 m = fPll[0][1] & 0x3f;
 	uint32 p = fPll[0][2] & 0x03;
-	if (n >= 65)
+	// No steady clock before the PLL locks
+	if (n >= 65 || !TiPllLocked(0x2d))
 		return 0;
 	return (65 - m) * 114544 / (65 - n) >> p;
 }
@@ -415,8 +437,10 @@ TwinTurboCard::_ReadCosmo(uint32 offset)
 		if (fHung)
 			return status | 0xc0;
 		if (fBusy > 0) {
-			fBusy--;
 			status |= 0x40;
+			// What the engine drew shows once it is done
+			if (--fBusy == 0)
+				_Draw(fOperation);
 		}
 		return status;
 	}
@@ -426,13 +450,25 @@ TwinTurboCard::_ReadCosmo(uint32 offset)
 }
 
 
+// The engine takes nothing while it draws (a hung one drops it, too). The
+// display and memory settings change under a running engine, which then
+// draws with them.
 void
 TwinTurboCard::_WriteCosmo(uint32 offset, uint32 value)
 {
 	if (offset == 0x90 || offset == 0x94)
 		return;
-	if (offset >= 0x30)
+	bool drawing = fBusy > 0 || fHung;
+	if (offset <= kLastEngineRegister && drawing) {
+		if (!fHung)
+			ReportEarlyAccess("drawing engine written while it draws");
+		return;
+	}
+	if (offset >= 0x30) {
+		if (drawing && !fHung)
+			ReportEarlyAccess("display set while the engine draws");
 		value &= SettingMask(offset);
+	}
 	fCosmo[offset / 4] = value;
 	if (offset == 0x28)
 		_Execute(value);
@@ -584,8 +620,16 @@ TwinTurboCard::_WriteTiIndirect(uint8 value)
 	if (index >= 0x2d && index <= 0x2f) {
 		int pll = index - 0x2d;
 		uint8& pointer = fPllPointer[pll];
-		if (pointer < 3)
+		if (pointer < 3) {
 			fPll[pll][pointer] = value;
+			// The loop clock runs off the pixel clock: set before that
+			// one locked, it locks onto the wrong frequency
+			if (pll == 2 && !TiPllLocked(0x2d))
+				ReportEarlyAccess("loop clock set before pixel clock lock");
+			// A new setting takes the PLL out of lock for a while (the
+			// loop PLL's lock is not looked at)
+			fPllLockLooks[pll] = pll == 2 ? 0 : kPllLockLooks;
+		}
 		pointer = (pointer + 1) & 3;
 		return;
 	}
@@ -611,8 +655,13 @@ TwinTurboCard::_ReadTiIndirect()
 	if (index >= 0x2d && index <= 0x2f) {
 		int pll = index - 0x2d;
 		uint8 pointer = fPllPointer[pll];
-		if (pointer == 3)
-			return fPllNeverLocks ? 0 : 0x40;
+		if (pointer == 3) {
+			if (fPllNeverLocks)
+				return 0;
+			if (fPllLockLooks[pll] > 0)
+				fPllLockLooks[pll]--;
+			return fPllLockLooks[pll] == 0 ? 0x40 : 0;
+		}
 		return fPll[pll][pointer];
 	}
 	return fIndirect[index];
@@ -634,44 +683,77 @@ TwinTurboCard::_BytesPerPixel() const
 }
 
 
+// The engine takes its registers as they are at the command and draws for
+// a time that grows with the bytes it moves; the result shows in video
+// memory when it is done.
 void
 TwinTurboCard::_Execute(uint32 command)
 {
 	fCommands++;
+	uint32 size = fCosmo[0x10 / 4];
+	uint64 bytes;
 	switch (command) {
 		case 0x840:
-			_Fill(fCosmo[0x20 / 4]);
-			break;
 		case 0x200000:
-			_Fill(0xffffffff);
+			bytes = (uint64)((size >> 16) + 1) * ((size & 0xffff) + 1);
 			break;
 		case 5:
-			_Copy(false, false);
-			break;
 		case 0x85:
-			_Copy(true, false);
-			break;
 		case 0x40005:
-			_Copy(false, true);
+		{
+			int32 count = (int16)(size & 0xffff);
+			bytes = (uint64)((size >> 16) + 1) * ((count < 0 ? -count : count)
+				+ 1);
 			break;
+		}
 		case 0x50:
-			_Line();
+			bytes = (uint64)((fCosmo[0x24 / 4] >> 16) + 1) * _BytesPerPixel();
 			break;
 		default:
 			fUnknownCommands++;
 			return;
 	}
-	fBusy = fBusyReads;
+	std::copy(std::begin(fCosmo), std::begin(fCosmo) + kLastEngineRegister / 4
+		+ 1, std::begin(fOperation));
+	fBusy = fBusyReads + (int)(bytes / kEngineBytesPerLook);
+	if (fBusy == 0)
+		_Draw(fOperation);
 }
 
 
 void
-TwinTurboCard::_Fill(uint32 mask)
+TwinTurboCard::_Draw(const uint32* operation)
 {
-	uint32 destination = fCosmo[0x0c / 4];
-	uint32 size = fCosmo[0x10 / 4];
-	int32 step = (int16)fCosmo[0x14 / 4];
-	uint32 color = fCosmo[0x18 / 4];
+	switch (operation[0x28 / 4]) {
+		case 0x840:
+			_Fill(operation, operation[0x20 / 4]);
+			break;
+		case 0x200000:
+			_Fill(operation, 0xffffffff);
+			break;
+		case 5:
+			_Copy(operation, false, false);
+			break;
+		case 0x85:
+			_Copy(operation, true, false);
+			break;
+		case 0x40005:
+			_Copy(operation, false, true);
+			break;
+		case 0x50:
+			_Line(operation);
+			break;
+	}
+}
+
+
+void
+TwinTurboCard::_Fill(const uint32* engine, uint32 mask)
+{
+	uint32 destination = engine[0x0c / 4];
+	uint32 size = engine[0x10 / 4];
+	int32 step = (int16)engine[0x14 / 4];
+	uint32 color = engine[0x18 / 4];
 	uint32 rows = (size >> 16) + 1;
 	uint32 bytes = (size & 0xffff) + 1;
 	for (uint32 row = 0; row < rows; row++) {
@@ -688,13 +770,13 @@ TwinTurboCard::_Fill(uint32 mask)
 
 
 void
-TwinTurboCard::_Copy(bool rightToLeft, bool invert)
+TwinTurboCard::_Copy(const uint32* engine, bool rightToLeft, bool invert)
 {
-	int64 source = fCosmo[0x00 / 4];
-	int32 sourceStep = (int32)fCosmo[0x08 / 4];
-	int64 destination = fCosmo[0x0c / 4];
-	uint32 size = fCosmo[0x10 / 4];
-	int32 destinationStep = (int16)fCosmo[0x14 / 4];
+	int64 source = engine[0x00 / 4];
+	int32 sourceStep = (int32)engine[0x08 / 4];
+	int64 destination = engine[0x0c / 4];
+	uint32 size = engine[0x10 / 4];
+	int32 destinationStep = (int16)engine[0x14 / 4];
 	uint32 rows = (size >> 16) + 1;
 	int32 count = (int16)(size & 0xffff);
 	uint32 bytes = (count < 0 ? -count : count) + 1;
@@ -712,16 +794,16 @@ TwinTurboCard::_Copy(bool rightToLeft, bool invert)
 
 
 void
-TwinTurboCard::_Line()
+TwinTurboCard::_Line(const uint32* engine)
 {
-	int64 address = fCosmo[0x14 / 4];
-	uint32 color = fCosmo[0x18 / 4];
-	int32 straight = (int16)(fCosmo[0x1c / 4] >> 16);
-	int32 diagonal = (int16)(fCosmo[0x1c / 4] & 0xffff);
-	int32 straightError = (int16)(fCosmo[0x20 / 4] >> 16);
-	int32 diagonalError = (int16)(fCosmo[0x20 / 4] & 0xffff);
-	uint32 count = fCosmo[0x24 / 4] >> 16;
-	int32 error = (int16)(fCosmo[0x24 / 4] & 0xffff);
+	int64 address = engine[0x14 / 4];
+	uint32 color = engine[0x18 / 4];
+	int32 straight = (int16)(engine[0x1c / 4] >> 16);
+	int32 diagonal = (int16)(engine[0x1c / 4] & 0xffff);
+	int32 straightError = (int16)(engine[0x20 / 4] >> 16);
+	int32 diagonalError = (int16)(engine[0x20 / 4] & 0xffff);
+	uint32 count = engine[0x24 / 4] >> 16;
+	int32 error = (int16)(engine[0x24 / 4] & 0xffff);
 	int32 bytes = _BytesPerPixel();
 	for (uint32 i = 0; i <= count; i++) {
 		for (int32 b = 0; b < bytes; b++) {

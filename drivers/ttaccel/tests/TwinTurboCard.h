@@ -37,7 +37,8 @@ public:
 	Board BoardKind() const { return fBoard; }
 
 	// The engine stays busy for this many looks at its status after each
-	// command; a hung engine (and display) stays busy for ever.
+	// command, and one more for each 4096 bytes it moves; only then does
+	// what it drew show. A hung engine (and display) stays busy for ever.
 	void SetBusyReads(int reads);
 	void SetHung(bool hung);
 	// The TI PLLs never report lock.
@@ -52,9 +53,13 @@ public:
 	// DAC registers: IBM indexed (0 to 0xff), TI indirect.
 	uint8 IbmIndexed(uint16 index) const;
 	uint8 TiIndirect(uint8 index) const;
-	// A TI PLL (0x2d pixel, 0x2e memory, 0x2f loop): n, m, p as written.
+	// A TI PLL (0x2d pixel, 0x2e memory, 0x2f loop): n, m, p as written,
+	// and whether it has locked since (it does some looks at its lock bit
+	// after each setting).
 	void TiPll(uint8 channel, uint8* n, uint8* m, uint8* p) const;
-	// The pixel clock in kHz that the DAC's PLL settings give.
+	bool TiPllLocked(uint8 channel) const;
+	// The pixel clock in kHz that the DAC's PLL settings give (0 while the
+	// TI PLL has not locked).
 	uint32 PixelClock() const;
 
 	rgb_color Palette(uint8 index) const;
@@ -96,9 +101,10 @@ private:
 	uint8 _ReadTiIndirect();
 
 	void _Execute(uint32 command);
-	void _Fill(uint32 mask);
-	void _Copy(bool rightToLeft, bool invert);
-	void _Line();
+	void _Draw(const uint32* operation);
+	void _Fill(const uint32* operation, uint32 mask);
+	void _Copy(const uint32* operation, bool rightToLeft, bool invert);
+	void _Line(const uint32* operation);
 	uint8& _Byte(int64 address) const;
 	int32 _BytesPerPixel() const;
 
@@ -110,6 +116,7 @@ private:
 	uint32 fCosmo[64] = {};
 	int fBusyReads = 2;
 	int fBusy = 0;
+	uint32 fOperation[11] = {};	// the engine registers it draws with
 	bool fHung = false;
 	uint32 fUnknownCommands = 0;
 	uint32 fCommands = 0;
@@ -135,6 +142,7 @@ private:
 	uint8 fTiIndex = 0;
 	uint8 fPll[3][3] = {};		// pixel, memory, loop: n, m, p
 	uint8 fPllPointer[3] = {};
+	int fPllLockLooks[3] = {};
 	bool fPllNeverLocks = false;
 	uint8 fCursorRam[1024] = {};
 	uint32 fCursorAddress = 0;
