@@ -3,7 +3,9 @@
 // boundaries, late writers, time-outs, half sizes, the buffer calls and
 // playback following the capture clock.
 #include "AudioPciFixture.h"
+#include "OurDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -327,23 +329,41 @@ TEST_F(PcmTest, BlockedCallsReturnWhenTheDeviceCloses)
 	size_t count;
 	ASSERT_EQ(B_OK, Read(pcm, buffer.data(), kHalf, &count));
 
-	// The reader waits without a time-out: only the close ends it
-	std::atomic<bool> started{false};
-	std::atomic<bool> done{false};
-	status_t status = B_ERROR;
+	// A reader and a writer wait for their next boundary, which does not
+	// come: the reader without a time-out, the writer for half a second
+	std::vector<uint8> data(2 * kHalf, 0x55);
+	size_t written = 1;
+	status_t readStatus = B_ERROR;
+	status_t writeStatus = B_ERROR;
+	std::atomic<int> done{0};
 	std::thread reader([&] {
-		started = true;
-		status = Read(pcm, buffer.data(), kHalf, &count);
-		done = true;
+		readStatus = Read(pcm, buffer.data(), kHalf, &count);
+		done++;
 	});
-	EXPECT_TRUE(WaitUntil([&] { return started.load(); }));
-	snooze(50000);
-	EXPECT_FALSE(done.load());
+	std::thread writer([&] {
+		writeStatus = Write(pcm, data.data(), data.size(), &written);
+		done++;
+	});
+	const pcm_dev& device = Symbol<card*>("theCards")[0].pcm;
+	auto waiting = [](sem_id sem) {
+		int32 count = 0;
+		return get_sem_count(sem, &count) == B_OK && count < 0;
+	};
+	EXPECT_TRUE(WaitUntil([&] {
+		return waiting(device.readersBlock) && waiting(device.writersBlock);
+	}));
+	EXPECT_EQ(0, done.load());
+
+	// The close sends both home at once: the writer with what it wrote
+	// (nothing) and B_OK, not with its time-out
 	EXPECT_EQ(B_OK, pcm->Close());
-	EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+	EXPECT_TRUE(WaitUntil([&] { return done.load() == 2; }));
 	reader.join();
-	EXPECT_EQ(B_OK, status);
+	writer.join();
+	EXPECT_EQ(B_OK, readStatus);
 	EXPECT_EQ(0u, count);
+	EXPECT_EQ(B_OK, writeStatus);
+	EXPECT_EQ(0u, written);
 	EXPECT_TRUE(pcm->Freed());
 	chip.HoldInterrupts(false);
 }
@@ -392,13 +412,44 @@ TEST_F(PcmTest, LateWriterSkipsAHalfPerHalfLate)
 	ASSERT_NE(nullptr, pcm);
 	ASSERT_TRUE(WaitUntil([&] { return fChip->DacInterrupts() >= 2; }));
 
-	const size_t halves = 20;
-	std::vector<uint8> data(halves * kHalf, 0x44);
+	// Every half of the data is one number, so the halves heard tell
+	// which were skipped
+	const size_t halves = 64;
+	const size_t halfSamples = kHalf / sizeof(int16);
+	std::vector<int16> data(halves * halfSamples);
+	for (size_t i = 0; i < data.size(); i++)
+		data[i] = (int16)(1 + i / halfSamples);
+	fChip->Dac().TakeAll();
 	size_t written = 0;
-	EXPECT_EQ(B_OK, LateWrite(pcm, data.data(), data.size(), &written));
-	// Whole halves were dropped, at least three of them
+	EXPECT_EQ(B_OK, LateWrite(pcm, data.data(), halves * kHalf, &written));
+	// At least three halves late: as many halves were skipped, and the
+	// rest written
 	EXPECT_EQ(0u, written % kHalf);
+	EXPECT_GT(written, 0u);
 	EXPECT_LE(written, (halves - 3) * kHalf);
+
+	// What was written plays, in its order, none of the skipped halves.
+	// (A pass woken late can fill the half the chip has begun to play,
+	// which then plays only in part, after what that half held before.)
+	std::vector<int16> heard;
+	EXPECT_TRUE(WaitUntil([&] {
+		std::vector<int16> more = Sound(fChip->Dac().TakeAll());
+		heard.insert(heard.end(), more.begin(), more.end());
+		return std::find(heard.begin(), heard.end(), (int16)halves)
+			!= heard.end() || heard.size() >= written / sizeof(int16);
+	}));
+	std::vector<int16> numbers;
+	for (int16 number : heard) {
+		if (std::find(numbers.begin(), numbers.end(), number)
+				== numbers.end())
+			numbers.push_back(number);
+	}
+	ASSERT_FALSE(numbers.empty());
+	EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+	EXPECT_GE(numbers.front(), 4);
+	EXPECT_LE(numbers.back(), (int16)halves);
+	EXPECT_LE(numbers.size(), written / kHalf);
+	EXPECT_GE(numbers.size(), written / kHalf / 2);
 }
 
 

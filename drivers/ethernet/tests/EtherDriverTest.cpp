@@ -15,7 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/userfaultfd.h>
+#include <poll.h>
 #include <string.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,6 +104,72 @@ SetInt(Device* device, uint32 op, int32 value)
 {
 	return device->Control(op, &value, sizeof(value));
 }
+
+
+// A page of the caller's that nothing may touch until the test lets it
+// (userfaultfd): a copy into it stays in progress until then.
+class HeldPage {
+public:
+	HeldPage()
+	{
+		fFd = syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK);
+		if (fFd < 0)
+			return;
+		uffdio_api api = {};
+		api.api = UFFD_API;
+		fPage = (uint8*)mmap(nullptr, B_PAGE_SIZE, PROT_READ | PROT_WRITE,
+			MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		uffdio_register range = {};
+		range.range.start = (unsigned long)fPage;
+		range.range.len = B_PAGE_SIZE;
+		range.mode = UFFDIO_REGISTER_MODE_MISSING;
+		if (fPage == MAP_FAILED || ioctl(fFd, UFFDIO_API, &api) != 0
+			|| ioctl(fFd, UFFDIO_REGISTER, &range) != 0) {
+			close(fFd);
+			fFd = -1;
+		}
+	}
+
+	~HeldPage()
+	{
+		Release();
+		if (fFd >= 0)
+			close(fFd);
+		if (fPage != nullptr && fPage != MAP_FAILED)
+			munmap(fPage, B_PAGE_SIZE);
+	}
+
+	bool Available() const { return fFd >= 0; }
+	uint8* Data() const { return fPage; }
+
+	// Whether something touched the page (and now waits) within timeout µs
+	bool WaitTouched(bigtime_t timeout)
+	{
+		pollfd wait = {fFd, POLLIN, 0};
+		if (poll(&wait, 1, (int)(timeout / 1000)) != 1)
+			return false;
+		uffd_msg message;
+		return read(fFd, &message, sizeof(message)) == sizeof(message)
+			&& message.event == UFFD_EVENT_PAGEFAULT;
+	}
+
+	// Lets whatever waits on the page go on (the page starts zeroed)
+	void Release()
+	{
+		if (fFd < 0 || fReleased)
+			return;
+		uffdio_zeropage zero = {};
+		zero.range.start = (unsigned long)fPage;
+		zero.range.len = B_PAGE_SIZE;
+		ioctl(fFd, UFFDIO_ZEROPAGE, &zero);
+		fReleased = true;
+	}
+
+private:
+	int fFd = -1;
+	uint8* fPage = nullptr;
+	bool fReleased = false;
+};
 
 
 // Closes the device when a test leaves early, so that reads and writes
@@ -298,6 +370,48 @@ TEST_P(EtherDriverTest, NonBlockingReadWithNothingWaitingFailsAtOnce)
 	result = reading.get();
 	EXPECT_EQ(B_OK, result.status);
 	EXPECT_EQ(next, result.frame);
+}
+
+
+// A read still copying its frame when the device closes keeps the slot it
+// copies from: the rings go with the free hook, after the read.
+TEST_P(EtherDriverTest, AReadCopyingWhileTheDeviceClosesKeepsItsSlot)
+{
+	HeldPage page;
+	if (!page.Available())
+		GTEST_SKIP() << "userfaultfd is not allowed here";
+	LoadAndOpen();
+	Frame frame = MakeFrame(kStation, 1000, 1);
+	fModel->Port().Send(frame);
+	auto reading = std::async(std::launch::async, [&] {
+		ReadResult result;
+		size_t length = 1600;
+		result.status = fDevice->Read(0, page.Data(), &length);
+		result.frame.assign(page.Data(), page.Data() + length);
+		return result;
+	});
+	Closer closer{fDevice};
+	// (the read goes on before the test waits for it, whatever happens)
+	struct Releaser {
+		HeldPage& page;
+		~Releaser() { page.Release(); }
+	} releaser{page};
+	// The copy into the caller's page has begun and waits
+	EXPECT_TRUE(page.WaitTouched(kWait));
+	std::string rxArea = std::string(Kind().tag) + " rx";
+	EXPECT_GE(find_area(rxArea.c_str()), 0);
+
+	EXPECT_EQ(B_OK, fDevice->Close());
+	EXPECT_FALSE(fDevice->Freed());
+	EXPECT_GE(find_area(rxArea.c_str()), 0);
+	page.Release();
+	ASSERT_EQ(std::future_status::ready, reading.wait_for(kFutureWait));
+	ReadResult result = reading.get();
+	EXPECT_EQ(B_OK, result.status);
+	EXPECT_EQ(frame, result.frame);
+	EXPECT_TRUE(WaitUntil([this] { return fDevice->Freed(); }));
+	EXPECT_LT(find_area(rxArea.c_str()), 0);
+	fDevice.reset();
 }
 
 

@@ -3,6 +3,7 @@
 // address), the inverted MII power of one card, the forced transceiver
 // select, duplex, errored frames, transmit errors, and commands that never
 // finish, at open and inside the interrupt handler.
+#include <KernelExport.h>
 #include <PCI.h>
 
 #include <harness/DriverHost.h>
@@ -16,6 +17,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "FastChip.h"
 #include "EtherTesting.h"
@@ -78,6 +83,70 @@ const NicKind kFastKind = {
 namespace {
 
 const int kLine = 5;
+
+
+// Another device's handler on the line, installed before the driver's so
+// that it runs first in each pass: while shut, it holds the pass, and the
+// driver's handler runs when it opens.
+class Gate {
+public:
+	explicit Gate(int line)
+		:
+		fLine(line)
+	{
+		fInstalled = install_io_interrupt_handler(line, &Gate::Handler, this,
+			0) == B_OK;
+	}
+
+	~Gate()
+	{
+		Open();
+		if (fInstalled)
+			remove_io_interrupt_handler(fLine, &Gate::Handler, this);
+	}
+
+	bool Installed() const { return fInstalled; }
+
+	void Shut()
+	{
+		std::lock_guard<std::mutex> locker(fLock);
+		fShut = true;
+	}
+
+	void Open()
+	{
+		std::lock_guard<std::mutex> locker(fLock);
+		fShut = false;
+		fChanged.notify_all();
+	}
+
+	// Whether a pass is held within timeout µs
+	bool WaitHolding(bigtime_t timeout)
+	{
+		std::unique_lock<std::mutex> locker(fLock);
+		return fChanged.wait_for(locker, std::chrono::microseconds(timeout),
+			[this] { return fHolding; });
+	}
+
+private:
+	static int32 Handler(void* data)
+	{
+		Gate* gate = (Gate*)data;
+		std::unique_lock<std::mutex> locker(gate->fLock);
+		gate->fHolding = gate->fShut;
+		gate->fChanged.notify_all();
+		gate->fChanged.wait(locker, [gate] { return !gate->fShut; });
+		gate->fHolding = false;
+		return B_UNHANDLED_INTERRUPT;
+	}
+
+	int fLine;
+	bool fInstalled = false;
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	bool fShut = false;
+	bool fHolding = false;
+};
 const uint8 kStation[6] = {0x00, 0x04, 0x76, 0xa1, 0xb2, 0xc3};
 const bigtime_t kWait = 10000000;
 
@@ -322,6 +391,35 @@ TEST_F(FastChipTest, TransmitErrorsResetOrReenableTheTransmitter)
 		EXPECT_TRUE(fChip->Transmitting());
 		ExpectFrameSent(number++);
 	}
+}
+
+
+// A handler that runs while the device closes, after the chip was
+// stopped, restarts the transmitter after a transmit error; the close
+// stops the chip again once its handler is gone, so that no engine runs on
+// the rings the free hook deletes.
+TEST_F(FastChipTest, TheChipIsStoppedAgainOnceTheHandlerIsRemoved)
+{
+	Plug();
+	Gate gate(kLine);
+	ASSERT_TRUE(gate.Installed());
+	ASSERT_EQ(B_OK, Open());
+	gate.Shut();
+	fChip->InjectTransmitError(0x10);
+	ASSERT_TRUE(gate.WaitHolding(kWait));
+
+	std::thread closer([this] { EXPECT_EQ(B_OK, fDevice->Close()); });
+	// The close stops the chip, then waits for the pass to end before it
+	// removes the handler
+	EXPECT_TRUE(WaitUntil([this] {
+		return !fChip->Transmitting() && fChip->InterruptEnable() == 0;
+	}));
+	gate.Open();
+	closer.join();
+	EXPECT_TRUE(HasLine("device_interrupt_tx underrun"));
+	EXPECT_FALSE(fChip->Transmitting());
+	EXPECT_FALSE(fChip->Receiving());
+	EXPECT_EQ(0, fChip->InterruptEnable());
 }
 
 
