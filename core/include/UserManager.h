@@ -85,6 +85,12 @@ public:
 			// P_LOGIN_UNKNOWN_USER for an empty or unknown name and with
 			// P_LOGIN_WRONG_PASSWORD otherwise.
 			login_status_type	LoginRemembered(const char* u, bool silent);
+			// The verdict Login would give on u and p against the database
+			// as it is on disk (P_LOGIN_OK, P_LOGIN_UNKNOWN_USER or
+			// P_LOGIN_WRONG_PASSWORD), recording nothing and starting
+			// nothing; as slow for a name that is not stored. Any thread
+			// may call it, beside any manager.
+	static	uint32				CheckLogin(const char* u, const char* p);
 			status_t			Logout();
 
 			// Asks for a new user in the window "New User Creation" at

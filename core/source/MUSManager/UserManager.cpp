@@ -79,6 +79,20 @@ BoolAt(const BMessage* message, const char* field, int32 index)
 }
 
 
+// The index of the user named user in database, -1 when not stored.
+static int32
+IndexOf(const BMessage* database, const char* user)
+{
+	const char* name;
+	for (int32 i = 0;
+			database->FindString(L_MUS_USER_NAME, i, &name) == B_OK; i++) {
+		if (strcmp(name, user) == 0)
+			return i;
+	}
+	return -1;
+}
+
+
 LUserManager::LUserManager()
 	:
 	lDataMsg(new BMessage()),
@@ -172,14 +186,42 @@ LUserManager::FindUser(const char* user)
 {
 	if (lDataMsg == NULL || user == NULL)
 		return -1;
+	return IndexOf(lDataMsg, user);
+}
 
-	const char* name;
-	for (int32 i = 0;
-			lDataMsg->FindString(L_MUS_USER_NAME, i, &name) == B_OK; i++) {
-		if (strcmp(name, user) == 0)
-			return i;
+
+// The verdict on u and p in database: the login result code, and the
+// user's index in *index when accepted.
+static uint32
+CheckAgainst(const BMessage* database, const char* u, const char* p,
+	int32* index)
+{
+	*index = u[0] == '\0' ? -1 : IndexOf(database, u);
+	if (*index < 0) {
+		// As much work as for a stored name, so that the time an answer
+		// takes does not tell which names are stored.
+		CheckPassword(p, UnknownUserHash());
+		// An unknown name with a password typed counts as a wrong password.
+		return p[0] == '\0' ? P_LOGIN_UNKNOWN_USER : P_LOGIN_WRONG_PASSWORD;
 	}
-	return -1;
+	if (!CheckPassword(p, StringAt(database, L_MUS_PASS_MD5, *index)))
+		return P_LOGIN_WRONG_PASSWORD;
+	return P_LOGIN_OK;
+}
+
+
+uint32
+LUserManager::CheckLogin(const char* u, const char* p)
+{
+	if (u == NULL)
+		u = "";
+	if (p == NULL)
+		p = "";
+	// A database that cannot be read has no users.
+	BMessage database;
+	ReadUserDatabase(kUserDatabasePath, &database);
+	int32 index;
+	return CheckAgainst(&database, u, p, &index);
 }
 
 
@@ -195,22 +237,11 @@ LUserManager::Login(const char* u, const char* p, bool silent)
 	if (lDataMsg == NULL)
 		return result;
 
-	int32 index = u[0] == '\0' ? -1 : FindUser(u);
-	if (index < 0) {
-		// As much work as for a stored name, so that the time an answer
-		// takes does not tell which names are stored.
-		CheckPassword(p, UnknownUserHash());
-		// An unknown name with a password typed counts as a wrong password.
-		result.error = p[0] == '\0'
-			? P_LOGIN_UNKNOWN_USER : P_LOGIN_WRONG_PASSWORD;
+	int32 index;
+	result.error = CheckAgainst(lDataMsg, u, p, &index);
+	if (result.error != P_LOGIN_OK)
 		return result;
-	}
-
 	BString checked = StringAt(lDataMsg, L_MUS_PASS_MD5, index);
-	if (!CheckPassword(p, checked.String())) {
-		result.error = P_LOGIN_WRONG_PASSWORD;
-		return result;
-	}
 
 	// The login is recorded in what is on disk now, which another program
 	// may have changed since it was checked.

@@ -30,6 +30,10 @@
 // ... _5                                              starts at its networking
 //                                                     panel
 //
+// A try at a name tried too often lately is answered only once its turn
+// has come, a wait that grows with every such try up to a minute; a try
+// is never answered with a verdict on its password before it was checked.
+//
 // A login with "remembered" true carries no password (one sent along is not
 // looked at): the server lets in only a user whose password is remembered
 // ("L_SAVE_PASS") or the auto-login user ("L_AL_USER"). The user list never
@@ -69,6 +73,10 @@ enum {
 	// no longer in the database, or a home could not be moved). The login
 	// did not succeed.
 	P_LOGIN_HOME_SWITCH_FAILED = 11,
+	// The only reply to a try the server could not take on: it holds as
+	// many tries of the client (or of all clients) as it takes. Nothing was
+	// checked; the same try may be sent again later.
+	P_LOGIN_TRY_LATER = 9,
 	// The first reply to an accepted login: the home switch is under way.
 	P_LOGIN_IN_PROGRESS = 69
 };

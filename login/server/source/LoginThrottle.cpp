@@ -1,5 +1,8 @@
 #include "LoginThrottle.h"
 
+#include <algorithm>
+#include <tuple>
+
 
 bigtime_t
 PLoginThrottle::Wait(const char* name, bigtime_t now) const
@@ -12,11 +15,12 @@ PLoginThrottle::Wait(const char* name, bigtime_t now) const
 
 
 void
-PLoginThrottle::Failed(const char* name, bigtime_t now)
+PLoginThrottle::Tried(const char* name, bigtime_t now)
 {
 	std::string key(name != NULL ? name : "");
 	auto found = fRecords.find(key);
-	if (found != fRecords.end() && now - found->second.last > kForgetAfter) {
+	if (found != fRecords.end() && now - found->second.last > kForgetAfter
+		&& found->second.notBefore <= now) {
 		fRecords.erase(found);
 		found = fRecords.end();
 	}
@@ -26,20 +30,38 @@ PLoginThrottle::Failed(const char* name, bigtime_t now)
 	}
 
 	Record& record = found->second;
-	if (record.failures < INT32_MAX)
-		record.failures++;
+	if (record.tries < INT32_MAX)
+		record.tries++;
 	record.last = now;
-	// The refusals up to kFreeFailures are answered at once; every try
-	// after them waits.
-	int32 beyond = record.failures - kFreeFailures;
-	if (beyond < 0)
+	record.notBefore = std::max(record.notBefore,
+		now + _WaitAfter(record.tries));
+}
+
+
+void
+PLoginThrottle::Refused(const char* name, bigtime_t now)
+{
+	auto found = fRecords.find(name != NULL ? name : "");
+	if (found == fRecords.end())
 		return;
+	Record& record = found->second;
+	record.notBefore = std::max(record.notBefore,
+		now + _WaitAfter(record.tries));
+}
+
+
+// The tries up to kFreeTries are checked at once; every try after them
+// waits.
+bigtime_t
+PLoginThrottle::_WaitAfter(int32 tries)
+{
+	int32 beyond = tries - kFreeTries;
+	if (beyond < 0)
+		return 0;
 	bigtime_t wait = kFirstWait;
 	for (int32 i = 0; i < beyond && wait < kMaxWait; i++)
 		wait *= 2;
-	if (wait > kMaxWait)
-		wait = kMaxWait;
-	record.notBefore = now + wait;
+	return std::min(wait, kMaxWait);
 }
 
 
@@ -61,12 +83,18 @@ PLoginThrottle::_MakeRoom(bigtime_t now)
 		else
 			i++;
 	}
+	// The record least in the way goes: not waiting, tried least, tried
+	// longest ago.
+	auto rank = [now](const Record& record) {
+		return std::make_tuple(record.notBefore > now, record.tries,
+			record.last);
+	};
 	while (fRecords.size() >= kMaxNames) {
-		auto oldest = fRecords.begin();
+		auto least = fRecords.begin();
 		for (auto i = fRecords.begin(); i != fRecords.end(); i++) {
-			if (i->second.last < oldest->second.last)
-				oldest = i;
+			if (rank(i->second) < rank(least->second))
+				least = i;
 		}
-		fRecords.erase(oldest);
+		fRecords.erase(least);
 	}
 }

@@ -28,7 +28,12 @@ PServer::PServer()
 	fRequests(1),
 	fUnhandled(0),
 	fComID(-1),
-	manager(new LUserManager())
+	manager(new LUserManager()),
+	fNextLoginTry(0),
+	fDueRunner(NULL),
+	fDueRunnerAt(0),
+	fDeferredCount(0),
+	fResuming(false)
 {
 	fComTask.thread = -1;
 	fComTask.op_mask = 0;
@@ -38,6 +43,8 @@ PServer::PServer()
 	fComID = spawn_thread(Component, "Vorn Component Manager", 10, this);
 	if (fComID >= 0)
 		resume_thread(fComID);
+
+	fLoginChecker.reset(new PLoginChecker(BMessenger(this), kLoginCheckers));
 }
 
 
@@ -53,10 +60,15 @@ PServer::~PServer()
 		}
 		fComID = -1;
 	}
-	// Tries still waiting for their turn are not answered.
-	for (PDelayedLogin& delayed : fDelayedLogins) {
-		delete delayed.runner;
-		delete delayed.request;
+	// Tries still held are not answered; the checks under way end first,
+	// as they read them.
+	fLoginChecker.reset();
+	delete fDueRunner;
+	for (auto& held : fLoginTries)
+		delete held.second.request;
+	for (auto& deferred : fDeferred) {
+		for (BMessage* request : deferred.second)
+			delete request;
 	}
 	// The manager waits for a home switch still running.
 	manager.reset();
@@ -66,6 +78,20 @@ PServer::~PServer()
 void
 PServer::MessageReceived(BMessage* msg)
 {
+	// A client's requests are answered in the order it sent them: while a
+	// password of its is being checked, what it sends next waits.
+	if (msg->IsSourceRemote() && _Defer(msg))
+		return;
+	_Handle(msg, false);
+}
+
+
+// Handles a request; owned tells that msg is the server's to delete (a
+// request that waited), otherwise it is the looper's current message.
+void
+PServer::_Handle(BMessage* msg, bool owned)
+{
+	std::unique_ptr<BMessage> owner(owned ? msg : NULL);
 	switch (msg->what) {
 		case P_SERVER_STATUS:
 			_ReplyStatus(msg);
@@ -77,13 +103,23 @@ PServer::MessageReceived(BMessage* msg)
 			_Disconnect(msg);
 			break;
 		case P_SERVER_LOGIN:
-			_Login(msg);
+			_Login(owned ? owner.release() : DetachCurrentMessage());
 			break;
 		case P_SERVER_LOGIN_ECHO:
 			_LoginEcho(msg);
 			break;
+		// The server's own: from another program they are unknown codes.
 		case kLoginDue:
-			_DelayedLoginsDue();
+			if (msg->IsSourceRemote())
+				Count(&fUnhandled);
+			else
+				_LoginsDue();
+			break;
+		case kLoginChecked:
+			if (msg->IsSourceRemote())
+				Count(&fUnhandled);
+			else
+				_LoginChecked(msg);
 			break;
 		case P_SERVER_DEVICE_NAME:
 		case P_SERVER_GET_DEVICE:
