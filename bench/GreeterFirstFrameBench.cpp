@@ -16,6 +16,10 @@
 // every 200 us until the login panel shows its colour at three points far
 // apart: the time from the spawn to then is the run's. The window and the
 // server it started are ended before the next run.
+// Each round of runs starts with the floor: a small X program of ours
+// (greeter_first_frame_floor) that covers the screen in the panel's colour
+// and does nothing else; every build's median is also given as a multiple
+// of the floor's.
 #include <Messenger.h>
 #include <OS.h>
 #include <Roster.h>
@@ -117,6 +121,65 @@ PanelShows(vxtest::XSession& screen)
 }
 
 
+// Starts the program on the display; the time from the spawn until the
+// panel's colour shows, in ms, or -1 (the program ended first, or the time
+// ran out). *pid is the program's, -1 once it has ended.
+double
+Spawn(const std::string& program, const std::vector<std::string>& arguments,
+	const std::string& display, vxtest::XSession& screen, pid_t* pid)
+{
+	vxtest::Environment environment({"DISPLAY=" + display,
+		"VORNIX_HEADLESS="});
+	std::vector<char*> argv;
+	argv.push_back(const_cast<char*>(program.c_str()));
+	for (const std::string& argument : arguments)
+		argv.push_back(const_cast<char*>(argument.c_str()));
+	argv.push_back(NULL);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+	bigtime_t start = system_time();
+	int spawned = posix_spawn(pid, program.c_str(), &actions, NULL,
+		argv.data(), environment.Variables());
+	posix_spawn_file_actions_destroy(&actions);
+	if (spawned != 0) {
+		*pid = -1;
+		return -1;
+	}
+
+	while (system_time() - start < kFrameTimeout) {
+		if (PanelShows(screen))
+			return (system_time() - start) / 1000.0;
+		if (waitpid(*pid, NULL, WNOHANG) == *pid) {
+			*pid = -1;
+			break;
+		}
+		snooze(200);
+	}
+	return -1;
+}
+
+
+// One start of the floor: an X program of ours that only covers the screen
+// in the panel's colour.
+double
+FloorFrame(const std::string& display, vxtest::XSession& screen)
+{
+	char color[16];
+	snprintf(color, sizeof(color), "%06lx", kPanelColor);
+	pid_t pid;
+	double result = Spawn(vxtest::BuildBinDir() + "/greeter_first_frame_floor",
+		{color}, display, screen, &pid);
+	if (pid > 0) {
+		kill(pid, SIGTERM);
+		waitpid(pid, NULL, 0);
+	}
+	vxtest::WaitFor([&] { return !PanelShows(screen); }, 5000);
+	return result;
+}
+
+
 // One start of the login window; the time to its first frame in ms, or
 // -1.
 double
@@ -155,35 +218,9 @@ FirstFrame(const vxtest::TempRoot& root, const std::string& display,
 		return -1;
 	}
 
-	vxtest::Environment environment({"DISPLAY=" + display,
-		"VORNIX_HEADLESS="});
-	std::string program = root.HostPath(kInstalledGreeter);
-	char* argv[] = {program.data(), NULL};
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 	pid_t pid;
-	bigtime_t start = system_time();
-	int spawned = posix_spawn(&pid, program.c_str(), &actions, NULL, argv,
-		environment.Variables());
-	posix_spawn_file_actions_destroy(&actions);
-	if (spawned != 0)
-		return -1;
-
-	double result = -1;
-	while (system_time() - start < kFrameTimeout) {
-		if (PanelShows(screen)) {
-			result = (system_time() - start) / 1000.0;
-			break;
-		}
-		if (waitpid(pid, NULL, WNOHANG) == pid) {
-			pid = -1;
-			break;
-		}
-		snooze(200);
-	}
-
+	double result = Spawn(root.HostPath(kInstalledGreeter), {}, display,
+		screen, &pid);
 	// The window, then the server it started (it may still be starting)
 	if (pid > 0) {
 		BMessenger(kGreeterSignature, pid).SendMessage(B_QUIT_REQUESTED);
@@ -280,9 +317,18 @@ main(int argc, char** argv)
 	}
 
 	// One run of each before the measured ones: the files are in the cache
+	std::vector<double> floorTimes;
+	FloorFrame(display.Name(), screen);
 	for (Build& build : builds)
 		FirstFrame(root, display.Name(), screen, build);
 	for (int run = 0; run < runs; run++) {
+		double floorTime = FloorFrame(display.Name(), screen);
+		if (floorTime < 0) {
+			fprintf(stderr, "floor: no first frame\n");
+			return 1;
+		}
+		floorTimes.push_back(floorTime);
+		printf("%-10s run %2d: %7.2f ms\n", "floor", run + 1, floorTime);
 		for (Build& build : builds) {
 			double time = FirstFrame(root, display.Name(), screen, build);
 			if (time < 0) {
@@ -298,11 +344,16 @@ main(int argc, char** argv)
 
 	printf("\nFrom the program's start to its first frame, %d runs each:\n",
 		runs);
+	double floor = Median(floorTimes);
+	printf("%-10s median %7.2f ms (%.2f-%.2f)\n", "floor", floor,
+		*std::min_element(floorTimes.begin(), floorTimes.end()),
+		*std::max_element(floorTimes.begin(), floorTimes.end()));
 	for (const Build& build : builds) {
-		printf("%-10s median %7.2f ms (%.2f-%.2f)\n", build.label.c_str(),
-			Median(build.times),
+		printf("%-10s median %7.2f ms (%.2f-%.2f), %.2fx the floor\n",
+			build.label.c_str(), Median(build.times),
 			*std::min_element(build.times.begin(), build.times.end()),
-			*std::max_element(build.times.begin(), build.times.end()));
+			*std::max_element(build.times.begin(), build.times.end()),
+			Median(build.times) / floor);
 	}
 	for (size_t i = 1; i < builds.size(); i++) {
 		printf("%s/%s: %.2fx\n", builds[i].label.c_str(),
