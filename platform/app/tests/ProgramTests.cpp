@@ -543,3 +543,27 @@ TEST_F(ProgramTest, LongRootPathsStillReachApplications)
 	}
 	setenv("VORNIX_ROOT", fRoot.Path().c_str(), 1);
 }
+
+
+// A link planted at the roster's lock (by hand here: no platform path
+// leads into the root's private folder) is not followed: registering a
+// program makes nothing on the host.
+TEST_F(ProgramTest, TheRostersLockFollowsNoLink)
+{
+	char pattern[] = "/tmp/vornix-outside-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	const std::string outside = pattern;
+	const std::string folder = fRoot.Path() + "/.vornix/roster";
+	ASSERT_EQ(0, mkdir((fRoot.Path() + "/.vornix").c_str(), 0700));
+	ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+	ASSERT_EQ(0, symlink((outside + "/made").c_str(),
+		(folder + "/lock").c_str()));
+
+	{
+		apptest::RunningApp target("application/x-vnd.vornix-test-target");
+		target.InitCheck();
+	}
+	EXPECT_NE(0, access((outside + "/made").c_str(), F_OK));
+	unlink((outside + "/made").c_str());
+	rmdir(outside.c_str());
+}

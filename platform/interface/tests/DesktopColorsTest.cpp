@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -197,4 +199,44 @@ TEST(DesktopColors, EachRootHasItsOwnScreen)
 	}
 	EXPECT_EQ("40,50,60", ColorText(screen.DesktopColor(1)));
 	EXPECT_EQ("40,50,60", ReadElsewhere(1));
+}
+
+
+// Links planted in the root's private folder (by hand here: no platform
+// path leads there) are never followed: no lock is made on the host, the
+// record is not read through one and no host file is written through one.
+TEST(DesktopColors, LinksInThePrivateFolderAreNotFollowed)
+{
+	TestDisplay::UseHeadless();
+	vxtest::TempRoot root;
+	char pattern[] = "/tmp/vornix-outside-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	const std::string outside = pattern;
+	std::ofstream(outside + "/victim") << "host data";
+
+	const std::string folder = root.Path() + "/.vornix";
+	ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+	const std::string record = folder + "/desktop-colors";
+	// The name a write of this thread takes aside, and the record itself.
+	const std::string aside = record + "." + std::to_string(getpid()) + "."
+		+ std::to_string(gettid());
+	ASSERT_EQ(0, symlink((outside + "/victim").c_str(), aside.c_str()));
+	ASSERT_EQ(0, symlink((outside + "/victim").c_str(), record.c_str()));
+
+	BScreen screen;
+	screen.SetDesktopColor({ 11, 22, 33, 255 }, 3, true);
+	EXPECT_EQ("11,22,33", ReadElsewhere(3));
+	std::ifstream victim(outside + "/victim");
+	std::string text((std::istreambuf_iterator<char>(victim)), {});
+	EXPECT_EQ("host data", text);
+
+	// A link at the lock's place: the colour is not shared, and nothing is
+	// made on the host.
+	unlink((record + ".lock").c_str());
+	ASSERT_EQ(0, symlink((outside + "/made").c_str(),
+		(record + ".lock").c_str()));
+	screen.SetDesktopColor({ 44, 55, 66, 255 }, 3, true);
+	EXPECT_NE(0, access((outside + "/made").c_str(), F_OK));
+	EXPECT_EQ("11,22,33", ReadElsewhere(3));
+	std::filesystem::remove_all(outside);
 }

@@ -9,9 +9,13 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 extern char** environ;
@@ -84,4 +88,37 @@ TEST(KeyboardLocks, EachRootHasItsOwnKeyboard)
 		}
 		EXPECT_EQ(B_NUM_LOCK, modifiers() & kLocks);
 	}
+}
+
+
+// Links planted in the root's private folder (by hand here: no platform
+// path leads there) are never followed: the record is not read through one
+// and a write never goes through one to the host.
+TEST(KeyboardLocks, LinksInThePrivateFolderAreNotFollowed)
+{
+	BPrivate::TestDisplay::UseHeadless();
+	vxtest::TempRoot root;
+	char pattern[] = "/tmp/vornix-outside-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	const std::string outside = pattern;
+	std::ofstream(outside + "/record") << "7\n";
+	std::ofstream(outside + "/victim") << "host data";
+
+	const std::string folder = root.Path() + "/.vornix";
+	ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+	const std::string record = folder + "/keyboard-locks";
+	ASSERT_EQ(0, symlink((outside + "/record").c_str(), record.c_str()));
+	// The names a write of this thread takes aside.
+	const std::string aside = record + "." + std::to_string(getpid()) + "."
+		+ std::to_string(gettid());
+	ASSERT_EQ(0, symlink((outside + "/victim").c_str(), aside.c_str()));
+
+	EXPECT_EQ(0u, modifiers() & kLocks);
+	set_keyboard_locks(B_NUM_LOCK);
+	EXPECT_EQ(B_NUM_LOCK, modifiers() & kLocks);
+
+	std::ifstream victim(outside + "/victim");
+	std::string text((std::istreambuf_iterator<char>(victim)), {});
+	EXPECT_EQ("host data", text);
+	std::filesystem::remove_all(outside);
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 namespace BPrivate {
@@ -102,6 +103,84 @@ ReadOwnFile(const char* platformPath, std::string* content, size_t maxSize)
 	}
 	*content = text;
 	return B_OK;
+}
+
+
+
+std::string
+PrivatePath(const char* name)
+{
+	std::string root = RootFolder();
+	if (root.empty())
+		return std::string();
+	std::string path = (root == "/" ? std::string() : root) + "/.vornix";
+	if (name != nullptr && name[0] != '\0')
+		path += std::string("/") + name;
+	return path;
+}
+
+
+status_t
+MakePrivateFolder(const char* name)
+{
+	std::string root;
+	int rootFd;
+	if (RootFolderAndDescriptor(root, rootFd) != B_OK)
+		return B_ENTRY_NOT_FOUND;
+	std::string folder = PrivatePath();
+	if (RootMkdir(folder, 0700) != 0 && errno != EEXIST)
+		return __vx_status_from_errno(errno);
+	if (name != nullptr && name[0] != '\0') {
+		folder = PrivatePath(name);
+		if (RootMkdir(folder, 0700) != 0 && errno != EEXIST)
+			return __vx_status_from_errno(errno);
+	}
+	struct stat st;
+	if (RootStat(folder, &st, false) != 0)
+		return __vx_status_from_errno(errno);
+	return S_ISDIR(st.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
+}
+
+
+status_t
+WriteFileReplacing(const std::string& hostPath, const void* data, size_t size,
+	mode_t mode)
+{
+	static std::atomic<uint32> sCounter(0);
+	std::string temporary;
+	FileDescriptor file;
+	// A name left by a killed program of the same id is passed by.
+	for (int attempt = 0; !file.IsValid() && attempt < 16; attempt++) {
+		temporary = hostPath + ".tmp-" + std::to_string(getpid()) + "-"
+			+ std::to_string(gettid()) + "-"
+			+ std::to_string(sCounter.fetch_add(1));
+		file.Reset(RootOpen(temporary,
+			O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
+		if (!file.IsValid() && errno != EEXIST)
+			return __vx_status_from_errno(errno);
+	}
+	if (!file.IsValid())
+		return B_FILE_EXISTS;
+
+	const char* bytes = (const char*)data;
+	size_t done = 0;
+	status_t status = B_OK;
+	while (done < size) {
+		ssize_t written = write(file.Get(), bytes + done, size - done);
+		if (written < 0) {
+			if (errno == EINTR)
+				continue;
+			status = __vx_status_from_errno(errno);
+			break;
+		}
+		done += written;
+	}
+	file.Reset();
+	if (status == B_OK && RootRename(temporary, hostPath) != 0)
+		status = __vx_status_from_errno(errno);
+	if (status != B_OK)
+		RootRemove(temporary, false);
+	return status;
 }
 
 }

@@ -479,7 +479,10 @@ SideStore::List(std::vector<std::string>& names)
 	while (struct dirent* entry = readdir(dir)) {
 		if (entry->d_name[0] == '.')
 			continue;
-		HostFd fd(openat(dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC));
+		// Only the store's own files: a link or a pipe planted here is
+		// never followed or waited on.
+		HostFd fd(openat(dirfd(dir), entry->d_name,
+			O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 		if (fd.Get() < 0)
 			continue;
 		uint8 header[kHeaderSize];

@@ -12,6 +12,7 @@
 #include "StorageTestSupport.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -523,3 +524,41 @@ TEST_F(AttributeTest, ReadOnlyVolumeRefusesAttributeChanges)
 }
 
 }	// namespace
+
+
+// A link planted among a node's attributes in the side store (by hand here:
+// no platform path leads into the root's private folder) is never read as
+// an attribute.
+TEST_F(AttributeTest, TheSideStoreFollowsNoLinkPlantedInIt)
+{
+	BNode node("/boot/home/file");
+	ASSERT_EQ(B_OK, node.InitCheck());
+	const std::string big = Pattern(100 * 1024, 3);
+	ASSERT_EQ((ssize_t)big.size(), node.WriteAttr("big", kIconType, 0,
+		big.data(), big.size()));
+
+	struct stat st;
+	ASSERT_EQ(0, stat((fHome + "/file").c_str(), &st));
+	char folderName[64];
+	snprintf(folderName, sizeof(folderName), "/%llx-%llx",
+		(unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+	const std::string store = fRoot.Path() + "/.vornix/attributes"
+		+ folderName;
+	ASSERT_EQ(0, access(store.c_str(), F_OK)) << store;
+
+	// A host file laid out as an attribute named "secret".
+	char pattern[] = "/tmp/vornix-outside-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	const std::string outside = pattern;
+	std::string hostFile("RAWT\x06\0\0\0secret", 14);
+	WriteHost(outside + "/host", hostFile + "value");
+	ASSERT_EQ(0, symlink((outside + "/host").c_str(),
+		(store + "/secret").c_str()));
+
+	EXPECT_EQ(std::vector<std::string>({ "big" }), Names(node));
+	attr_info info;
+	EXPECT_NE(B_OK, node.GetAttrInfo("secret", &info));
+	unlink((store + "/secret").c_str());
+	unlink((outside + "/host").c_str());
+	rmdir(outside.c_str());
+}

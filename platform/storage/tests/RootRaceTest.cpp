@@ -10,11 +10,10 @@
 
 #include "StorageTestSupport.h"
 
+#include <LinkSwapper.h>
+
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -23,7 +22,6 @@
 #include <filesystem>
 #include <functional>
 #include <set>
-#include <thread>
 
 using namespace storagetest;
 namespace fs = std::filesystem;
@@ -31,60 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kHostData[] = "host data";
-
-// Swaps "race" with each link in turn, atomically, until killed; counts
-// the swaps in shared memory.
-class Swapper {
-public:
-	Swapper(const std::string& folder, const std::vector<std::string>& links)
-	{
-		fCount = static_cast<std::atomic<long>*>(mmap(nullptr,
-			sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
-			MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-		if (fCount == MAP_FAILED) {
-			fCount = nullptr;
-			return;
-		}
-		new (fCount) std::atomic<long>(0);
-		fChild = fork();
-		if (fChild != 0)
-			return;
-		std::string race = folder + "/race";
-		while (true) {
-			for (const std::string& link : links) {
-				std::string other = folder + "/" + link;
-				renameat2(AT_FDCWD, race.c_str(), AT_FDCWD, other.c_str(),
-					RENAME_EXCHANGE);
-				renameat2(AT_FDCWD, race.c_str(), AT_FDCWD, other.c_str(),
-					RENAME_EXCHANGE);
-				fCount->fetch_add(1);
-			}
-		}
-	}
-
-	~Swapper()
-	{
-		Stop();
-		if (fCount != nullptr)
-			munmap(fCount, sizeof(std::atomic<long>));
-	}
-
-	void Stop()
-	{
-		if (fChild > 0) {
-			kill(fChild, SIGKILL);
-			waitpid(fChild, nullptr, 0);
-			fChild = -1;
-		}
-	}
-
-	long Swaps() const { return fCount != nullptr ? fCount->load() : 0; }
-
-private:
-	pid_t				fChild = -1;
-	std::atomic<long>*	fCount = nullptr;
-};
-
 
 // Every entry below a host folder, with the attributes of each.
 std::set<std::string>
@@ -151,13 +95,8 @@ TEST(RootRace, AFolderSwappedForALinkNeverLeadsOutside)
 		},
 	};
 
-	Swapper swapper(home, { "absolute", "relative" });
-	// The swapping has begun before the calls start.
-	auto start = std::chrono::steady_clock::now();
-	while (swapper.Swaps() == 0
-		&& std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-		std::this_thread::sleep_for(std::chrono::milliseconds(1));
-	ASSERT_GT(swapper.Swaps(), 0);
+	vxtest::LinkSwapper swapper(home, { "absolute", "relative" });
+	ASSERT_TRUE(swapper.IsRunning());
 
 	const auto deadline = std::chrono::steady_clock::now()
 		+ std::chrono::seconds(3);
@@ -174,6 +113,79 @@ TEST(RootRace, AFolderSwappedForALinkNeverLeadsOutside)
 	EXPECT_EQ(std::set<std::string>({ "/f" }), HostContents(outside));
 	EXPECT_GT(rounds, 0);
 	fs::remove_all(outside);
+}
+
+
+// The same with links into the root's own private folder, which has no
+// platform path: by their text ("/.vornix") and by climbing there. The kit
+// never makes, links or renames anything in it.
+TEST(RootRace, AFolderSwappedForALinkNeverReachesThePrivateFolder)
+{
+	vxtest::TempRoot root;
+	const std::string privateFolder = root.Path() + "/.vornix";
+	ASSERT_EQ(0, mkdir(privateFolder.c_str(), 0700));
+	WriteHost(privateFolder + "/f", "private data");
+
+	const std::string home = root.HostPath("/boot/home");
+	ASSERT_EQ(0, mkdir((home + "/race").c_str(), 0755));
+	WriteHost(home + "/race/f", "root data");
+	ASSERT_EQ(0, symlink("/.vornix", (home + "/absolute").c_str()));
+	ASSERT_EQ(0, symlink("../../.vornix", (home + "/relative").c_str()));
+
+	bool readPrivateData = false;
+	const std::vector<std::function<void()>> calls = {
+		[&] {
+			BFile file("/boot/home/race/f", B_READ_WRITE);
+			char buffer[64] = {};
+			if (file.InitCheck() == B_OK && file.Read(buffer, 63) > 0
+				&& strcmp(buffer, "private data") == 0)
+				readPrivateData = true;
+		},
+		[&] {
+			BFile file("/boot/home/race/made", B_WRITE_ONLY | B_CREATE_FILE);
+			file.Write("made", 4);
+			BEntry("/boot/home/race/made").Remove();
+		},
+		[&] {
+			BDirectory folder("/boot/home/race");
+			folder.CreateDirectory("sub", nullptr);
+			BEntry("/boot/home/race/sub").Remove();
+		},
+		[&] {
+			BDirectory folder("/boot/home/race");
+			folder.CreateSymLink("link", "f", nullptr);
+			BEntry("/boot/home/race/link").Rename("renamed", true);
+			BEntry("/boot/home/race/renamed").Remove();
+		},
+	};
+
+	std::set<std::string> before = HostContents(privateFolder);
+	// What the kit left there, seen after every round: a file made and
+	// removed again in one call leaves no trace otherwise.
+	std::set<std::string> strangers;
+	vxtest::LinkSwapper swapper(home, { "absolute", "relative" });
+	ASSERT_TRUE(swapper.IsRunning());
+
+	const auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::seconds(3);
+	long rounds = 0;
+	while (std::chrono::steady_clock::now() < deadline && !readPrivateData
+		&& strangers.empty()) {
+		for (const auto& call : calls) {
+			call();
+			for (const std::string& name : HostContents(privateFolder)) {
+				if (before.count(name) == 0)
+					strangers.insert(name);
+			}
+		}
+		rounds++;
+	}
+	swapper.Stop();
+
+	EXPECT_FALSE(readPrivateData);
+	EXPECT_EQ(std::set<std::string>(), strangers);
+	EXPECT_EQ("private data", ReadHost(privateFolder + "/f"));
+	EXPECT_GT(rounds, 0);
 }
 
 }	// namespace

@@ -1,5 +1,7 @@
 #include "Registrations.h"
 
+#include <private/RootCalls.h>
+
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Message.h>
@@ -67,8 +69,8 @@ class RosterLock {
 public:
 	RosterLock(const std::string& folder)
 	{
-		fFD.Reset(open((folder + "/lock").c_str(),
-			O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+		fFD.Reset(RootOpen(folder + "/lock", O_RDWR | O_CREAT | O_NOFOLLOW,
+			0600));
 		if (fFD.IsValid()) {
 			while (flock(fFD.Get(), LOCK_EX) != 0 && errno == EINTR)
 				;

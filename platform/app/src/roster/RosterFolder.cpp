@@ -1,5 +1,6 @@
 #include "RosterFolder.h"
 
+#include <private/PrivateFiles.h>
 #include <private/RootCalls.h>
 #include <private/RootPath.h>
 
@@ -14,31 +15,18 @@
 
 namespace BPrivate {
 
-static status_t
-MakeFolder(const std::string& path)
-{
-	if (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)
-		return B_OK;
-	return __vx_status_from_errno(errno);
-}
-
-
 status_t
 RosterFolder(std::string* path, bool create)
 {
-	std::string root = RootFolder();
-	if (root.empty())
+	*path = PrivatePath("roster");
+	if (path->empty())
 		return B_ENTRY_NOT_FOUND;
-	std::string privateFolder = root + "/.vornix";
-	*path = privateFolder + "/roster";
 	if (!create)
 		return B_OK;
-	status_t status = MakeFolder(root);
-	if (status == B_OK)
-		status = MakeFolder(privateFolder);
-	if (status == B_OK)
-		status = MakeFolder(*path);
-	return status;
+	// The root is made here when missing (a program may start first).
+	if (mkdir(RootFolder().c_str(), 0700) != 0 && errno != EEXIST)
+		return __vx_status_from_errno(errno);
+	return MakePrivateFolder("roster");
 }
 
 
@@ -133,31 +121,7 @@ IsProcessAlive(team_id team, uint64 startTime)
 status_t
 WriteFileAtomically(const std::string& path, const void* data, size_t size)
 {
-	std::string temporary = path + ".tmp" + std::to_string(getpid());
-	int fd = RootOpen(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	if (fd < 0)
-		return __vx_status_from_errno(errno);
-	FileDescriptor file(fd);
-	const char* bytes = (const char*)data;
-	size_t done = 0;
-	while (done < size) {
-		ssize_t written = write(fd, bytes + done, size - done);
-		if (written < 0) {
-			if (errno == EINTR)
-				continue;
-			status_t status = __vx_status_from_errno(errno);
-			RootRemove(temporary, false);
-			return status;
-		}
-		done += written;
-	}
-	file.Reset();
-	if (RootRename(temporary, path) != 0) {
-		status_t status = __vx_status_from_errno(errno);
-		RootRemove(temporary, false);
-		return status;
-	}
-	return B_OK;
+	return WriteFileReplacing(path, data, size, 0600);
 }
 
 

@@ -1,5 +1,7 @@
 #include "SharedDesktopColors.h"
 
+#include <private/PrivateFiles.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
@@ -23,36 +25,17 @@ const char kTag[4] = { 'V', 'X', 'D', 'C' };
 const size_t kRecordSize = sizeof(kTag) + kDesktopColorCount * 4;
 
 
-class Descriptor {
-public:
-	explicit Descriptor(int fd) : fFd(fd) {}
-	~Descriptor()
-	{
-		if (fFd >= 0)
-			close(fFd);
-	}
-	Descriptor(const Descriptor&) = delete;
-	Descriptor& operator=(const Descriptor&) = delete;
-
-	int Get() const { return fFd; }
-
-private:
-	int fFd;
-};
-
-
-// In the stand-in's own folder of the root, which has no platform path;
-// empty when there is no root folder (the root itself is never made here).
+// The record and its lock, in the stand-in's own folder of the root, which
+// has no platform path; empty when there is no root folder (the root itself
+// is never made here).
 std::string
-Folder()
+RecordPath(const char* suffix = "")
 {
-	std::string root = RootFolder();
-	struct stat info;
-	if (root.empty() || stat(root.c_str(), &info) != 0
-		|| !S_ISDIR(info.st_mode)) {
+	std::string root;
+	int rootFd;
+	if (RootFolderAndDescriptor(root, rootFd) != B_OK)
 		return std::string();
-	}
-	return root + "/.vornix";
+	return PrivatePath((std::string("desktop-colors") + suffix).c_str());
 }
 
 
@@ -72,28 +55,12 @@ ReadAll(int fd, uint8* data, size_t size)
 }
 
 
-bool
-WriteAll(int fd, const uint8* data, size_t size)
-{
-	size_t done = 0;
-	while (done < size) {
-		ssize_t count = write(fd, data + done, size - done);
-		if (count < 0 && errno == EINTR)
-			continue;
-		if (count <= 0)
-			return false;
-		done += count;
-	}
-	return true;
-}
-
-
 // The record whole, or false (then the caller takes every colour as unset).
 bool
 ReadRecord(const std::string& path, uint8 record[kRecordSize])
 {
-	Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-	if (file.Get() < 0)
+	FileDescriptor file(RootOpen(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+	if (!file.IsValid())
 		return false;
 	struct stat info;
 	if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)
@@ -125,11 +92,11 @@ EmptyRecord(uint8 record[kRecordSize])
 status_t
 ReadSharedDesktopColors(rgb_color colors[kDesktopColorCount])
 {
-	std::string folder = Folder();
-	if (folder.empty())
+	std::string path = RecordPath();
+	if (path.empty())
 		return B_NO_INIT;
 	uint8 record[kRecordSize];
-	if (!ReadRecord(folder + "/desktop-colors", record))
+	if (!ReadRecord(path, record))
 		EmptyRecord(record);
 	rgb_color fallback = ui_color(B_DESKTOP_COLOR);
 	fallback.alpha = 255;
@@ -153,16 +120,16 @@ WriteSharedDesktopColor(int32 workspace, rgb_color color)
 {
 	if (workspace < 0 || workspace >= kDesktopColorCount)
 		return B_BAD_VALUE;
-	std::string folder = Folder();
-	if (folder.empty())
+	std::string path = RecordPath();
+	if (path.empty())
 		return B_NO_INIT;
-	if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+	if (MakePrivateFolder(nullptr) != B_OK)
 		return B_ERROR;
 
 	// Two programs setting different workspaces at once both keep theirs.
-	Descriptor lock(open((folder + "/desktop-colors.lock").c_str(),
-		O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-	if (lock.Get() < 0)
+	FileDescriptor lock(RootOpen(RecordPath(".lock"),
+		O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
+	if (!lock.IsValid())
 		return B_ERROR;
 	int locked;
 	do {
@@ -171,7 +138,6 @@ WriteSharedDesktopColor(int32 workspace, rgb_color color)
 	if (locked != 0)
 		return B_ERROR;
 
-	std::string path = folder + "/desktop-colors";
 	uint8 record[kRecordSize];
 	if (!ReadRecord(path, record))
 		EmptyRecord(record);
@@ -181,22 +147,8 @@ WriteSharedDesktopColor(int32 workspace, rgb_color color)
 	entry[2] = color.blue;
 	entry[3] = 1;
 
-	// Written aside and renamed into place, so a reader never sees half.
-	std::string temporary = path + "." + std::to_string(getpid()) + "."
-		+ std::to_string(gettid());
-	bool written;
-	{
-		Descriptor file(open(temporary.c_str(),
-			O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-		if (file.Get() < 0)
-			return B_ERROR;
-		written = WriteAll(file.Get(), record, kRecordSize);
-	}
-	if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-		unlink(temporary.c_str());
-		return B_ERROR;
-	}
-	return B_OK;
+	return WriteFileReplacing(path, record, kRecordSize, 0600) == B_OK
+		? B_OK : B_ERROR;
 }
 
 }

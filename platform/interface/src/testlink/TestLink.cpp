@@ -1,5 +1,7 @@
 #include "testlink/TestLink.h"
 
+#include <private/PrivateFiles.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
@@ -27,10 +29,11 @@ const size_t kMaxNameLength = 64;
 status_t
 MakePrivateFolder(const std::string& path, bool create)
 {
-	if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+	// No link is followed on the way (RootCalls.h).
+	if (create && RootMkdir(path, 0700) != 0 && errno != EEXIST)
 		return __vx_status_from_errno(errno);
 	struct stat st;
-	if (lstat(path.c_str(), &st) != 0)
+	if (RootStat(path, &st, false) != 0)
 		return __vx_status_from_errno(errno);
 	// Somebody else's folder, or one others may write to, could hold a
 	// socket that is not ours.
@@ -182,10 +185,9 @@ IsValidName(const char* name)
 status_t
 LinkFolder(std::string* folder, bool create)
 {
-	std::string root = RootFolder();
-	if (root.empty())
+	std::string privateFolder = PrivatePath();
+	if (privateFolder.empty())
 		return B_ENTRY_NOT_FOUND;
-	std::string privateFolder = root + "/.vornix";
 	status_t status = MakePrivateFolder(privateFolder, create);
 	if (status != B_OK)
 		return status;

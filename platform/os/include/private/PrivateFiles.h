@@ -42,6 +42,24 @@ status_t CreatePrivateFile(const char* platformPath, mode_t mode);
 status_t ReadOwnFile(const char* platformPath, std::string* content,
 	size_t maxSize);
 
+// The Linux path of the stand-in's private folder in the root, or of the
+// file or folder "name" in it; empty without a root. The root calls
+// (RootCalls.h) resolve such a path without following any link, the leaf
+// included; no platform path leads there.
+std::string PrivatePath(const char* name = nullptr);
+
+// Makes the private folder and the folder "name" in it (mode 0700) where
+// they are missing. Only inside a root that exists: the root is never made
+// here.
+status_t MakePrivateFolder(const char* name);
+
+// Writes data as the whole of the file at a Linux path below the root: into
+// a new file beside it (made exclusively with the permissions mode, no link
+// followed) that is then renamed over it, so a reader sees the old or the
+// new bytes, never a part.
+status_t WriteFileReplacing(const std::string& hostPath, const void* data,
+	size_t size, mode_t mode);
+
 }
 
 #endif

@@ -3,7 +3,12 @@
 // RESOLVE_NO_MAGICLINKS). A path worked out earlier may meet a folder that
 // another program has swapped for a link since: the kernel still keeps
 // every step inside the root ("/" and ".." stop at it, links' absolute
-// targets start at it), so nothing outside is read or written.
+// targets start at it), so nothing outside is read or written. Nor is
+// the stand-in's private folder ("<root>/.vornix") reached that way: what a
+// link or ".." leads into it is refused (EPERM), and a file is made only
+// in a folder checked first. A path whose own text names the private
+// folder (PrivatePath() of PrivateFiles.h) is resolved without following
+// any link, its leaf included.
 //
 // Each call takes a Linux path below RootFolder() (as ToHostPath gives) and
 // answers as the Linux call of the same job does: -1 (or nullptr) with
