@@ -1,27 +1,32 @@
 // mount: mounts a file-system image file on a folder, both named by their
-// platform paths. The image is attached through Linux's own mount tool as a
-// loop device, which takes the privileges Linux asks for; where it cannot
-// mount, this says so and ends with a failure. An image is anyone's file:
-// its setuid programs and device nodes are never live (nosuid, nodev).
+// platform paths. Both are opened beneath the root and handed to Linux by
+// their descriptors, never by their paths: a folder swapped for a link
+// after the check leads Linux nowhere else. The image is attached to a
+// free loop device through its descriptor, and the file system, probed
+// among those Linux knows, is mounted on the folder's descriptor; this
+// takes the privileges Linux asks for (root or CAP_SYS_ADMIN), and where
+// it cannot mount, this says so and ends with a failure. An image is
+// anyone's file: its setuid programs and device nodes are never live
+// (nosuid, nodev).
 #include <Entry.h>
 #include <Errors.h>
+#include <private/FileDescriptor.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <spawn.h>
+#include <linux/loop.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/wait.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
-
-extern char** environ;
-
-static const char* const kLinuxMountTools[] = { "/usr/bin/mount",
-	"/bin/mount" };
+#include <vector>
 
 
 static status_t
@@ -67,40 +72,89 @@ HostPathOf(const char* argument, bool folder, std::string& hostPath)
 }
 
 
-// Runs Linux's mount with each argument on its own; its messages name
-// Linux paths, so they are kept from the user.
-static bool
-RunLinuxMount(const std::string& image, const std::string& folder)
+// The file systems Linux mounts from a device, in the order it lists them.
+static std::vector<std::string>
+DeviceFileSystems()
 {
-	const char* tool = NULL;
-	for (const char* candidate : kLinuxMountTools) {
-		if (access(candidate, X_OK) == 0) {
-			tool = candidate;
-			break;
+	std::vector<std::string> types;
+	FILE* list = fopen("/proc/filesystems", "re");
+	if (list == NULL)
+		return types;
+	char line[256];
+	while (fgets(line, sizeof(line), list) != NULL) {
+		if (strncmp(line, "nodev", 5) == 0)
+			continue;
+		char* name = line;
+		while (*name == ' ' || *name == '\t')
+			name++;
+		name[strcspn(name, " \t\n")] = '\0';
+		if (*name != '\0')
+			types.push_back(name);
+	}
+	fclose(list);
+	return types;
+}
+
+
+// Attaches the image to a free loop device, by the image's descriptor; the
+// device lets go of it when it is last closed or unmounted.
+static int
+AttachLoopDevice(int image, bool readOnly, std::string& device)
+{
+	BPrivate::FileDescriptor control(open("/dev/loop-control",
+		O_RDWR | O_CLOEXEC));
+	if (!control.IsValid())
+		return -1;
+	// Another program may take the free device first: a few tries.
+	for (int attempt = 0; attempt < 16; attempt++) {
+		int number = ioctl(control.Get(), LOOP_CTL_GET_FREE);
+		if (number < 0)
+			return -1;
+		device = "/dev/loop" + std::to_string(number);
+		int loop = open(device.c_str(),
+			(readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+		if (loop < 0)
+			return -1;
+		struct loop_config config;
+		memset(&config, 0, sizeof(config));
+		config.fd = (uint32_t)image;
+		config.info.lo_flags = LO_FLAGS_AUTOCLEAR
+			| (readOnly ? LO_FLAGS_READ_ONLY : 0);
+		if (ioctl(loop, LOOP_CONFIGURE, &config) == 0)
+			return loop;
+		int error = errno;
+		close(loop);
+		if (error != EBUSY) {
+			errno = error;
+			return -1;
 		}
 	}
-	if (tool == NULL)
-		return false;
+	errno = EBUSY;
+	return -1;
+}
 
-	const char* argv[] = { "mount", "-o", "loop,nosuid,nodev", image.c_str(),
-		folder.c_str(), NULL };
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-	pid_t child;
-	int error = posix_spawn(&child, tool, &actions, NULL, (char**)argv,
-		environ);
-	posix_spawn_file_actions_destroy(&actions);
-	if (error != 0)
+
+// Mounts the image on the folder, both open beneath the root.
+static bool
+MountByDescriptors(int image, bool readOnly, int folder)
+{
+	std::string device;
+	BPrivate::FileDescriptor loop(AttachLoopDevice(image, readOnly, device));
+	if (!loop.IsValid())
 		return false;
-	int status;
-	pid_t ended;
-	do {
-		ended = waitpid(child, &status, 0);
-	} while (ended < 0 && errno == EINTR);
-	return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+	// The folder by its descriptor: Linux takes the very folder opened.
+	std::string target = "/proc/self/fd/" + std::to_string(folder);
+	unsigned long flags = MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+	for (const std::string& type : DeviceFileSystems()) {
+		if (mount(device.c_str(), target.c_str(), type.c_str(), flags, NULL)
+				== 0)
+			return true;
+		// Not this file system: the next one. Anything else ends it.
+		if (errno != EINVAL && errno != ENODEV && errno != ENOTBLK
+			&& errno != EIO && errno != EUCLEAN && errno != ENOENT)
+			return false;
+	}
+	return false;
 }
 
 
@@ -125,7 +179,24 @@ main(int argc, char** argv)
 		return 1;
 	}
 
-	if (!RunLinuxMount(image, folder)) {
+	// The image and the folder, each opened beneath the root now: what
+	// Linux mounts is what was opened, whatever their paths become.
+	bool readOnly = false;
+	BPrivate::FileDescriptor imageFile(BPrivate::RootOpen(image, O_RDWR));
+	if (!imageFile.IsValid() && (errno == EACCES || errno == EROFS)) {
+		readOnly = true;
+		imageFile.Reset(BPrivate::RootOpen(image, O_RDONLY));
+	}
+	BPrivate::FileDescriptor folderFile(BPrivate::RootOpen(folder,
+		O_PATH | O_DIRECTORY));
+	struct stat imageInfo;
+	struct stat folderInfo;
+	if (!imageFile.IsValid() || !folderFile.IsValid()
+		|| fstat(imageFile.Get(), &imageInfo) != 0
+		|| !S_ISREG(imageInfo.st_mode)
+		|| fstat(folderFile.Get(), &folderInfo) != 0
+		|| !S_ISDIR(folderInfo.st_mode)
+		|| !MountByDescriptors(imageFile.Get(), readOnly, folderFile.Get())) {
 		fprintf(stderr, "mount: cannot mount %s on %s\n", argv[1], argv[2]);
 		return 1;
 	}

@@ -1,5 +1,6 @@
 // mkdir and mount run as programs in a root of their own: folders made by
 // platform paths, and mounts that fail say so and leave nothing behind.
+#include <LinkSwapper.h>
 #include <TempRoot.h>
 
 #include <gtest/gtest.h>
@@ -10,15 +11,19 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -280,4 +285,94 @@ TEST(Mount, AnImageBecomesAVolumeWhereLinuxAllowsIt)
 		if (fd >= 0)
 			close(fd);
 	}
+}
+
+
+// Another program of the root swaps the mount folder's parent for a link
+// to a host folder, over and over, while mount runs: the image is mounted
+// in the root or not at all, never over the host folder.
+TEST(Mount, AFolderSwappedForALinkNeverMountsOutside)
+{
+	const char* const mkfs = "/usr/sbin/mke2fs";
+	if (access(mkfs, X_OK) != 0)
+		GTEST_SKIP() << "no mke2fs to make an image";
+
+	vxtest::TempRoot root;
+	std::string content = root.Path() + "/content";
+	ASSERT_EQ(0, mkdir(content.c_str(), 0755));
+	std::ofstream(content + "/hello.txt") << "hello from the image";
+	ASSERT_EQ(0, RunHost({ mkfs, "-q", "-t", "ext2", "-d", content,
+		root.HostPath("/boot/home/disk.img"), "1024" }));
+
+	char pattern[] = "/tmp/vornix-outside-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	const std::string outside = pattern;
+	ASSERT_EQ(0, mkdir((outside + "/mnt").c_str(), 0755));
+	const std::string home = root.HostPath("/boot/home");
+	ASSERT_EQ(0, mkdir((home + "/race").c_str(), 0755));
+	ASSERT_EQ(0, mkdir((home + "/race/mnt").c_str(), 0755));
+	ASSERT_EQ(0, symlink(outside.c_str(), (home + "/absolute").c_str()));
+	// Read inside the root, the link's text names a folder there too, so
+	// that the tool's checks pass whichever state they meet.
+	const std::string decoy = root.Path() + "/boot/var" + outside + "/mnt";
+	ASSERT_EQ(0, RunHost({ "/usr/bin/mkdir", "-p", decoy }));
+
+	const std::vector<std::string> places = { home + "/race/mnt",
+		outside + "/mnt", decoy };
+	auto unmountAll = [&] {
+		for (const std::string& place : places) {
+			for (int i = 0; i < 8 && umount2(place.c_str(), MNT_DETACH) == 0;
+				i++) {
+			}
+		}
+	};
+	MountGuard guard(home + "/race/mnt");
+
+	ToolResult first = RunTool({ "mount", "/boot/home/disk.img",
+		"/boot/home/race/mnt" });
+	if (first.status != 0) {
+		rmdir((outside + "/mnt").c_str());
+		rmdir(outside.c_str());
+		GTEST_SKIP() << "Linux allows this program no loop mounts (they "
+			"need root or CAP_SYS_ADMIN)";
+	}
+	EXPECT_EQ(0, access((home + "/race/mnt/hello.txt").c_str(), F_OK));
+	unmountAll();
+
+	// Each state held a little: long enough for the tool's checks to pass
+	// in one, short against the start of what mounts.
+	vxtest::LinkSwapper swapper(home, { "absolute" }, "race", 2000);
+	ASSERT_TRUE(swapper.IsRunning());
+	const auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::seconds(4);
+	const int kAtOnce = 4;
+	int tries = 0;
+	std::atomic<int> mounted(0);
+	bool outsideReached = false;
+	while (std::chrono::steady_clock::now() < deadline && !outsideReached) {
+		std::vector<std::thread> runs;
+		for (int i = 0; i < kAtOnce; i++) {
+			runs.emplace_back([&mounted] {
+				if (RunTool({ "mount", "/boot/home/disk.img",
+						"/boot/home/race/mnt" }).status == 0)
+					mounted++;
+			});
+		}
+		for (std::thread& run : runs)
+			run.join();
+		tries += kAtOnce;
+		ASSERT_TRUE(swapper.Pause());
+		outsideReached = access((outside + "/mnt/hello.txt").c_str(), F_OK)
+			== 0;
+		unmountAll();
+		swapper.Resume();
+	}
+	swapper.Stop();
+	unmountAll();
+
+	EXPECT_FALSE(outsideReached) << "after " << tries << " tries";
+	EXPECT_GT(mounted.load(), 0) << "of " << tries << " tries";
+	EXPECT_EQ(0, CountEntries(outside + "/mnt"));
+	rmdir((outside + "/mnt").c_str());
+	rmdir(outside.c_str());
 }
