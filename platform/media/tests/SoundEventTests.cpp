@@ -2,6 +2,9 @@
 // playing them into the audio log.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <Directory.h>
 #include <Entry.h>
 #include <File.h>
@@ -9,8 +12,11 @@
 #include <MediaFiles.h>
 #include <PlaySound.h>
 
+#include <LinkSwapper.h>
 #include <TempRoot.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -269,4 +275,38 @@ TEST(PlaySound, SoundsGoToTheAudioLog)
 	EXPECT_EQ("stop", lines[2][1]);
 	EXPECT_EQ(std::to_string(first), lines[2][2]);
 	EXPECT_EQ(std::to_string(waited), lines[3][2]);
+}
+
+
+// Another program of the root swaps the Media settings folder for a link
+// to a host folder, over and over, while the list changes: its lock is
+// made in the root or not at all, never in the host folder.
+TEST(SoundEventList, TheListsLockNeverLeavesTheRoot)
+{
+	vxtest::TempRoot root;
+	entry_ref beep = make_file(root, "/boot/home/beep.wav", wave(441));
+	char pattern[] = "/tmp/vornix-outside-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	const std::string outside = pattern;
+	const std::string settings = root.HostPath("/boot/home/config/settings");
+	std::filesystem::create_directories(settings + "/Media");
+	ASSERT_EQ(0, symlink(outside.c_str(), (settings + "/absolute").c_str()));
+
+	BMediaFiles files;
+	ASSERT_EQ(B_OK, files.SetRefFor(BMediaFiles::B_SOUNDS, "Beep", &beep));
+	vxtest::LinkSwapper swapper(settings, { "absolute" }, "Media");
+	ASSERT_TRUE(swapper.IsRunning());
+	const auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::seconds(5);
+	int changes = 0;
+	bool lockOutside = false;
+	while (std::chrono::steady_clock::now() < deadline && !lockOutside) {
+		if (files.SetRefFor(BMediaFiles::B_SOUNDS, "Beep", &beep) == B_OK)
+			changes++;
+		lockOutside = !std::filesystem::is_empty(outside);
+	}
+	swapper.Stop();
+	EXPECT_FALSE(lockOutside);
+	EXPECT_GT(changes, 0);
+	std::filesystem::remove_all(outside);
 }

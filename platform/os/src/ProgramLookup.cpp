@@ -1,5 +1,6 @@
 #include "ProgramLookup.h"
 
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
@@ -25,51 +26,58 @@ const char* const kCommandFolders[] = {
 };
 
 
+// Opens a program found at a Linux path (beneath the root when it lies in
+// the root, else a host program) and checks that it can run.
 status_t
-CheckProgram(const std::string& path)
+OpenProgram(const std::string& path, FileDescriptor& program, bool& isScript)
 {
+	FileDescriptor file(RootOpen(path, O_RDONLY | O_NONBLOCK));
+	if (!file.IsValid() && errno == EXDEV)
+		file.Reset(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+	if (!file.IsValid())
+		return __vx_status_from_errno(errno);
 	struct stat info;
-	if (stat(path.c_str(), &info) != 0)
+	if (fstat(file.Get(), &info) != 0)
 		return __vx_status_from_errno(errno);
 	if (S_ISDIR(info.st_mode))
 		return B_IS_A_DIRECTORY;
 	if (!S_ISREG(info.st_mode))
 		return B_NOT_AN_EXECUTABLE;
-	if (access(path.c_str(), X_OK) != 0)
+	std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+	if (access(self.c_str(), X_OK) != 0)
 		return __vx_status_from_errno(errno);
 
-	FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-	if (!file.IsValid())
-		return __vx_status_from_errno(errno);
 	char magic[4] = {};
 	ssize_t length;
 	do {
-		length = read(file.Get(), magic, sizeof(magic));
+		length = pread(file.Get(), magic, sizeof(magic), 0);
 	} while (length < 0 && errno == EINTR);
-	if (length >= 4 && memcmp(magic, "\x7f" "ELF", 4) == 0)
-		return B_OK;
-	if (length >= 2 && memcmp(magic, "#!", 2) == 0)
-		return B_OK;
-	return B_NOT_AN_EXECUTABLE;
+	isScript = length >= 2 && memcmp(magic, "#!", 2) == 0;
+	if (!isScript && (length < 4 || memcmp(magic, "\x7f" "ELF", 4) != 0))
+		return B_NOT_AN_EXECUTABLE;
+	// Above the standard descriptors, which a start may replace.
+	int moved = fcntl(file.Get(), F_DUPFD_CLOEXEC, 3);
+	if (moved < 0)
+		return __vx_status_from_errno(errno);
+	program.Reset(moved);
+	return B_OK;
 }
 
 }	// namespace
 
 
 status_t
-FindProgram(const char* name, std::string& hostPath)
+FindProgram(const char* name, std::string& hostPath, FileDescriptor& program,
+	bool& isScript)
 {
 	if (name == nullptr || name[0] == '\0')
 		return B_BAD_VALUE;
 
 	if (strchr(name, '/') != nullptr) {
-		if (name[0] == '/') {
-			status_t status = ToHostPath(name, hostPath);
-			if (status != B_OK)
-				return status;
-		} else
-			hostPath = name;
-		return CheckProgram(hostPath);
+		status_t status = ToHostPath(name, hostPath);
+		if (status != B_OK)
+			return status;
+		return OpenProgram(hostPath, program, isScript);
 	}
 	if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
 		return B_ENTRY_NOT_FOUND;
@@ -78,7 +86,7 @@ FindProgram(const char* name, std::string& hostPath)
 	// "not found", when nothing runnable is found after it.
 	status_t firstFailure = B_ENTRY_NOT_FOUND;
 	auto consider = [&](const std::string& candidate) {
-		status_t status = CheckProgram(candidate);
+		status_t status = OpenProgram(candidate, program, isScript);
 		if (status != B_OK && firstFailure == B_ENTRY_NOT_FOUND
 			&& status != B_NOT_A_DIRECTORY)
 			firstFailure = status;

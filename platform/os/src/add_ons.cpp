@@ -1,11 +1,14 @@
 // Add-ons and the team's images over the dynamic loader.
 #include <image.h>
 
+#include <private/FileDescriptor.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <dlfcn.h>
 #include <elf.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <link.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -33,6 +36,11 @@ struct ImageTable {
 	std::map<image_id, AddOn> addOns;
 	// Ids of the other images, by their load base, kept stable
 	std::map<ElfW(Addr), image_id> imageIDs;
+	// Add-ons are loaded by a descriptor opened beneath the root, as
+	// "/proc/self/fd/N", the name the loader then keeps for them: the
+	// descriptor stays open, by the add-on's load base, for as long as the
+	// add-on is loaded, so that no other file comes by that name.
+	std::map<ElfW(Addr), int> nameHolders;
 	image_id nextID = 1;
 };
 
@@ -47,12 +55,9 @@ Table()
 
 // What dlopen()'s failure means in status codes.
 status_t
-load_error(const std::string& path)
+load_error()
 {
 	const char* message = dlerror();
-	struct stat info;
-	if (stat(path.c_str(), &info) != 0)
-		return __vx_status_from_errno(errno);
 	if (message != nullptr) {
 		if (strstr(message, "undefined symbol") != nullptr)
 			return B_MISSING_SYMBOL;
@@ -60,6 +65,13 @@ load_error(const std::string& path)
 			return B_MISSING_LIBRARY;
 	}
 	return B_NOT_AN_EXECUTABLE;
+}
+
+
+int
+find_base(struct dl_phdr_info* object, size_t, void* data)
+{
+	return object->dlpi_addr == *static_cast<ElfW(Addr)*>(data) ? 1 : 0;
 }
 
 
@@ -190,30 +202,39 @@ load_add_on(const char* path)
 	if (path == nullptr || path[0] == '\0')
 		return B_BAD_VALUE;
 
+	// A relative path starts at the current folder, inside the root, as
+	// for any file; a bare name is a file there too, never a library
+	// looked up in the loader's search path.
 	std::string hostPath;
-	if (path[0] == '/') {
-		status_t status = ToHostPath(path, hostPath);
-		if (status != B_OK)
-			return status;
-	} else if (strchr(path, '/') == nullptr) {
-		// A bare name is a file in the working folder, never a library
-		// looked up in the loader's search path.
-		hostPath = std::string("./") + path;
-	} else
-		hostPath = path;
+	status_t status = ToHostPath(path, hostPath);
+	if (status != B_OK)
+		return status;
+	FileDescriptor file(RootOpen(hostPath, O_RDONLY | O_NONBLOCK));
+	if (!file.IsValid())
+		return __vx_status_from_errno(errno);
+	struct stat info;
+	if (fstat(file.Get(), &info) != 0)
+		return __vx_status_from_errno(errno);
+	if (!S_ISREG(info.st_mode))
+		return S_ISDIR(info.st_mode) ? B_IS_A_DIRECTORY : B_NOT_AN_EXECUTABLE;
+	const std::string byDescriptor = "/proc/self/fd/"
+		+ std::to_string(file.Get());
 
 	CancelGuard cancelGuard;
 	ImageTable& table = Table();
 	std::lock_guard<std::recursive_mutex> locker(table.lock);
-	void* handle = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+	void* handle = dlopen(byDescriptor.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (handle == nullptr)
-		return load_error(hostPath);
+		return load_error();
 
 	struct link_map* map = nullptr;
 	if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
 		dlclose(handle);
 		return B_ERROR;
 	}
+	// Loaded before by another name, it keeps that one.
+	if (map->l_name != nullptr && byDescriptor == map->l_name)
+		table.nameHolders[map->l_addr] = file.Release();
 	table.imageIDs.erase(map->l_addr);
 	image_id id = table.nextID++;
 	table.addOns[id] = AddOn{handle, map->l_addr};
@@ -231,9 +252,16 @@ unload_add_on(image_id id)
 	if (found == table.addOns.end())
 		return B_BAD_IMAGE_ID;
 	void* handle = found->second.handle;
+	ElfW(Addr) base = found->second.base;
 	table.addOns.erase(found);
 	if (dlclose(handle) != 0)
 		return B_ERROR;
+	auto holder = table.nameHolders.find(base);
+	if (holder != table.nameHolders.end()
+		&& dl_iterate_phdr(find_base, &base) == 0) {
+		close(holder->second);
+		table.nameHolders.erase(holder);
+	}
 	return B_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdint.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,7 +103,7 @@ place_descriptors(const int* descriptors, int& error)
 
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void
-run_child(int gate, int report, const char* path, char* const* argv,
+run_child(int gate, int report, int program, bool isScript, char* const* argv,
 	char* const* envp, const int* descriptors)
 {
 	sigset_t none;
@@ -121,7 +122,14 @@ run_child(int gate, int report, const char* path, char* const* argv,
 	if (descriptors != nullptr && !place_descriptors(descriptors, error))
 		report_and_exit(report, error);
 
-	execve(path, argv, envp);
+	// The file found, by its descriptor: a script's interpreter reads it
+	// as "/dev/fd/N", which must stay open for it.
+	if (isScript) {
+		int flags = fcntl(program, F_GETFD);
+		if (flags < 0 || fcntl(program, F_SETFD, flags & ~FD_CLOEXEC) != 0)
+			report_and_exit(report, errno);
+	}
+	syscall(SYS_execveat, program, "", argv, envp, AT_EMPTY_PATH);
 	report_and_exit(report, errno);
 }
 
@@ -138,7 +146,9 @@ start_program(int32 argc, const char** argv, const char** envp,
 
 	CancelGuard cancelGuard;
 	std::string path;
-	status_t status = FindProgram(argv[0], path);
+	FileDescriptor program;
+	bool isScript = false;
+	status_t status = FindProgram(argv[0], path, program, isScript);
 	if (status != B_OK)
 		return status;
 
@@ -173,7 +183,7 @@ start_program(int32 argc, const char** argv, const char** envp,
 	if (pid < 0)
 		return errno == EAGAIN ? B_NO_MORE_TEAMS : __vx_status_from_errno(errno);
 	if (pid == 0) {
-		run_child(gateRead.Get(), reportWrite.Get(), path.c_str(),
+		run_child(gateRead.Get(), reportWrite.Get(), program.Get(), isScript,
 			arguments.data(), environment, descriptors);
 	}
 	gateRead.Reset();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -132,4 +134,44 @@ TEST(AddOnTest, ImagesOfTheTeamAreListed)
 	EXPECT_TRUE(sawOwnCode);
 	EXPECT_EQ(get_next_image_info(-3, &cookie, &info), B_BAD_TEAM_ID);
 	EXPECT_EQ(unload_add_on(addOn), B_OK);
+}
+
+
+// A relative path starts at the current folder inside the root, as for
+// any file: ".." stops at the root, and a host library is never reached.
+TEST(AddOnTest, RelativePathsStartInsideTheRoot)
+{
+	vxtest::TempRoot root;
+	InstallAddOn(root);
+	fs::path folder = root.HostPath("/boot/home/lib");
+	fs::create_directories(folder);
+	fs::copy_file(OS_TEST_ADDON, folder / "libcopy.so");
+	char previous[4096];
+	ASSERT_NE(nullptr, getcwd(previous, sizeof(previous)));
+	ASSERT_EQ(0, chdir(root.HostPath("/boot/home").c_str()));
+
+	// Climbing out to the library this test was built with.
+	std::string climb;
+	for (int i = 0; i < 16; i++)
+		climb += "../";
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, load_add_on((climb + OS_TEST_ADDON).c_str()));
+	// ".." at the root stays there: "/system/lib/..." of the root.
+	image_id byClimb = load_add_on((climb + "system/lib/libvxtest.so").c_str());
+	EXPECT_GT(byClimb, 0);
+	image_id below = load_add_on("lib/../lib/libcopy.so");
+	EXPECT_GT(below, 0);
+	ASSERT_EQ(0, chdir(folder.c_str()));
+	image_id bare = load_add_on("libcopy.so");
+	EXPECT_GT(bare, 0);
+	ASSERT_EQ(0, chdir(previous));
+
+	// Each one is known by its platform path.
+	image_info info;
+	ASSERT_EQ(B_OK, get_image_info(byClimb, &info));
+	EXPECT_STREQ("/boot/beos/system/lib/libvxtest.so", info.name);
+	ASSERT_EQ(B_OK, get_image_info(below, &info));
+	EXPECT_STREQ("/boot/home/lib/libcopy.so", info.name);
+	EXPECT_EQ(B_OK, unload_add_on(byClimb));
+	EXPECT_EQ(B_OK, unload_add_on(below));
+	EXPECT_EQ(B_OK, unload_add_on(bare));
 }

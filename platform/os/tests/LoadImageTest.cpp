@@ -278,3 +278,26 @@ TEST(LoadImageTest, ProgramWithDescriptorsOfItsOwn)
 	EXPECT_EQ(load_image_with_descriptors(3, first, nullptr, nullptr),
 		B_BAD_VALUE);
 }
+
+
+// A relative path starts at the current folder inside the root, as for
+// any file: ".." stops at the root, and a host program is never started.
+TEST(LoadImageTest, RelativePathsStartInsideTheRoot)
+{
+	vxtest::TempRoot root;
+	InstallProgram(root, "/boot/home/config/bin/vxrelative");
+	char previous[4096];
+	ASSERT_NE(nullptr, getcwd(previous, sizeof(previous)));
+	ASSERT_EQ(0, chdir(root.HostPath("/boot/home").c_str()));
+
+	std::string climb;
+	for (int i = 0; i < 16; i++)
+		climb += "../";
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, RunProgram({ (climb + "bin/true").c_str() }));
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, RunProgram({ (climb + OS_TEST_PROGRAM).c_str(),
+		"exit", "3" }));
+	EXPECT_EQ(4, RunProgram({ "config/bin/vxrelative", "exit", "4" }));
+	EXPECT_EQ(5, RunProgram({ (climb + "boot/home/config/bin/vxrelative")
+		.c_str(), "exit", "5" }));
+	ASSERT_EQ(0, chdir(previous));
+}

@@ -3,11 +3,14 @@
 // it as the slices they are rendered in reach them.
 #include <BAE.h>
 
+#include <private/FileDescriptor.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <fluidsynth.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +71,7 @@ private:
 	fluid_settings_t* fSettings;
 	fluid_synth_t* fSynth;
 	int fBank;
+	BPrivate::FileDescriptor fBankFile;
 	std::vector<MidiSong*> fSongs;
 };
 
@@ -179,19 +183,31 @@ OutputMixer::ChangeAudioFile(const char* platformPath)
 		fluid_synth_sfunload(fSynth, fBank, 1);
 		fBank = -1;
 	}
-	if (platformPath == NULL)
+	// The old bank's descriptor is let go only after the new one is open,
+	// so that the engine never meets one name for two files.
+	if (platformPath == NULL) {
+		fBankFile.Reset();
 		return BAE_NO_ERROR;
-	std::string path;
-	if (BPrivate::ToHostPath(platformPath, path) != B_OK
-		|| access(path.c_str(), R_OK) != 0) {
-		return BAE_FILE_NOT_FOUND;
 	}
-	if (!fluid_is_soundfont(path.c_str()))
+	// Opened beneath the root; the engine reads the bank by the
+	// descriptor's name, which stays open while the bank is loaded.
+	std::string path;
+	BPrivate::FileDescriptor file;
+	if (BPrivate::ToHostPath(platformPath, path) == B_OK)
+		file.Reset(BPrivate::RootOpen(path, O_RDONLY | O_NONBLOCK));
+	if (!file.IsValid())
+		return BAE_FILE_NOT_FOUND;
+	struct stat info;
+	if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
 		return BAE_BAD_FILE;
-	int bank = fluid_synth_sfload(fSynth, path.c_str(), 1);
+	std::string byDescriptor = "/proc/self/fd/" + std::to_string(file.Get());
+	if (!fluid_is_soundfont(byDescriptor.c_str()))
+		return BAE_BAD_FILE;
+	int bank = fluid_synth_sfload(fSynth, byDescriptor.c_str(), 1);
 	if (bank == FLUID_FAILED)
 		return BAE_BAD_FILE;
 	fBank = bank;
+	fBankFile = std::move(file);
 	return BAE_NO_ERROR;
 }
 

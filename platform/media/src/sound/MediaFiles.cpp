@@ -5,6 +5,7 @@
 #include <Path.h>
 
 #include <private/FileDescriptor.h>
+#include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
@@ -36,10 +37,13 @@ public:
 			fStatus = B_OK;
 		std::string path;
 		if (fStatus == B_OK)
-			fStatus = BPrivate::ToHostPath(kLockFile, path);
+			fStatus = BPrivate::ToHostPath(kLockFile, path, false);
 		if (fStatus != B_OK)
 			return;
-		fFile.Reset(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+		// Made beneath the root, whatever its folders have become since
+		// they were looked at; a link at the lock's place is not followed.
+		fFile.Reset(BPrivate::RootOpen(path, O_RDWR | O_CREAT | O_NOFOLLOW,
+			0644));
 		if (!fFile.IsValid()) {
 			fStatus = __vx_status_from_errno(errno);
 			return;
