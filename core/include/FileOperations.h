@@ -32,7 +32,8 @@ bool FlattenMessage(BMessage* msg, const char* f);
 // is as it was. The new file has the permissions mode, less any the file it
 // replaces lacks, from the moment it is made; its owner can read and write
 // it. The old file's attributes are carried over. A link at path is
-// replaced, not followed.
+// replaced, not followed. The new files that replacements of path left
+// when their program was killed go at the next replacement.
 status_t ReplaceFile(const char* path,
 	const std::function<status_t(BFile& file)>& write, mode_t mode = 0666);
 

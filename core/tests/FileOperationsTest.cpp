@@ -2,11 +2,15 @@
 // they fit.
 #include <FileOperations.h>
 
+#include <File.h>
+
 #include <TempRoot.h>
 
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -215,4 +220,73 @@ TEST_F(FileOperationsTest, MessagesRoundTripThroughFiles)
 
 	EXPECT_FALSE(FlattenMessage(&message, "/boot/home/nowhere/message"));
 	EXPECT_FALSE(FlattenMessage(NULL, "/boot/home/files/message"));
+}
+
+
+// The new files of saves cut off by a kill go at the next save, but not
+// the one a program that still runs is writing.
+TEST_F(FileOperationsTest, ReplaceFileRemovesWhatKilledSavesLeft)
+{
+	const std::string folder = Host("/boot/home/files");
+	const std::string big(256 * 1024, 'x');
+	auto save = [&big] {
+		return ReplaceFile("/boot/home/files/settings",
+			[&big](BFile& file) -> status_t {
+				return file.Write(big.data(), big.size())
+					== (ssize_t)big.size() ? B_OK : B_ERROR;
+			});
+	};
+	auto leftovers = [&folder] {
+		std::vector<std::string> names;
+		for (const auto& item : std::filesystem::directory_iterator(folder)) {
+			std::string name = item.path().filename();
+			if (name != "settings")
+				names.push_back(name);
+		}
+		return names;
+	};
+
+	ASSERT_EQ(B_OK, save());
+	// Until a kill lands inside a save (most do: the new file is there for
+	// most of one).
+	int cutOff = 0;
+	for (int run = 0; run < 40 && cutOff == 0; run++) {
+		pid_t child = fork();
+		ASSERT_GE(child, 0);
+		if (child == 0) {
+			while (true)
+				save();
+		}
+		// The kill comes as soon as one of its new files is seen.
+		const std::string mark = ".saving-" + std::to_string(child) + "-";
+		for (int look = 0; look < 20000; look++) {
+			bool seen = false;
+			for (const std::string& name : leftovers())
+				seen = seen || name.find(mark) != std::string::npos;
+			if (seen)
+				break;
+			usleep(250);
+		}
+		kill(child, SIGKILL);
+		waitpid(child, nullptr, 0);
+		cutOff = (int)leftovers().size();
+	}
+	if (cutOff == 0)
+		GTEST_SKIP() << "no kill landed inside a save";
+
+	// One of a program that runs still, by the name a save gives it.
+	pid_t alive = fork();
+	ASSERT_GE(alive, 0);
+	if (alive == 0) {
+		pause();
+		_exit(0);
+	}
+	const std::string running = ".settings.saving-" + std::to_string(alive)
+		+ "-" + std::to_string(alive) + "-0";
+	WriteHost(("/boot/home/files/" + running).c_str(), "being written");
+
+	ASSERT_EQ(B_OK, save());
+	EXPECT_EQ(std::vector<std::string>({ running }), leftovers());
+	kill(alive, SIGKILL);
+	waitpid(alive, nullptr, 0);
 }

@@ -9,7 +9,11 @@
 #include <Path.h>
 #include <private/PrivateFiles.h>
 
+#include <errno.h>
+#include <signal.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,6 +120,55 @@ CopyAttributes(const char* path, BFile& file)
 }
 
 
+// Removes the new files that replacements of folder + leaf left behind in
+// programs that are gone (killed in the middle of a save): only files of
+// the names made here, of this user, whose program runs no more. One that
+// still runs may be writing its own.
+static void
+RemoveStaleReplacements(const BString& folderPath, const BString& leaf)
+{
+	BString prefix(".");
+	prefix << leaf << kSavingMark;
+	BDirectory folder(folderPath.String());
+	if (folder.InitCheck() != B_OK)
+		return;
+
+	std::vector<BString> stale;
+	BEntry entry;
+	while (folder.GetNextEntry(&entry, false) == B_OK) {
+		char name[B_FILE_NAME_LENGTH];
+		if (entry.GetName(name) != B_OK
+			|| strncmp(name, prefix.String(), prefix.Length()) != 0)
+			continue;
+		// "<program>-<thread>-<number>", as ReplaceFile names them.
+		const char* rest = name + prefix.Length();
+		char* end;
+		long program = strtol(rest, &end, 10);
+		if (end == rest || *end != '-' || program <= 0
+			|| program == (long)getpid())
+			continue;
+		long thread = strtol(end + 1, &end, 10);
+		if (thread <= 0 || *end != '-')
+			continue;
+		const char* number = end + 1;
+		strtol(number, &end, 10);
+		if (end == number || *end != '\0')
+			continue;
+		if (kill((pid_t)program, 0) == 0 || errno != ESRCH)
+			continue;
+		struct stat st;
+		if (entry.GetStat(&st) != B_OK || !S_ISREG(st.st_mode)
+			|| st.st_uid != geteuid())
+			continue;
+		stale.push_back(name);
+	}
+	for (const BString& name : stale) {
+		BEntry leftover(&folder, name.String(), false);
+		leftover.Remove();
+	}
+}
+
+
 status_t
 ReplaceFile(const char* path,
 	const std::function<status_t(BFile& file)>& write, mode_t mode)
@@ -135,6 +188,8 @@ ReplaceFile(const char* path,
 		mode &= existingMode | S_IRUSR | S_IWUSR;
 	}
 	mode |= S_IRUSR | S_IWUSR;
+
+	RemoveStaleReplacements(folder, leaf);
 
 	// A name of its own for each attempt, made exclusively, so that writers
 	// in several threads or programs never share a new file.

@@ -1,6 +1,7 @@
 #include "Placement.h"
 
 #include <private/FileDescriptor.h>
+#include <private/PrivateFiles.h>
 #include <private/RootCalls.h>
 #include <private/RootPath.h>
 
@@ -8,6 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -19,9 +21,6 @@ namespace unzip {
 
 namespace {
 
-const char kPrivateStore[] = "/.vornix/unzip";
-
-
 int
 OpenFolderIn(int folderFd, const char* name)
 {
@@ -30,24 +29,49 @@ OpenFolderIn(int folderFd, const char* name)
 }
 
 
-std::vector<std::string>
-NamesIn(int folderFd)
+// The names in a folder; false (errno set) when it cannot be read, as when
+// the program runs short of descriptors.
+bool
+NamesIn(int folderFd, std::vector<std::string>& names)
 {
-	std::vector<std::string> names;
+	names.clear();
 	int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fd < 0)
-		return names;
+		return false;
 	DIR* dir = fdopendir(fd);
 	if (dir == nullptr) {
+		int error = errno;
 		close(fd);
-		return names;
+		errno = error;
+		return false;
 	}
+	errno = 0;
 	while (struct dirent* entry = readdir(dir)) {
 		if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
 			names.push_back(entry->d_name);
+		errno = 0;
 	}
+	int error = errno;
 	closedir(dir);
-	return names;
+	errno = error;
+	return error == 0;
+}
+
+
+// Whether a name is that of a work folder (".unzip-<program>-<random>")
+// whose program runs no more; the program's id goes to *program.
+bool
+IsWorkFolderOfAGoneProgram(const std::string& name)
+{
+	unsigned long program;
+	char random[17];
+	int length = 0;
+	if (sscanf(name.c_str(), ".unzip-%lu-%16[0-9a-f]%n", &program, random,
+			&length) != 2 || (size_t)length != name.size()
+		|| strlen(random) != 16 || program == 0
+		|| program == (unsigned long)getpid())
+		return false;
+	return kill((pid_t)program, 0) != 0 && errno == ESRCH;
 }
 
 
@@ -64,7 +88,9 @@ RemoveEntry(int folderFd, const char* name)
 		if (inner.IsValid()) {
 			// An unwritable folder unzip made must open up to be emptied.
 			fchmod(inner.Get(), 0700);
-			for (const std::string& child : NamesIn(inner.Get()))
+			std::vector<std::string> children;
+			NamesIn(inner.Get(), children);
+			for (const std::string& child : children)
 				RemoveEntry(inner.Get(), child.c_str());
 		}
 		unlinkat(folderFd, name, AT_REMOVEDIR);
@@ -118,11 +144,22 @@ void
 Place(int fromFd, int toFd, Existing existing, PlacementReport& report,
 	const std::string& prefix)
 {
-	for (const std::string& name : NamesIn(fromFd)) {
+	std::vector<std::string> names;
+	if (!NamesIn(fromFd, names)) {
+		// What it holds is not placed: said, never taken as nothing.
+		fprintf(stderr, "unzip: %s: %s\n",
+			prefix.empty() ? "." : prefix.c_str(), strerror(errno));
+		report.failed++;
+		return;
+	}
+	for (const std::string& name : names) {
 		const std::string shown = prefix + name;
 		struct stat from, to;
-		if (fstatat(fromFd, name.c_str(), &from, AT_SYMLINK_NOFOLLOW) != 0)
+		if (fstatat(fromFd, name.c_str(), &from, AT_SYMLINK_NOFOLLOW) != 0) {
+			fprintf(stderr, "unzip: %s: %s\n", shown.c_str(), strerror(errno));
+			report.failed++;
 			continue;
+		}
 		// Only a place nothing holds yet takes the entry whole.
 		if (renameat2(fromFd, name.c_str(), toFd, name.c_str(),
 				RENAME_NOREPLACE) == 0)
@@ -190,14 +227,10 @@ MakePrivateFolder(int targetFd, PrivateFolder& folder)
 		return false;
 
 	// The root's private folder is out of reach of platform paths.
-	std::string storePath = BPrivate::RootFolder() + kPrivateStore;
 	folder.parentFd = -1;
-	if (BPrivate::RootMkdir(BPrivate::RootFolder() + "/.vornix", 0700) == 0
-		|| errno == EEXIST) {
-		if (BPrivate::RootMkdir(storePath, 0700) == 0 || errno == EEXIST)
-			folder.parentFd = BPrivate::RootOpen(storePath,
-				O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-	}
+	if (BPrivate::MakePrivateFolder("unzip") == B_OK)
+		folder.parentFd = BPrivate::RootOpen(BPrivate::PrivatePath("unzip"),
+			O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
 	if (folder.parentFd >= 0 && (fstat(folder.parentFd, &store) != 0
 			|| store.st_dev != target.st_dev)) {
 		close(folder.parentFd);
@@ -208,13 +241,27 @@ MakePrivateFolder(int targetFd, PrivateFolder& folder)
 	if (folder.parentFd < 0)
 		return false;
 
+	// Work folders that a killed unzip left here: only this user's
+	// folders by the names made below, whose program runs no more.
+	std::vector<std::string> names;
+	NamesIn(folder.parentFd, names);
+	for (const std::string& name : names) {
+		struct stat st;
+		if (IsWorkFolderOfAGoneProgram(name)
+			&& fstatat(folder.parentFd, name.c_str(), &st,
+				AT_SYMLINK_NOFOLLOW) == 0
+			&& S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+			RemoveEntry(folder.parentFd, name.c_str());
+	}
+
 	for (int attempt = 0; attempt < 16; attempt++) {
 		unsigned char random[8];
 		if (getrandom(random, sizeof(random), 0) != sizeof(random))
 			break;
-		char name[32];
-		snprintf(name, sizeof(name), ".unzip-%02x%02x%02x%02x%02x%02x%02x%02x",
-			random[0], random[1], random[2], random[3], random[4], random[5],
+		char name[64];
+		snprintf(name, sizeof(name),
+			".unzip-%lu-%02x%02x%02x%02x%02x%02x%02x%02x",
+			(unsigned long)getpid(), random[0], random[1], random[2], random[3], random[4], random[5],
 			random[6], random[7]);
 		if (mkdirat(folder.parentFd, name, 0700) != 0) {
 			if (errno == EEXIST)

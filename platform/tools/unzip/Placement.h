@@ -42,7 +42,8 @@ void Place(int fromFd, int toFd, Existing existing, PlacementReport& report,
 // A fresh folder only this user may enter, next to nothing: in the root's
 // private folder when that lies on the target's file system (so that
 // moving out of it is a rename), else in the target folder under a hidden
-// name. Its descriptor (-1 on failure) and how to remove it.
+// name, named after this program. Its descriptor (-1 on failure) and how to
+// remove it. The folders left there by an unzip that was killed go first.
 struct PrivateFolder {
 	int			parentFd = -1;
 	std::string	name;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -475,6 +476,84 @@ TEST_F(UnzipTool, CommandLinesItDoesNotTakeAndMissingArchives)
 	run = Unzip({ "-qq", "/boot/home/bad.zip", "-d", "/boot/home/x" });
 	EXPECT_NE(0, run.status);
 	EXPECT_FALSE(fs::exists(Host("/boot/home/x")));
+}
+
+
+// Short of descriptors, entries it could not place make the run fail: a
+// run that reports success has placed every entry. The target holds the
+// archive's folders already, so that each level is merged (a descriptor
+// or more each), and the descriptor limit is stepped through.
+TEST_F(UnzipTool, ShortOfDescriptorsNoEntryIsLeftOutInSilence)
+{
+	if (RunProgram({ "prlimit", "--version" }).status != 0)
+		GTEST_SKIP() << "no prlimit to limit the descriptors";
+	std::string path;
+	std::vector<std::string> files;
+	for (int level = 0; level < 4; level++) {
+		path += "d" + std::to_string(level) + "/";
+		WriteText(fSource + "/" + path + "f", path);
+		files.push_back(path + "f");
+	}
+	Zip("/boot/var/tmp/deep.zip", { "d0" }, { "-r" });
+
+	const std::string target = Host("/boot/home/target");
+	int succeeded = 0;
+	int failed = 0;
+	// From too few to place anything to enough for every level.
+	for (int limit = 11; limit <= 20; limit++) {
+		SCOPED_TRACE("descriptors: " + std::to_string(limit));
+		fs::remove_all(target);
+		fs::create_directories(target + "/" + path);
+		ToolRun run = RunProgram({ "prlimit",
+			"--nofile=" + std::to_string(limit), vxtest::BuildBinDir()
+				+ "/unzip", "-o", "-qq", "/boot/var/tmp/deep.zip", "-d",
+			"/boot/home/target" });
+		if (run.status != 0) {
+			failed++;
+			continue;
+		}
+		succeeded++;
+		std::map<std::string, std::string> tree = Tree(target);
+		for (const std::string& file : files)
+			EXPECT_EQ(1u, tree.count(file)) << file;
+	}
+	// Both kinds of run happened, or the limits showed nothing.
+	EXPECT_GT(succeeded, 0);
+	EXPECT_GT(failed, 0);
+}
+
+
+// The work folders of an unzip that was killed go at the next run: only
+// folders by the names it makes, whose program runs no more.
+TEST_F(UnzipTool, WorkFoldersOfAKilledRunGoAtTheNext)
+{
+	WriteText(fSource + "/a.txt", "a");
+	Zip("/boot/var/tmp/pack.zip", { "a.txt" });
+	// A program that ended, and this one, which runs.
+	pid_t ended = fork();
+	ASSERT_GE(ended, 0);
+	if (ended == 0)
+		_exit(0);
+	ASSERT_EQ(ended, waitpid(ended, nullptr, 0));
+
+	const std::string store = fRoot.Path() + "/.vornix/unzip";
+	const std::string gone = store + "/.unzip-" + std::to_string(ended)
+		+ "-0123456789abcdef";
+	const std::string running = store + "/.unzip-" + std::to_string(getpid())
+		+ "-0123456789abcdef";
+	const std::string other = store + "/.unzip-notes";
+	WriteText(gone + "/sub/copy.txt", "left by a kill");
+	WriteText(running + "/copy.txt", "still being written");
+	WriteText(other + "/notes.txt", "not a work folder");
+	ASSERT_EQ(0, chmod((gone + "/sub").c_str(), 0500));
+
+	ToolRun run = Unzip({ "-o", "-qq", "/boot/var/tmp/pack.zip", "-d",
+		"/boot/home/target" });
+	ASSERT_EQ(0, run.status) << run.errors;
+	EXPECT_EQ("a", ReadText(Host("/boot/home/target/a.txt")));
+	EXPECT_FALSE(fs::exists(gone));
+	EXPECT_TRUE(fs::exists(running + "/copy.txt"));
+	EXPECT_TRUE(fs::exists(other + "/notes.txt"));
 }
 
 }
