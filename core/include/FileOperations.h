@@ -30,8 +30,9 @@ bool FlattenMessage(BMessage* msg, const char* f);
 // beside it, which is flushed to disk and renamed over path only when write
 // returned B_OK. Otherwise, and after a crash or a kill at any moment, path
 // is as it was. The new file has the permissions mode, less any the file it
-// replaces lacks, from the moment it is made; its owner can read and write
-// it. The old file's attributes are carried over. A link at path is
+// replaces lacks (or, where there was none, less the umask, as a file made
+// by open() would), from the moment it is made; its owner can read and
+// write it. The old file's attributes are carried over. A link at path is
 // replaced, not followed. The new files that replacements of path left
 // when their program was killed go at the next replacement.
 status_t ReplaceFile(const char* path,

@@ -223,6 +223,44 @@ TEST_F(FileOperationsTest, MessagesRoundTripThroughFiles)
 }
 
 
+// Under umask 022 a new file is as open as open() makes one, a replaced
+// file keeps its mode, and a private file is its owner's alone.
+TEST_F(FileOperationsTest, ReplaceFileModesFollowTheUmaskAndTheOldFile)
+{
+	const mode_t previous = umask(022);
+	const struct {
+		const char*	name;
+		int			existing;	// -1: no file there yet
+		mode_t		asked;
+		mode_t		expected;
+	} cases[] = {
+		{ "new", -1, 0666, 0644 },
+		{ "new, private", -1, 0600, 0600 },
+		{ "replaced 0640", 0640, 0666, 0640 },
+		{ "replaced 0664", 0664, 0666, 0664 },
+		{ "replaced 0644, private asked", 0644, 0600, 0600 },
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(test.name);
+		const std::string host = Host("/boot/home/files/settings");
+		std::filesystem::remove(host);
+		if (test.existing >= 0) {
+			WriteHost("/boot/home/files/settings", "old");
+			ASSERT_EQ(0, chmod(host.c_str(), test.existing));
+		}
+		ASSERT_EQ(B_OK, ReplaceFile("/boot/home/files/settings",
+			[](BFile& file) -> status_t {
+				return file.Write("new", 3) == 3 ? B_OK : B_ERROR;
+			}, test.asked));
+		struct stat st;
+		ASSERT_EQ(0, stat(host.c_str(), &st));
+		EXPECT_EQ(test.expected, st.st_mode & 07777);
+		EXPECT_EQ("new", ReadHost("/boot/home/files/settings"));
+	}
+	umask(previous);
+}
+
+
 // The new files of saves cut off by a kill go at the next save, but not
 // the one a program that still runs is writing.
 TEST_F(FileOperationsTest, ReplaceFileRemovesWhatKilledSavesLeft)

@@ -120,6 +120,28 @@ CopyAttributes(const char* path, BFile& file)
 }
 
 
+// The process's umask, read without changing it (which umask() would do,
+// for every thread at once).
+static mode_t
+CurrentUmask()
+{
+	FILE* status = fopen("/proc/self/status", "re");
+	if (status == NULL)
+		return 022;
+	mode_t mask = 022;
+	char line[128];
+	while (fgets(line, sizeof(line), status) != NULL) {
+		unsigned int value;
+		if (sscanf(line, "Umask: %o", &value) == 1) {
+			mask = (mode_t)(value & 0777);
+			break;
+		}
+	}
+	fclose(status);
+	return mask;
+}
+
+
 // Removes the new files that replacements of folder + leaf left behind in
 // programs that are gone (killed in the middle of a save): only files of
 // the names made here, of this user, whose program runs no more. One that
@@ -180,13 +202,15 @@ ReplaceFile(const char* path,
 		return status;
 
 	// Never more open than the file it replaces, so a file its owner made
-	// private stays private; its owner can always read and write it.
+	// private stays private; a new file is as open as the umask lets one
+	// be. Its owner can always read and write it.
 	BEntry existing(path, false);
 	mode_t existingMode;
 	if (existing.InitCheck() == B_OK && existing.Exists()
 		&& existing.GetPermissions(&existingMode) == B_OK) {
 		mode &= existingMode | S_IRUSR | S_IWUSR;
-	}
+	} else
+		mode &= ~CurrentUmask();
 	mode |= S_IRUSR | S_IWUSR;
 
 	RemoveStaleReplacements(folder, leaf);
