@@ -142,49 +142,59 @@ CurrentUmask()
 }
 
 
-// Removes the new files that replacements of folder + leaf left behind in
-// programs that are gone (killed in the middle of a save): only files of
-// the names made here, of this user, whose program runs no more. One that
+// Whether a new file of a replacement, by its name after the mark
+// ("<program>-<thread>-<number>", as ReplaceFile names them), was left by a
+// program that runs no more (killed in the middle of a save). One that
 // still runs may be writing its own.
-static void
-RemoveStaleReplacements(const BString& folderPath, const BString& leaf)
+static bool
+LeftByAGoneProgram(const char* rest)
 {
+	char* end;
+	long program = strtol(rest, &end, 10);
+	if (end == rest || *end != '-' || program <= 0
+		|| program == (long)getpid())
+		return false;
+	long thread = strtol(end + 1, &end, 10);
+	if (thread <= 0 || *end != '-')
+		return false;
+	const char* number = end + 1;
+	strtol(number, &end, 10);
+	if (end == number || *end != '\0')
+		return false;
+	return kill((pid_t)program, 0) != 0 && errno == ESRCH;
+}
+
+
+// Removes the new files that replacements of path left beside it: all of
+// them, or only those of this user that programs gone left (onlyStale).
+static void
+RemoveReplacements(const char* path, bool onlyStale)
+{
+	BString folderPath;
+	BString leaf;
+	if (SplitPath(path, folderPath, leaf) != B_OK)
+		return;
 	BString prefix(".");
 	prefix << leaf << kSavingMark;
-	BDirectory folder(folderPath.String());
-	if (folder.InitCheck() != B_OK)
-		return;
 
-	std::vector<BString> stale;
+	// Listed first and removed after, so that the listing never runs over
+	// a folder that changes under it.
+	BDirectory folder(folderPath.String());
+	std::vector<BString> found;
 	BEntry entry;
 	while (folder.GetNextEntry(&entry, false) == B_OK) {
 		char name[B_FILE_NAME_LENGTH];
 		if (entry.GetName(name) != B_OK
 			|| strncmp(name, prefix.String(), prefix.Length()) != 0)
 			continue;
-		// "<program>-<thread>-<number>", as ReplaceFile names them.
-		const char* rest = name + prefix.Length();
-		char* end;
-		long program = strtol(rest, &end, 10);
-		if (end == rest || *end != '-' || program <= 0
-			|| program == (long)getpid())
-			continue;
-		long thread = strtol(end + 1, &end, 10);
-		if (thread <= 0 || *end != '-')
-			continue;
-		const char* number = end + 1;
-		strtol(number, &end, 10);
-		if (end == number || *end != '\0')
-			continue;
-		if (kill((pid_t)program, 0) == 0 || errno != ESRCH)
-			continue;
 		struct stat st;
-		if (entry.GetStat(&st) != B_OK || !S_ISREG(st.st_mode)
-			|| st.st_uid != geteuid())
+		if (onlyStale && (!LeftByAGoneProgram(name + prefix.Length())
+				|| entry.GetStat(&st) != B_OK || !S_ISREG(st.st_mode)
+				|| st.st_uid != geteuid()))
 			continue;
-		stale.push_back(name);
+		found.push_back(name);
 	}
-	for (const BString& name : stale) {
+	for (const BString& name : found) {
 		BEntry leftover(&folder, name.String(), false);
 		leftover.Remove();
 	}
@@ -213,7 +223,7 @@ ReplaceFile(const char* path,
 		mode &= ~CurrentUmask();
 	mode |= S_IRUSR | S_IWUSR;
 
-	RemoveStaleReplacements(folder, leaf);
+	RemoveReplacements(path, true);
 
 	// A name of its own for each attempt, made exclusively, so that writers
 	// in several threads or programs never share a new file.
@@ -255,29 +265,7 @@ ReplaceFile(const char* path,
 void
 RemoveUnfinishedReplacements(const char* path)
 {
-	BString folderPath;
-	BString leaf;
-	if (SplitPath(path, folderPath, leaf) != B_OK)
-		return;
-	BString prefix(".");
-	prefix << leaf << kSavingMark;
-
-	// Listed first and removed after, so that the listing never runs over
-	// a folder that changes under it.
-	BDirectory folder(folderPath.String());
-	std::vector<BString> unfinished;
-	BEntry entry;
-	while (folder.GetNextEntry(&entry, false) == B_OK) {
-		char name[B_FILE_NAME_LENGTH];
-		if (entry.GetName(name) == B_OK
-			&& strncmp(name, prefix.String(), prefix.Length()) == 0) {
-			unfinished.push_back(name);
-		}
-	}
-	for (const BString& name : unfinished) {
-		BEntry leftover(&folder, name.String(), false);
-		leftover.Remove();
-	}
+	RemoveReplacements(path, false);
 }
 
 
