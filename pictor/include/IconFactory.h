@@ -29,8 +29,9 @@ public:
 
 	// One packed 32-bit picture in the default slot, the bitmap's width
 	// rounded up to a multiple of 16 within 16..128 (an 8-bit bitmap is
-	// converted through the screen's colours). NULL for a NULL or
-	// non-square bitmap.
+	// converted through the screen's colours, one of another colour space
+	// to B_RGBA32). NULL for a NULL or non-square bitmap, or one whose
+	// colour space cannot be converted.
 	static	BIcon*				BuildFromBitmap(BBitmap* bitmap);
 	// One packed vector representation of the whole stream in the default
 	// slot.

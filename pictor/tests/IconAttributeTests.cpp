@@ -408,8 +408,9 @@ TEST_F(IconAttributes, HostilePictureAttributesGiveErrors)
 		auto target = MakeBitmap(32, 32);
 		FillSolid(target.get(), 9, 9, 9, 9);
 		EXPECT_EQ(c.status, icon->Render(target.get()));
-		EXPECT_EQ(c.status == B_OK ? goodPixels : Pixels(target.get()),
-			Pixels(target.get()));
+		// A picture that cannot be read leaves the target as it was.
+		EXPECT_EQ(c.status == B_OK ? goodPixels
+			: std::vector<uint8>(goodPixels.size(), 9), Pixels(target.get()));
 		// Writing an unloadable picture elsewhere fails, and no index
 		// names it.
 		if (c.status != B_OK) {

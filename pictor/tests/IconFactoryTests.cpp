@@ -132,6 +132,45 @@ TEST_F(IconFactory, FromBitmap)
 }
 
 
+// Bitmaps of other colour spaces are converted to 32 bits with alpha, or
+// refused when they cannot be.
+TEST_F(IconFactory, FromBitmapOfOtherColourSpaces)
+{
+	struct Case {
+		color_space space;
+		std::vector<uint8> bytes;	// of every pixel
+		std::vector<uint8> pixel;	// drawn, or empty for no icon
+	} cases[] = {
+		{ B_RGB32, { 40, 50, 60, 0 }, { 40, 50, 60, 255 } },
+		{ B_RGBA32_BIG, { 200, 60, 50, 40 }, { 40, 50, 60, 200 } },
+		{ B_GRAY8, { 90 }, { 90, 90, 90, 255 } },
+		// Red alone, 5-6-5 bits, low byte first.
+		{ B_RGB16, { 0x00, 0xf8 }, { 0, 0, 255, 255 } },
+		{ B_YUV422, { 1, 2 }, {} },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.space);
+		auto source = MakeBitmap(16, 16, c.space);
+		ASSERT_TRUE(source->IsValid());
+		uint8* row = (uint8*)source->Bits();
+		for (int y = 0; y < 16; y++, row += source->BytesPerRow()) {
+			for (size_t x = 0; x < 16 * c.bytes.size(); x++)
+				row[x] = c.bytes[x % c.bytes.size()];
+		}
+		std::unique_ptr<BIcon> icon(
+			BIconFactory::BuildFromBitmap(source.get()));
+		if (c.pixel.empty()) {
+			EXPECT_EQ(nullptr, icon);
+			continue;
+		}
+		ASSERT_NE(nullptr, icon);
+		auto target = MakeBitmap(16, 16);
+		ASSERT_EQ(B_OK, icon->Render(target.get()));
+		EXPECT_EQ(c.pixel, PixelAt(target.get(), 8, 3));
+	}
+}
+
+
 TEST_F(IconFactory, FromDataAndAlias)
 {
 	BMemoryIO stream(kSquare.data(), kSquare.size());

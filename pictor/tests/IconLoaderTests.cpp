@@ -6,6 +6,7 @@
 #include <RealIcon.h>
 
 #include "IconTestSupport.h"
+#include "icon/IconAttributes.h"
 
 #include <Directory.h>
 #include <Entry.h>
@@ -176,6 +177,9 @@ TEST_F(IconLoaderTest, TrackerOrder)
 	ASSERT_EQ(B_OK, app.Install());
 	memset(large.Bits(), 33, large.BitsLength());
 	ASSERT_EQ(B_OK, app.SetIconForType("text/x-bare", &large, B_LARGE_ICON));
+	// An emblem on the icon path.
+	auto badge = MakeFile("/boot/beos/etc/icons/emblems/badge");
+	WriteSolidIcon(*badge, 44);
 
 	struct Case {
 		const char* what;
@@ -221,15 +225,30 @@ TEST_F(IconLoaderTest, TrackerOrder)
 		EXPECT_EQ(c.value >= 0 ? B_OK : B_ERROR,
 			loader.RenderTrackerIcon(target.get(), true));
 		if (c.value >= 0) {
-			// Emblems change nothing that is drawn.
+			// With emblems asked for, each emblem's icon is looked up: an
+			// installed type's, or the one under "emblems/" on the icon
+			// path. They change nothing that is drawn.
 			BMessage emblems;
 			emblems.AddString("emblem:name", "text/x-typed");
+			emblems.AddString("emblem:name", "badge");
 			emblems.AddString("emblem:name", "nowhere");
 			ASSERT_EQ(B_OK, loader.WriteEmblems(&emblems));
+			static std::vector<std::string> sFound;
+			sFound.clear();
+			BPrivate::gEmblemLookupHook = [](const char* name,
+					const BIcon* found) {
+				sFound.push_back(std::string(name) + (found != NULL
+					? " found" : " missing"));
+			};
 			auto with = MakeBitmap(32, 32);
 			auto without = MakeBitmap(32, 32);
-			ASSERT_EQ(B_OK, loader.RenderTrackerIcon(with.get(), true));
-			ASSERT_EQ(B_OK, loader.RenderTrackerIcon(without.get(), false));
+			EXPECT_EQ(B_OK, loader.RenderTrackerIcon(with.get(), true));
+			EXPECT_EQ((std::vector<std::string>{ "text/x-typed found",
+				"badge found", "nowhere missing" }), sFound);
+			sFound.clear();
+			EXPECT_EQ(B_OK, loader.RenderTrackerIcon(without.get(), false));
+			EXPECT_TRUE(sFound.empty());
+			BPrivate::gEmblemLookupHook = NULL;
 			EXPECT_EQ(0, memcmp(with->Bits(), without->Bits(),
 				with->BitsLength()));
 		}

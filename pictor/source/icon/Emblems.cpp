@@ -48,15 +48,24 @@ write_float_le(uint8* bytes, float value)
 status_t
 BIconLoader::GetEmblems(BMessage* out) const
 {
+	return BPrivate::ReadEmblems(fNode, out, -1);
+}
+
+
+status_t
+BPrivate::ReadEmblems(const BNode& node, BMessage* out, int32 maxCount)
+{
 	if (out == NULL)
 		return B_BAD_VALUE;
+	// Reading the list changes nothing on the node.
+	BNode& source = const_cast<BNode&>(node);
 	attr_info info;
-	if (fNode.GetAttrInfo(kEmblemAttribute, &info) != B_OK || info.size < 4)
+	if (source.GetAttrInfo(kEmblemAttribute, &info) != B_OK || info.size < 4)
 		return B_ERROR;
 
 	uint8* data;
 	size_t length;
-	if (BPrivate::ReadWholeAttribute(fNode, kEmblemAttribute,
+	if (BPrivate::ReadWholeAttribute(source, kEmblemAttribute,
 			kMaxEmblemListSize, &data, &length) != B_OK)
 		return B_ERROR;
 	if (length < 4 || BPrivate::ReadUInt32LE(data) != kEmblemType) {
@@ -66,7 +75,8 @@ BIconLoader::GetEmblems(BMessage* out) const
 
 	status_t status = B_OK;
 	size_t position = 4;
-	while (length - position >= 3) {
+	int32 count = 0;
+	while (length - position >= 3 && (maxCount < 0 || count < maxCount)) {
 		uint8 flags = data[position];
 		size_t recordLength = data[position + 1];
 		position += 2;
@@ -100,6 +110,7 @@ BIconLoader::GetEmblems(BMessage* out) const
 		out->AddInt32("emblem:slot", slot);
 		out->AddFloat("emblem:size", size);
 		position += recordLength;
+		count++;
 	}
 
 	delete[] data;

@@ -6,6 +6,8 @@
 #include <SupportDefs.h>
 
 class BBitmap;
+class BIcon;
+class BMessage;
 class BNode;
 
 namespace BPrivate {
@@ -81,6 +83,19 @@ status_t WritePackedOrRaw(BNode& node, const char* name, const uint8* data,
 // give), and uncompress must produce exactly that many bytes.
 status_t Unpack(const uint8* packed, size_t packedLength, size_t minLength,
 	size_t maxLength, uint8** _data, size_t* _length);
+
+// Drawing a node's icon looks up at most this many of its emblems.
+const int32 kMaxEmblemLookups = 16;
+
+// Appends the first maxCount emblems of the node's list (all of them for
+// a negative count) to the message, as BIconLoader::GetEmblems does.
+status_t ReadEmblems(const BNode& node, BMessage* out, int32 maxCount);
+
+// Told of every emblem looked up while an icon is drawn: its name and the
+// icon found for it (NULL when none was), which it must not keep. For
+// tests; NULL by default.
+typedef void (*EmblemLookupHook)(const char* name, const BIcon* found);
+extern EmblemLookupHook gEmblemLookupHook;
 
 class RealIcon;
 

@@ -12,6 +12,7 @@
 #include <DataIO.h>
 #include <Message.h>
 
+#include <memory>
 #include <new>
 #include <stdarg.h>
 
@@ -151,12 +152,27 @@ BIconFactory::BuildFromBitmap(BBitmap* bitmap)
 	if (!square_size(bitmap, &size))
 		return NULL;
 
+	// Palette and B_RGBA32 pictures are read as they are; one of another
+	// colour space is converted to B_RGBA32 first, or refused when it
+	// cannot be.
+	std::unique_ptr<BBitmap> converted;
+	BBitmap* source = bitmap;
+	color_space space = bitmap->ColorSpace();
+	if (space != B_CMAP8 && space != B_RGBA32) {
+		converted.reset(new(std::nothrow) BBitmap(bitmap->Bounds(),
+			B_RGBA32));
+		if (!converted || !converted->IsValid()
+			|| converted->ImportBits(bitmap) != B_OK)
+			return NULL;
+		source = converted.get();
+	}
+
 	uint32 pictureSize = (_prettySizeIndex(size) + 1) * 16;
 	float last = pictureSize - 1.0f;
 	BBitmap picture(BRect(0, 0, last, last), B_RGBA32);
 	if (!picture.IsValid())
 		return NULL;
-	BPrivate::ConvertOldIcon(bitmap, &picture, false);
+	BPrivate::ConvertOldIcon(source, &picture, false);
 
 	BIcon* icon = new_icon();
 	if (icon == NULL)

@@ -18,6 +18,13 @@
 static const char* const kDefaultName = "STD_ICON";
 
 
+namespace BPrivate {
+
+EmblemLookupHook gEmblemLookupHook = NULL;
+
+}	// namespace BPrivate
+
+
 BIconLoader::BIconLoader(BNode& node, const char* prefix)
 	:
 	fNode(node),
@@ -137,8 +144,11 @@ BIconLoader::RenderTrackerIcon(BBitmap* target, bool emblems) const
 	}
 
 	BMessage list;
-	if (emblems && GetEmblems(&list) == B_OK) {
+	if (emblems && BPrivate::ReadEmblems(fNode, &list,
+			BPrivate::kMaxEmblemLookups) == B_OK) {
 		// The emblems' icons are found; they are not drawn over the icon.
+		// Only the first few are: a node shows no more, and its list may
+		// be long.
 		const char* name;
 		for (int32 i = 0; list.FindString("emblem:name", i, &name) == B_OK;
 				i++) {
@@ -154,6 +164,8 @@ BIconLoader::RenderTrackerIcon(BBitmap* target, bool emblems) const
 					emblem = loader->GetIcon(kDefaultName, false);
 				delete loader;
 			}
+			if (BPrivate::gEmblemLookupHook != NULL)
+				BPrivate::gEmblemLookupHook(name, emblem);
 			delete emblem;
 		}
 	}
