@@ -93,19 +93,29 @@ __asm__(\".section .vornix.resources,\\\"\\\",%progbits\\n\"
 endfunction()
 
 # vx_add_fuzzer(<name> TARGET <target> SOURCE <file> LIBS <lib>...
-#     [INCLUDES <dir>...] SECONDS <n> [RUN <script>])
+#     [INCLUDES <dir>...] SECONDS <n> [RUN <script>] [TIMEOUT <s>]
+#     [MALLOC_LIMIT_MB <n>])
 # The libFuzzer target <target>, and a bounded run of it as the test
 # <name>_fuzz_run (by default platform/app/fuzz/FuzzRun.cmake: seeds written
-# by the fuzzer, then SECONDS seconds; RUN names another run script). libFuzzer needs clang:
+# by the fuzzer, then SECONDS seconds; RUN names another run script).
+# TIMEOUT bounds one input's time (30 s by default) and MALLOC_LIMIT_MB one
+# allocation (16 MB by default). libFuzzer needs clang:
 # with clang as the compiler the target is built here; otherwise the one test
 # fuzz_build first builds every fuzz target in a single clang build tree
 # inside this one (fuzz-clang/), so the libraries they share are compiled
 # once.
 function(vx_add_fuzzer name)
-	cmake_parse_arguments(F "" "TARGET;SOURCE;SECONDS;RUN" "LIBS;INCLUDES"
+	cmake_parse_arguments(F ""
+		"TARGET;SOURCE;SECONDS;RUN;TIMEOUT;MALLOC_LIMIT_MB" "LIBS;INCLUDES"
 		${ARGN})
 	if(NOT F_RUN)
 		set(F_RUN ${PROJECT_SOURCE_DIR}/platform/app/fuzz/FuzzRun.cmake)
+	endif()
+	if(NOT F_TIMEOUT)
+		set(F_TIMEOUT 30)
+	endif()
+	if(NOT F_MALLOC_LIMIT_MB)
+		set(F_MALLOC_LIMIT_MB 16)
 	endif()
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 		add_executable(${F_TARGET} ${F_SOURCE})
@@ -137,7 +147,8 @@ function(vx_add_fuzzer name)
 	add_test(NAME ${name}_fuzz_run
 		COMMAND ${CMAKE_COMMAND}
 			-DFUZZER=${fuzzer} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/fuzz-run-${name}
-			-DSECONDS=${F_SECONDS} -P ${F_RUN})
+			-DSECONDS=${F_SECONDS} -DTIMEOUT=${F_TIMEOUT}
+			-DMALLOC_LIMIT_MB=${F_MALLOC_LIMIT_MB} -P ${F_RUN})
 	set_tests_properties(${name}_fuzz_run PROPERTIES
 		TIMEOUT 300
 		ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testing/lsan.supp")

@@ -17,6 +17,7 @@
 #include <Message.h>
 #include <Path.h>
 #include <RealIcon.h>
+#include <Screen.h>
 #include <TempRoot.h>
 
 #include <stdio.h>
@@ -184,6 +185,10 @@ LLVMFuzzerInitialize(int* argc, char*** argv)
 		create_directory(parent.Path(), 0755);
 		BFile file(node, B_READ_WRITE | B_CREATE_FILE);
 	}
+	// The system palette is built on its first use, which takes seconds
+	// under the sanitizers: built here, it is not counted against the
+	// first input that draws a palette icon.
+	BScreen(B_MAIN_SCREEN_ID).ColorForIndex(0);
 	return 0;
 }
 

@@ -28,6 +28,21 @@ public:
 										Buffer()); }
 			const T*			Items() const
 									{ return (const T*)Buffer(); }
+
+protected:
+			// The allocation block for a buffer of this length: the
+			// largest power of two within it (256 at least). Memory then
+			// grows in steps as large as the buffer, each a new block
+			// size only when the length doubles, so that a growing
+			// buffer is copied a number of times that grows with the
+			// logarithm of its length.
+	static	size_t				GrowthBlockSize(size_t length)
+									{
+										size_t block = 256;
+										while (block <= length / 2)
+											block *= 2;
+										return block;
+									}
 };
 
 
@@ -36,6 +51,7 @@ status_t
 BMemArray<T>::AddItem(const T& item)
 {
 	off_t end = (off_t)CountItems() * (off_t)sizeof(T);
+	SetBlockSize(GrowthBlockSize((size_t)end));
 	ssize_t written = WriteAt(end, &item, sizeof(T));
 	if (written < 0)
 		return (status_t)written;

@@ -32,11 +32,14 @@ struct BGradient {
 			BGradient&			operator=(const BGradient&) = delete;
 
 			// Makes the libart record of the kind (a linear or a radial
-			// one) and copies the stops into it; false without memory.
+			// one) and copies the stops into it, their colours
+			// premultiplied by their alpha as libart takes them (with
+			// steps between stops of different alpha, where the colour
+			// runs straight); false without memory.
 			bool				SetUp(int32 kind, ArtGradientSpread spread,
 									const ArtGradientStop* stops,
 									int32 count);
-			// The stops of the record, and their count.
+			// The stops of the record (premultiplied), and their count.
 			ArtGradientStop*	Stops() const;
 			int32				CountStops() const;
 
@@ -169,8 +172,12 @@ public:
 
 			rgb_color			parseColor(const BString& text);
 			double				dpi();
+			// A length in user units; "%" of the view's width or height.
 			double				toPixel(const BString& length,
 									bool horizontal);
+			// The size of the view in user units (a viewBox's), which
+			// percentages refer to; the document's size until set.
+			void				setViewSize(double width, double height);
 
 			BSVGCanvasHelper*	Helper() const;
 			int32				DocumentWidth() const;

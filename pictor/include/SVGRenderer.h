@@ -37,7 +37,8 @@ public:
 			BSVGCanvas*			Canvas() const;
 
 			double				Dpi() const;
-			// A length in pixels ("%" of the document width or height).
+			// A length in user units ("%" of the viewBox's width or
+			// height, or of the document's without a viewBox).
 			double				ToPixel(const char* length,
 									bool horizontal);
 
@@ -66,6 +67,37 @@ public:
 									int& last);
 
 private:
+			// The drawing state an element hands on to its children.
+			struct State {
+				BMatrix			world;
+				rgb_color		fillColor;
+				rgb_color		strokeColor;
+				double			fillOpacity;
+				double			strokeOpacity;
+				double			strokeWidth;
+				int32			miterLimit;
+				int32			capStyle;
+				int32			joinStyle;
+				int32			fillRule;
+				bool			useFill;
+				bool			useStroke;
+				bool			useFillGradient;
+				bool			useStrokeGradient;
+				// Gradients by id: each element looks them up anew, as
+				// one may be added or replaced while the walk goes on.
+				BString			fillGradient;
+				BString			strokeGradient;
+			};
+
+			// The state of an element without attributes of its own.
+			void				_ResetState();
+			// The element's own attributes over the current state.
+			void				_ApplyAttributes(
+									const B::XML::Element* element);
+			void				_SaveState(State& state) const;
+			void				_RestoreState(const State& state);
+			// A length whose percentage is of the view's diagonal.
+			double				_DiagonalLength(const char* length);
 			void				_WalkChildren(B::XML::Element* element,
 									bool draw);
 			void				_ReadGradient(B::XML::Element* element,
@@ -75,6 +107,13 @@ private:
 			BSVGCanvas*			fCanvas;
 			float				fWidth;
 			float				fHeight;
+			// The size percentages inside the document refer to.
+			double				fViewWidth;
+			double				fViewHeight;
+			// The ids of the gradients the fill and stroke were last set
+			// to.
+			BString				fFillGradientId;
+			BString				fStrokeGradientId;
 			B::XML::Element		fDocument;
 			// False inside "defs": shapes there are not drawn.
 			bool				fDrawing;

@@ -583,17 +583,24 @@ TEST(Canvas, StrokeWidthUnderTheMatrix)
 		scene.canvas->drawLine(-10, 0, 10, 0);
 		EXPECT_NEAR(c.area, PaintedArea(scene.bitmap.get()), c.area * 0.08);
 	}
-	// (3, 1) scales the width by the root mean square of 3 and 1.
-	Scene scene(64);
-	BMatrix* world = scene.canvas->worldMatrix();
-	world->Translate(32, 32);
-	world->Scale(3, 1);
-	scene.canvas->setUseFill(false);
-	scene.canvas->setUseStroke(true);
-	scene.canvas->setStrokeColor(kBlue);
-	scene.canvas->setStrokeWidth(2);
-	scene.canvas->drawLine(0, -10, 0, 10);
-	EXPECT_NEAR(20 * 2 * sqrt(5.0), PaintedArea(scene.bitmap.get()), 8);
+	// (3, 1) stretches the pen with the shape: a line down (20 pixels)
+	// is 6 pixels wide, a line across (60 pixels) 2 pixels high.
+	for (bool down : { true, false }) {
+		SCOPED_TRACE(down ? "down" : "across");
+		Scene scene(64);
+		BMatrix* world = scene.canvas->worldMatrix();
+		world->Translate(32, 32);
+		world->Scale(3, 1);
+		scene.canvas->setUseFill(false);
+		scene.canvas->setUseStroke(true);
+		scene.canvas->setStrokeColor(kBlue);
+		scene.canvas->setStrokeWidth(2);
+		if (down)
+			scene.canvas->drawLine(0, -10, 0, 10);
+		else
+			scene.canvas->drawLine(-10, 0, 10, 0);
+		EXPECT_NEAR(120, PaintedArea(scene.bitmap.get()), 8);
+	}
 }
 
 

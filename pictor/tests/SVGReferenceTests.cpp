@@ -1,9 +1,13 @@
 // The renderer beside a reference renderer: a small corpus of our own SVG
 // files (shapes, paths with every drawn command, transforms, gradients,
-// opacity) drawn at 16, 32 and 64 pixels by both, pixel by pixel.
+// opacity, translucent gradient stops, percentages under a viewBox and of
+// the target, strokes and gradients under skews and uneven scales, caps of
+// subpaths without length, invalid values) drawn at 16, 32 and 64 pixels
+// by both, pixel by pixel.
 //
 // Deliberate differences stay out of the corpus: arcs (not drawn here),
-// gradients in object bounding box units (read as user space here), text.
+// gradients in object bounding box units (read as user space here), text,
+// square caps of subpaths without length (the reference draws none).
 #include <SVGRenderer.h>
 
 #include "IconTestSupport.h"
@@ -60,7 +64,10 @@ TEST(SVGReference, CorpusMatchesTheReferenceRenderer)
 		int offPercent;
 	} cases[] = {
 		{ "shapes", 4, 5 }, { "paths", 4, 5 }, { "transforms", 4, 5 },
-		{ "gradients", 12, 12 }, { "opacity", 4, 5 },
+		{ "gradients", 12, 12 }, { "opacity", 4, 5 }, { "stops", 4, 5 },
+		{ "percentages", 4, 5 }, { "fullsize", 4, 5 },
+		{ "skewstroke", 4, 5 }, { "skewgradient", 4, 5 }, { "caps", 4, 5 },
+		{ "invalid", 4, 5 },
 	};
 	for (const Case& c : cases) {
 		const char* name = c.name;

@@ -317,11 +317,50 @@ TEST(SVGRenderer, PathData)
 
 TEST(SVGRenderer, RenderingTwiceDrawsTheSame)
 {
-	std::string document = Svg("width='32' height='32'",
-		"<rect x='4' y='4' width='20' height='10' fill='red'/>");
-	Rendering r(document);
-	std::vector<uint8> first(r.bitmap->BitsLength());
-	memcpy(first.data(), r.bitmap->Bits(), first.size());
-	ASSERT_EQ(B_OK, r.renderer.Render(r.bitmap.get(), 32, 32));
-	EXPECT_EQ(0, memcmp(first.data(), r.bitmap->Bits(), first.size()));
+	// A document sized in percentages of the target too.
+	for (const char* size : { "width='32' height='32'",
+			"width='100%' height='100%' viewBox='0 0 32 32'" }) {
+		SCOPED_TRACE(size);
+		std::string document = Svg(size,
+			"<rect x='4' y='4' width='20' height='10' fill='red'/>");
+		Rendering r(document);
+		EXPECT_TRUE(r.Is(20, 10, kRed));
+		std::vector<uint8> first(r.bitmap->BitsLength());
+		memcpy(first.data(), r.bitmap->Bits(), first.size());
+		ASSERT_EQ(B_OK, r.renderer.Render(r.bitmap.get(), 32, 32));
+		EXPECT_EQ(0, memcmp(first.data(), r.bitmap->Bits(), first.size()));
+	}
+}
+
+
+// Round and square caps make a point of a subpath without length, closed
+// or not; a lone move-to and butt caps draw nothing.
+TEST(SVGRenderer, CapsOfSubpathsWithoutLength)
+{
+	Rendering r(Svg("width='32' height='32'",
+		"<g stroke='blue' stroke-width='8' fill='none'>"
+		"<path d='M8 8 L8 8' stroke-linecap='square'/>"
+		"<path d='M24 8 z' stroke-linecap='square'/>"
+		"<path d='M8 24 L8 24' stroke-linecap='round'/>"
+		"<path d='M24 24' stroke-linecap='round'/>"
+		"<path d='M16 16 L16 16'/></g>"));
+	// Squares 8 wide, along the x axis.
+	EXPECT_TRUE(r.Is(4, 4, kBlue));
+	EXPECT_TRUE(r.Is(11, 11, kBlue));
+	EXPECT_TRUE(r.Is(20, 4, kBlue));
+	EXPECT_TRUE(r.Is(27, 11, kBlue));
+	EXPECT_EQ(kEmpty, r.At(12, 8));
+	// A disc of radius 4: its corner pixels stay empty.
+	EXPECT_TRUE(r.Is(8, 24, kBlue));
+	EXPECT_TRUE(r.Is(5, 24, kBlue));
+	EXPECT_EQ(kEmpty, r.At(4, 20));
+	EXPECT_EQ(kEmpty, r.At(24, 24));
+	EXPECT_EQ(kEmpty, r.At(16, 16));
+
+	// Under a rotation the square turns with the user space.
+	Rendering turned(Svg("width='32' height='32'",
+		"<path d='M16 16 L16 16' stroke='blue' stroke-width='12'"
+		" stroke-linecap='square' transform='rotate(45 16 16)'/>"));
+	EXPECT_TRUE(turned.Is(16, 8, kBlue));
+	EXPECT_EQ(kEmpty, turned.At(10, 10));
 }

@@ -14,6 +14,7 @@
 #include <libart_lgpl/art_render_mask.h>
 #include <libart_lgpl/art_render_svp.h>
 #include <libart_lgpl/art_svp_intersect.h>
+#include <libart_lgpl/art_svp_ops.h>
 #include <libart_lgpl/art_svp_render_aa.h>
 #include <libart_lgpl/art_svp_vpath.h>
 #include <libart_lgpl/art_svp_vpath_stroke.h>
@@ -279,6 +280,10 @@ fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 	ArtSvpWriter* writer = art_svp_writer_rewind_new(
 		fillRule == BSVGCanvas::EVEN_ODD ? ART_WIND_RULE_ODDEVEN
 			: ART_WIND_RULE_NONZERO);
+	if (writer == NULL) {
+		art_svp_free(raw);
+		return NULL;
+	}
 	art_svp_intersector(raw, writer);
 	ArtSVP* area = art_svp_writer_rewind_reap(writer);
 	art_svp_free(raw);
@@ -286,21 +291,188 @@ fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 }
 
 
+// The two scales of a matrix: the longest and the shortest a unit vector
+// becomes.
+void
+matrix_scales(const BMatrix& m, double* _largest, double* _smallest)
+{
+	double sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+	double determinant = fabs(m.a * m.d - m.b * m.c);
+	double root = sum * sum - 4 * determinant * determinant;
+	double largest = sqrt((sum + sqrt(root > 0 ? root : 0)) / 2);
+	*_largest = largest;
+	*_smallest = largest > 0 ? determinant / largest : 0;
+}
+
+
+// The space a stroke is built in: the pixels themselves under a matrix
+// that keeps shapes (rotation, uniform scale, mirroring), else the user
+// space, where the pen is round, mapped to pixels afterwards.
+struct StrokeSpace {
+	bool	user;
+	BMatrix	toUser;
+	BMatrix	toPixels;
+	// Pixels per unit of the space: the least and the most in any
+	// direction.
+	double	smallest;
+	double	largest;
+
+	void Map(ArtVpath* points, size_t count, const BMatrix& m) const
+	{
+		for (size_t i = 0; i < count; i++) {
+			double x = m.a * points[i].x + m.c * points[i].y + m.e;
+			double y = m.b * points[i].x + m.d * points[i].y + m.f;
+			points[i].x = clamp_coordinate(x);
+			points[i].y = clamp_coordinate(y);
+		}
+	}
+};
+
+
+// Beyond this ratio of its scales a matrix is taken as flat: the stroke
+// is built in pixels with the mean width.
+const double kMaxStretch = 1e4;
+
+
+void
+add_point(std::vector<ArtVpath>& path, ArtPathcode code, double x, double y)
+{
+	ArtVpath point = { code, x, y };
+	path.push_back(point);
+}
+
+
+// The caps of subpaths that have no length (a move-to and lines or a
+// close back to the same point), which the stroker leaves out: a disc for
+// round caps, a square along the user space's x axis for square caps.
+// Points in the stroke's space, width in its units.
+void
+add_zero_length_caps(std::vector<ArtVpath>& caps,
+	const std::vector<ArtVpath>& outline, const StrokeSpace& space,
+	const BMatrix& world, ArtPathStrokeCapType cap, double width)
+{
+	if (cap == ART_PATH_STROKE_CAP_BUTT)
+		return;
+	double radius = width / 2;
+	size_t count = outline.size() - 1;
+	for (size_t start = 0; start < count;) {
+		size_t end = start + 1;
+		bool moves = false;
+		while (end < count && outline[end].code == ART_LINETO) {
+			if (outline[end].x != outline[start].x
+				|| outline[end].y != outline[start].y)
+				moves = true;
+			end++;
+		}
+		bool zeroLength = !moves && end > start + 1;
+		double x = outline[start].x;
+		double y = outline[start].y;
+		start = end;
+		if (!zeroLength)
+			continue;
+		if (cap == ART_PATH_STROKE_CAP_ROUND) {
+			// As finely as the stroker draws its round joins.
+			double pixels = radius * space.largest;
+			int sides = 8;
+			if (pixels > kStrokeFlatness) {
+				double step = 2 * acos(1 - kStrokeFlatness / pixels);
+				double needed = ceil(2 * M_PI / step);
+				sides = needed < 8 ? 8 : needed > 256 ? 256 : (int)needed;
+			}
+			for (int i = 0; i <= sides; i++) {
+				double angle = i % sides * 2 * M_PI / sides;
+				add_point(caps, i == 0 ? ART_MOVETO : ART_LINETO,
+					x + radius * cos(angle), y - radius * sin(angle));
+			}
+		} else {
+			// The user space's x axis in the stroke's space.
+			double dx = 1;
+			double dy = 0;
+			if (!space.user) {
+				double length = sqrt(world.a * world.a + world.b * world.b);
+				if (length > 0) {
+					dx = world.a / length;
+					dy = world.b / length;
+				}
+			}
+			double ux = dx * radius;
+			double uy = dy * radius;
+			add_point(caps, ART_MOVETO, x - ux + uy, y - uy - ux);
+			add_point(caps, ART_LINETO, x - ux - uy, y - uy + ux);
+			add_point(caps, ART_LINETO, x + ux - uy, y + uy + ux);
+			add_point(caps, ART_LINETO, x + ux + uy, y + uy - ux);
+			add_point(caps, ART_LINETO, x - ux + uy, y - uy - ux);
+		}
+	}
+}
+
+
+// The area of a closed outline under the non-zero rule, or NULL.
+ArtSVP*
+nonzero_area(ArtVpath* outline)
+{
+	ArtSVP* raw = art_svp_from_vpath(outline);
+	if (raw == NULL)
+		return NULL;
+	ArtSvpWriter* writer = art_svp_writer_rewind_new(ART_WIND_RULE_NONZERO);
+	if (writer == NULL) {
+		art_svp_free(raw);
+		return NULL;
+	}
+	art_svp_intersector(raw, writer);
+	ArtSVP* area = art_svp_writer_rewind_reap(writer);
+	art_svp_free(raw);
+	return area;
+}
+
+
+// The area of the whole picture.
+ArtSVP*
+whole_picture(BSVGCanvasHelper* helper)
+{
+	ArtVpath box[6] = {
+		{ ART_MOVETO, 0, 0 },
+		{ ART_LINETO, 0, (double)helper->height },
+		{ ART_LINETO, (double)helper->width, (double)helper->height },
+		{ ART_LINETO, (double)helper->width, 0 },
+		{ ART_LINETO, 0, 0 },
+		{ ART_END, 0, 0 } };
+	return art_svp_from_vpath(box);
+}
+
+
+// The stroke of an outline given in pixels. The width is bounded by the
+// picture: from the vertex farthest from it, a pen wider than the way to
+// its farthest corner covers the picture no more than that.
 ArtSVP*
 stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 {
 	if (outline.size() < 2)
 		return NULL;
 	const BMatrix& m = *helper->worldMatrix;
-	// The width's scale: the root mean square of the matrix's column
-	// lengths, right under rotation and skew alike.
-	double scale = sqrt((m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d)
-		/ 2.0);
-	double width = helper->strokeWidth * scale;
+	double width = helper->strokeWidth;
 	if (!(width > 0) || !isfinite(width))
 		return NULL;
-	if (width > kMaxCoordinate)
-		width = kMaxCoordinate;
+
+	StrokeSpace space;
+	matrix_scales(m, &space.largest, &space.smallest);
+	space.user = space.smallest > 0
+		&& space.largest - space.smallest > 1e-9 * space.largest
+		&& space.largest < kMaxStretch * space.smallest;
+	if (space.user) {
+		space.toPixels = m;
+		double determinant = m.a * m.d - m.b * m.c;
+		space.toUser.SetMatrix(m.d / determinant, -m.b / determinant,
+			-m.c / determinant, m.a / determinant,
+			(m.c * m.f - m.d * m.e) / determinant,
+			(m.b * m.e - m.a * m.f) / determinant);
+	} else {
+		// The width's scale: the root mean square of the matrix's column
+		// lengths, right under rotation and skew alike.
+		double scale = sqrt((m.a * m.a + m.b * m.b + m.c * m.c
+			+ m.d * m.d) / 2.0);
+		space.smallest = space.largest = scale;
+	}
 
 	ArtPathStrokeJoinType join = ART_PATH_STROKE_JOIN_MITER;
 	if (helper->joinStyle == BSVGCanvas::ROUND_JOIN)
@@ -313,8 +485,78 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 	else if (helper->capStyle == BSVGCanvas::SQUARE_CAP)
 		cap = ART_PATH_STROKE_CAP_SQUARE;
 
-	return art_svp_vpath_stroke(outline.data(), join, cap, width,
-		(double)helper->miterLimit, kStrokeFlatness);
+	// Round joins and caps put a disc of the pen around their vertex: one
+	// that reaches every corner of the picture covers it all.
+	double radius = width / 2 * space.smallest;
+	double reach = 0;
+	double corners[4][2] = { { 0, 0 }, { (double)helper->width, 0 },
+		{ 0, (double)helper->height },
+		{ (double)helper->width, (double)helper->height } };
+	size_t last = outline.size() - 1;
+	for (size_t i = 0; i < last; i++) {
+		const ArtVpath& p = outline[i];
+		double farthest = 0;
+		for (const auto& corner : corners) {
+			double distance = hypot(p.x - corner[0], p.y - corner[1]);
+			if (distance > farthest)
+				farthest = distance;
+		}
+		if (farthest > reach)
+			reach = farthest;
+		// A vertex between two lines has a join; one at an end of lines a
+		// cap, or a join where the subpath closes there.
+		bool before = p.code == ART_LINETO;
+		bool after = outline[i + 1].code == ART_LINETO;
+		bool disc = join == ART_PATH_STROKE_JOIN_ROUND && (before || after)
+			&& ((before && after) || cap == ART_PATH_STROKE_CAP_ROUND);
+		if (disc && radius >= farthest)
+			return whole_picture(helper);
+	}
+	// In the stroke's space: beyond this, every pixel is as near.
+	double widest = 2 * (reach + 1) / space.smallest;
+	if (width > widest)
+		width = widest;
+	if (!space.user)
+		width *= space.smallest;
+	if (!(width > 0) || !isfinite(width))
+		return NULL;
+	// Round joins of a pen far wider than the picture are drawn coarser,
+	// so that each takes a few hundred points at most.
+	double flatness = kStrokeFlatness;
+	double pixelWidth = space.user ? width * space.largest : width;
+	if (pixelWidth * 1e-5 > flatness)
+		flatness = pixelWidth * 1e-5;
+	if (space.user) {
+		flatness /= space.largest;
+		space.Map(outline.data(), outline.size() - 1, space.toUser);
+	}
+
+	ArtVpath* raw = art_svp_vpath_stroke_raw(outline.data(), join, cap,
+		width, (double)helper->miterLimit, flatness);
+	if (raw == NULL)
+		return NULL;
+	size_t count = 0;
+	while (raw[count].code != ART_END)
+		count++;
+	if (space.user)
+		space.Map(raw, count, space.toPixels);
+	ArtSVP* area = nonzero_area(raw);
+	art_free(raw);
+
+	std::vector<ArtVpath> caps;
+	add_zero_length_caps(caps, outline, space, m, cap, width);
+	if (caps.empty())
+		return area;
+	if (space.user)
+		space.Map(caps.data(), caps.size(), space.toPixels);
+	add_point(caps, ART_END, 0, 0);
+	ArtSVP* capArea = nonzero_area(caps.data());
+	if (capArea == NULL || area == NULL)
+		return area != NULL ? area : capArea;
+	ArtSVP* both = art_svp_union(area, capArea);
+	art_svp_free(area);
+	art_svp_free(capArea);
+	return both;
 }
 
 
@@ -402,9 +644,11 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 
 	ArtSVP* fill = NULL;
 	ArtSVP* stroke = NULL;
-	if (drawable) {
+	if (drawable && (helper->useFill || helper->useFillGradient)) {
 		std::vector<ArtVpath> fillPoints = fill_outline(points);
 		fill = fill_area(fillPoints, helper->fillRule);
+	}
+	if (drawable) {
 		if (helper->useStroke || helper->useStrokeGradient) {
 			std::vector<ArtVpath> strokePoints = stroke_outline(points);
 			stroke = stroke_area(strokePoints, helper);

@@ -31,6 +31,69 @@ BGradient::~BGradient()
 }
 
 
+namespace {
+
+// Between two stops of different alpha, the colour runs straight (as SVG
+// renderers draw it) through this many steps, each premultiplied.
+const int32 kTranslucentSteps = 8;
+// Longer lists are not stepped: every pixel looks its stop up among them.
+const int32 kMaxSteppedStops = 64;
+
+
+void
+premultiply(ArtGradientStop& stop)
+{
+	uint32 alpha = stop.color[3];
+	for (int channel = 0; channel < 3; channel++) {
+		stop.color[channel] = (ArtPixMaxDepth)
+			(((uint32)stop.color[channel] * alpha + 0x7fff) / 0xffff);
+	}
+}
+
+
+// The stops as libart takes them: colours premultiplied by their alpha.
+// A new[] array; its length replaces count.
+ArtGradientStop*
+premultiplied_stops(const ArtGradientStop* stops, int32* _count)
+{
+	int32 count = *_count;
+	bool step = count <= kMaxSteppedStops;
+	int32 total = count;
+	for (int32 i = 0; step && i + 1 < count; i++) {
+		if (stops[i].color[3] != stops[i + 1].color[3])
+			total += kTranslucentSteps - 1;
+	}
+	ArtGradientStop* result = new(std::nothrow) ArtGradientStop[total];
+	if (result == NULL)
+		return NULL;
+	int32 index = 0;
+	for (int32 i = 0; i < count; i++) {
+		result[index++] = stops[i];
+		if (!step || i + 1 == count
+			|| stops[i].color[3] == stops[i + 1].color[3])
+			continue;
+		const ArtGradientStop& from = stops[i];
+		const ArtGradientStop& to = stops[i + 1];
+		for (int32 k = 1; k < kTranslucentSteps; k++) {
+			double t = (double)k / kTranslucentSteps;
+			ArtGradientStop& between = result[index++];
+			between = from;
+			between.offset = from.offset + (to.offset - from.offset) * t;
+			for (int channel = 0; channel < 4; channel++) {
+				between.color[channel] = (ArtPixMaxDepth)(from.color[channel]
+					+ (to.color[channel] - from.color[channel]) * t + 0.5);
+			}
+		}
+	}
+	for (int32 i = 0; i < total; i++)
+		premultiply(result[i]);
+	*_count = total;
+	return result;
+}
+
+}	// namespace
+
+
 bool
 BGradient::SetUp(int32 newKind, ArtGradientSpread spread,
 	const ArtGradientStop* stops, int32 count)
@@ -41,10 +104,9 @@ BGradient::SetUp(int32 newKind, ArtGradientSpread spread,
 		count = 0;
 	ArtGradientStop* copy = NULL;
 	if (count > 0) {
-		copy = new(std::nothrow) ArtGradientStop[count];
+		copy = premultiplied_stops(stops, &count);
 		if (copy == NULL)
 			return false;
-		memcpy(copy, stops, sizeof(ArtGradientStop) * count);
 	}
 
 	void* record;
@@ -118,8 +180,17 @@ paint_last_stop(BSVGCanvasHelper* helper, ArtSVP* area,
 	const ArtGradientStop& last
 		= gradient->Stops()[gradient->CountStops() - 1];
 	// Stop alpha runs to 0xffff, a solid mask's opacity to 0x10000.
-	int alpha = last.color[3];
-	BPrivate::PaintSolid(helper, area, last.color, alpha + (alpha >> 15));
+	uint32 alpha = last.color[3];
+	if (alpha == 0)
+		return;
+	// The stops are premultiplied; solid paint takes the colour straight.
+	ArtPixMaxDepth color[3];
+	for (int channel = 0; channel < 3; channel++) {
+		uint32 value = ((uint32)last.color[channel] * 0xffff + alpha / 2)
+			/ alpha;
+		color[channel] = (ArtPixMaxDepth)(value > 0xffff ? 0xffff : value);
+	}
+	BPrivate::PaintSolid(helper, area, color, alpha + (alpha >> 15));
 }
 
 
@@ -135,26 +206,34 @@ finite_affine(const double affine[6])
 
 
 // Fills the record's a, b and c for the world matrix; false when the
-// gradient has no length there.
+// gradient has no length there. The bands run square to the gradient's
+// vector in its own space: a pixel's position along the gradient is that
+// of the point the matrix maps to it.
 bool
 set_up_linear(const BGradient* gradient, const BMatrix& m)
 {
-	double x1 = m.a * gradient->x1 + m.c * gradient->y1 + m.e;
-	double y1 = m.b * gradient->x1 + m.d * gradient->y1 + m.f;
-	double x2 = m.a * gradient->x2 + m.c * gradient->y2 + m.e;
-	double y2 = m.b * gradient->x2 + m.d * gradient->y2 + m.f;
-	double dx = x2 - x1;
-	double dy = y2 - y1;
+	double dx = gradient->x2 - gradient->x1;
+	double dy = gradient->y2 - gradient->y1;
 	double length = dx * dx + dy * dy;
+	double determinant = m.a * m.d - m.b * m.c;
 	ArtGradientLinear* linear = (ArtGradientLinear*)gradient->gradient;
-	linear->a = dx / length;
-	linear->b = dy / length;
+	if (!(length > 0) || !(fabs(determinant) > 0))
+		return false;
+	// The inverse of the matrix, pixels to the gradient's space.
+	double ia = m.d / determinant;
+	double ib = -m.b / determinant;
+	double ic = -m.c / determinant;
+	double id = m.a / determinant;
+	double ie = (m.c * m.f - m.d * m.e) / determinant;
+	double jf = (m.b * m.e - m.a * m.f) / determinant;
+	linear->a = (ia * dx + ib * dy) / length;
+	linear->b = (ic * dx + id * dy) / length;
 	// libart takes a pixel's colour at its top left corner: the gradient
 	// moves by half a pixel so that each pixel shows its centre's.
-	linear->c = -(x1 * linear->a + y1 * linear->b)
-		+ 0.5 * (linear->a + linear->b);
-	return length > 0 && isfinite(linear->a) && isfinite(linear->b)
-		&& isfinite(linear->c);
+	linear->c = ((ie - gradient->x1) * dx + (jf - gradient->y1) * dy)
+		/ length + 0.5 * (linear->a + linear->b);
+	return isfinite(linear->a) && isfinite(linear->b)
+		&& isfinite(linear->c) && (linear->a != 0 || linear->b != 0);
 }
 
 

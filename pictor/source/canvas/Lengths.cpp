@@ -2,11 +2,9 @@
 
 #include "canvas/CanvasMath.h"
 
-#include <String.h>
-#include <kivra/RegExp.h>
-
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 
 namespace BPrivate {
@@ -23,35 +21,30 @@ LengthToPixels(const char* length, double percentBase, double dpi)
 	if (*end == '\0')
 		return value;
 
-	// The unit is what is left without digits, blanks, dots and minus
-	// signs.
-	BString unit(length);
-	K::Support::BRegExp matcher("[0-9 .-]");
-	int32 position = 0;
-	while (position < unit.Length()) {
-		K::Support::regexp* expression = matcher.Expression();
-		const char* text = unit.String();
-		if (matcher.RunMatcher(expression, text + position) == 0)
-			break;
-		int32 start = expression->startp[0] - text;
-		int32 matched = expression->endp[0] - expression->startp[0];
-		unit.Remove(start, matched);
-		position = start;
-		if (matched == 0)
-			position++;
+	// The unit is what is left after the number without digits, blanks,
+	// dots and minus signs; every known unit is at most two letters.
+	char unit[3] = { 0, 0, 0 };
+	size_t kept = 0;
+	for (const char* c = end; *c != '\0'; c++) {
+		if ((*c >= '0' && *c <= '9') || *c == ' ' || *c == '.' || *c == '-')
+			continue;
+		if (kept == 2)
+			return value;
+		unit[kept++] = *c;
 	}
+	auto is = [&unit](const char* name) { return strcmp(unit, name) == 0; };
 
-	if (unit == "cm")
+	if (is("cm"))
 		return value / 2.54 * dpi;
-	if (unit == "pc")
+	if (is("pc"))
 		return value / 6.0 * dpi;
-	if (unit == "mm")
+	if (is("mm"))
 		return value / 25.4 * dpi;
-	if (unit == "in")
+	if (is("in"))
 		return value * dpi;
-	if (unit == "pt")
+	if (is("pt"))
 		return value / 72.0 * dpi;
-	if (unit == "%")
+	if (is("%"))
 		return value / 100.0 * percentBase;
 	return value;
 }

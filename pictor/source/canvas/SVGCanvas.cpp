@@ -26,6 +26,9 @@ struct BSVGCanvas::Data {
 	BSVGCanvasHelper*	helper;
 	int32				documentWidth;
 	int32				documentHeight;
+	// What percentages refer to: the document, or the view in it.
+	double				viewWidth;
+	double				viewHeight;
 };
 
 
@@ -132,6 +135,8 @@ BSVGCanvas::BSVGCanvas(BBitmap* bitmap, float width, float height,
 {
 	fData->documentWidth = ClampToInt(viewWidth, kMinInt, kMaxInt);
 	fData->documentHeight = ClampToInt(viewHeight, kMinInt, kMaxInt);
+	fData->viewWidth = fData->documentWidth;
+	fData->viewHeight = fData->documentHeight;
 	fData->helper = new BSVGCanvasHelper(this, bitmap,
 		ClampToInt(width, 0, kMaxInt), ClampToInt(height, 0, kMaxInt));
 	BSVGCanvasHelper* helper = fData->helper;
@@ -407,5 +412,13 @@ double
 BSVGCanvas::toPixel(const BString& length, bool horizontal)
 {
 	return BPrivate::LengthToPixels(length.String(),
-		horizontal ? fData->documentWidth : fData->documentHeight, dpi());
+		horizontal ? fData->viewWidth : fData->viewHeight, dpi());
+}
+
+
+void
+BSVGCanvas::setViewSize(double width, double height)
+{
+	fData->viewWidth = width;
+	fData->viewHeight = height;
 }

@@ -23,6 +23,10 @@ BVPath::EnsureSpace(int32 n)
 	int32 capacity = CountItems();
 	if (capacity > fCount + n)
 		return;
+	// The records in the buffer grow by a few at a time; the memory below
+	// them by blocks that grow with the buffer, so that a long path is not
+	// copied again for every few records.
+	SetBlockSize(GrowthBlockSize(BufferLength()));
 	SetCount(fCount + (n > 4 ? n : 4));
 }
 
@@ -131,7 +135,9 @@ BVPath::_CloseSubpath(bool special)
 	double y = start.y3;
 	if (special)
 		_Append(kSpecialClose, 0, 0, 0, 0, x, y);
-	else if (fX != x || fY != y) {
+	else if (fX != x || fY != y || index == fCount - 1) {
+		// A subpath of its move-to alone gets a line of no length: closed,
+		// it is a point that round and square caps draw.
 		// The line's end passes through a float point.
 		BPoint end((float)x, (float)y);
 		_Append(ART_LINETO, 0, 0, 0, 0, end.x, end.y);

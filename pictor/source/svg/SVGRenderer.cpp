@@ -19,6 +19,8 @@ BSVGRenderer::BSVGRenderer()
 	fCanvas(NULL),
 	fWidth(0),
 	fHeight(0),
+	fViewWidth(0),
+	fViewHeight(0),
 	fDrawing(true)
 {
 }
@@ -56,10 +58,15 @@ BSVGRenderer::Render(BBitmap* bitmap, float width, float height)
 	if (root == NULL)
 		return B_NAME_NOT_FOUND;
 
-	fWidth = root->HasAttribute("width")
-		? ToPixel(root->Attribute("width"), true) : width;
-	fHeight = root->HasAttribute("height")
-		? ToPixel(root->Attribute("height"), false) : height;
+	// The document's own size: a percentage is of the target's.
+	fWidth = root->HasAttribute("width") ? BPrivate::LengthToPixels(
+		root->Attribute("width"), width, Dpi()) : width;
+	fHeight = root->HasAttribute("height") ? BPrivate::LengthToPixels(
+		root->Attribute("height"), height, Dpi()) : height;
+	// Percentages inside are of the viewBox, or of the document without
+	// one.
+	fViewWidth = fWidth;
+	fViewHeight = fHeight;
 
 	delete fCanvas;
 	fCanvas = new(std::nothrow) BSVGCanvas(bitmap, width, height, fWidth,
@@ -91,6 +98,9 @@ BSVGRenderer::Render(BBitmap* bitmap, float width, float height)
 					(fHeight - viewHeight * scale) / 2);
 				world->Scale(scale, scale);
 				world->Translate(-box[0], -box[1]);
+				fViewWidth = viewWidth;
+				fViewHeight = viewHeight;
+				fCanvas->setViewSize(viewWidth, viewHeight);
 			} else
 				visible = false;
 		}
@@ -99,6 +109,10 @@ BSVGRenderer::Render(BBitmap* bitmap, float width, float height)
 
 	if (visible) {
 		fDrawing = true;
+		fFillGradientId = "";
+		fStrokeGradientId = "";
+		_ResetState();
+		_ApplyAttributes(root);
 		RecursiveParsing(root);
 	}
 	return B_OK;
@@ -136,6 +150,17 @@ BSVGRenderer::Dpi() const
 double
 BSVGRenderer::ToPixel(const char* length, bool horizontal)
 {
-	return BPrivate::LengthToPixels(length, horizontal ? fWidth : fHeight,
-		Dpi());
+	return BPrivate::LengthToPixels(length,
+		horizontal ? fViewWidth : fViewHeight, Dpi());
+}
+
+
+double
+BSVGRenderer::_DiagonalLength(const char* length)
+{
+	// A length that is neither across nor down: a percentage is of the
+	// view's diagonal over the square root of 2.
+	return BPrivate::LengthToPixels(length,
+		sqrt(((double)fViewWidth * fViewWidth
+			+ (double)fViewHeight * fViewHeight) / 2), Dpi());
 }

@@ -20,23 +20,8 @@ BSVGRenderer::ParseCommonAttributes(B::XML::Element* element)
 
 	// Every element starts from the defaults; the properties its
 	// ancestors set reach it through the replay below, never from a
-	// sibling drawn before it. Opacities first: the colours take their
-	// alpha from them.
-	fCanvas->setFillOpacity(255);
-	fCanvas->setStrokeOpacity(255);
-	fCanvas->setStrokeWidth(1.0);
-	fCanvas->setStrokeMiterLimit(4);
-	fCanvas->setCapStyle(BSVGCanvas::BUTT_CAP);
-	fCanvas->setJoinStyle(BSVGCanvas::MITER_JOIN);
-	fCanvas->setFillRule(BSVGCanvas::NON_ZERO);
-	static const rgb_color kBlack = fCanvas->parseColor("black");
-	static const rgb_color kNone = fCanvas->parseColor("none");
-	fCanvas->setFillColor(kBlack);
-	fCanvas->setUseFillGradient(false);
-	fCanvas->setUseFill(true);
-	fCanvas->setStrokeColor(kNone);
-	fCanvas->setUseStrokeGradient(false);
-	fCanvas->setUseStroke(false);
+	// sibling drawn before it.
+	_ResetState();
 
 	// The replay runs from the outermost ancestor down to the element.
 	B::XML::Element* shortChain[64];
@@ -52,42 +37,122 @@ BSVGRenderer::ParseCommonAttributes(B::XML::Element* element)
 	int32 index = depth;
 	for (B::XML::Element* e = element; e != NULL; e = e->Parent())
 		chain[--index] = e;
+	for (int32 level = 0; level < depth; level++)
+		_ApplyAttributes(chain[level]);
+}
 
+
+void
+BSVGRenderer::_ResetState()
+{
+	// Opacities first: the colours take their alpha from them.
+	fCanvas->setFillOpacity(255);
+	fCanvas->setStrokeOpacity(255);
+	fCanvas->setStrokeWidth(1.0);
+	fCanvas->setStrokeMiterLimit(4);
+	fCanvas->setCapStyle(BSVGCanvas::BUTT_CAP);
+	fCanvas->setJoinStyle(BSVGCanvas::MITER_JOIN);
+	fCanvas->setFillRule(BSVGCanvas::NON_ZERO);
+	static const rgb_color kBlack = fCanvas->parseColor("black");
+	static const rgb_color kNone = fCanvas->parseColor("none");
+	fCanvas->setFillColor(kBlack);
+	fCanvas->setUseFillGradient(false);
+	fCanvas->setUseFill(true);
+	fCanvas->setStrokeColor(kNone);
+	fCanvas->setUseStrokeGradient(false);
+	fCanvas->setUseStroke(false);
+}
+
+
+void
+BSVGRenderer::_ApplyAttributes(const B::XML::Element* e)
+{
 	// Names are nearly always lower case already; the others are lowered
 	// into this buffer (or a string when they are long).
 	char shortName[64];
 	BString longName;
-	for (int32 level = 0; level < depth; level++) {
-		const B::XML::Element* e = chain[level];
-		for (int32 i = 0; i < e->CountAttributes(); i++) {
-			const char* name = e->AttributeNameAt(i);
-			const char* c = name;
-			while (*c != '\0' && !(*c >= 'A' && *c <= 'Z'))
-				c++;
-			if (*c != '\0') {
-				size_t length = strlen(name);
-				if (length < sizeof(shortName)) {
-					for (size_t k = 0; k <= length; k++) {
-						char letter = name[k];
-						shortName[k] = letter >= 'A' && letter <= 'Z'
-							? letter + ('a' - 'A') : letter;
-					}
-					name = shortName;
-				} else {
-					longName = name;
-					longName.ToLower();
-					name = longName.String();
+	for (int32 i = 0; i < e->CountAttributes(); i++) {
+		const char* name = e->AttributeNameAt(i);
+		const char* c = name;
+		while (*c != '\0' && !(*c >= 'A' && *c <= 'Z'))
+			c++;
+		if (*c != '\0') {
+			size_t length = strlen(name);
+			if (length < sizeof(shortName)) {
+				for (size_t k = 0; k <= length; k++) {
+					char letter = name[k];
+					shortName[k] = letter >= 'A' && letter <= 'Z'
+						? letter + ('a' - 'A') : letter;
 				}
+				name = shortName;
+			} else {
+				longName = name;
+				longName.ToLower();
+				name = longName.String();
 			}
-			const char* value = e->AttributeValueAt(i);
-			if (strcmp(name, "transform") == 0)
-				ParseTransform(value);
-			else if (strcmp(name, "style") == 0)
-				ParseStyling(value);
-			else
-				ParseStyleCommand(name, value);
 		}
+		const char* value = e->AttributeValueAt(i);
+		if (strcmp(name, "transform") == 0)
+			ParseTransform(value);
+		else if (strcmp(name, "style") == 0)
+			ParseStyling(value);
+		else
+			ParseStyleCommand(name, value);
 	}
+}
+
+
+void
+BSVGRenderer::_SaveState(State& state) const
+{
+	const BSVGCanvasHelper* helper = fCanvas->Helper();
+	const BMatrix* world = helper->worldMatrix;
+	state.world.SetMatrix(world->a, world->b, world->c, world->d, world->e,
+		world->f);
+	state.fillColor = helper->fillColor;
+	state.strokeColor = helper->strokeColor;
+	state.fillOpacity = helper->fillOpacity;
+	state.strokeOpacity = helper->strokeOpacity;
+	state.strokeWidth = helper->strokeWidth;
+	state.miterLimit = helper->miterLimit;
+	state.capStyle = helper->capStyle;
+	state.joinStyle = helper->joinStyle;
+	state.fillRule = helper->fillRule;
+	state.useFill = helper->useFill;
+	state.useStroke = helper->useStroke;
+	state.useFillGradient = helper->useFillGradient;
+	state.useStrokeGradient = helper->useStrokeGradient;
+	state.fillGradient = fFillGradientId;
+	state.strokeGradient = fStrokeGradientId;
+}
+
+
+void
+BSVGRenderer::_RestoreState(const State& state)
+{
+	BSVGCanvasHelper* helper = fCanvas->Helper();
+	const BMatrix& world = state.world;
+	helper->worldMatrix->SetMatrix(world.a, world.b, world.c, world.d,
+		world.e, world.f);
+	helper->fillColor = state.fillColor;
+	helper->strokeColor = state.strokeColor;
+	helper->fillOpacity = state.fillOpacity;
+	helper->strokeOpacity = state.strokeOpacity;
+	helper->strokeWidth = state.strokeWidth;
+	helper->miterLimit = state.miterLimit;
+	helper->capStyle = state.capStyle;
+	helper->joinStyle = state.joinStyle;
+	helper->fillRule = state.fillRule;
+	helper->useFill = state.useFill;
+	helper->useStroke = state.useStroke;
+	helper->useFillGradient = state.useFillGradient;
+	helper->useStrokeGradient = state.useStrokeGradient;
+	fFillGradientId = state.fillGradient;
+	fStrokeGradientId = state.strokeGradient;
+	helper->fillGradient = state.useFillGradient
+		? fCanvas->getGradient(state.fillGradient) : NULL;
+	helper->strokeGradient = state.useStrokeGradient
+		? fCanvas->getGradient(state.strokeGradient) : NULL;
 }
 
 
@@ -119,9 +184,14 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 	BPrivate::TextRange text = BPrivate::TrimmedRange(value, strlen(value));
 
 	if (is("stroke-width"))
-		fCanvas->setStrokeWidth(ToPixel(value, false));
-	else if (is("stroke-miterlimit"))
-		fCanvas->setStrokeMiterLimit((int32)strtol(value, NULL, 10));
+		fCanvas->setStrokeWidth(_DiagonalLength(value));
+	else if (is("stroke-miterlimit")) {
+		// A limit is a number of at least 1; anything else is ignored.
+		double limit;
+		const char* end = BPrivate::ReadSVGNumber(text.text, &limit);
+		if (end == text.text + text.length && text.length > 0 && limit >= 1)
+			fCanvas->setStrokeMiterLimit(limit < 1e6 ? (int32)limit : 1000000);
+	}
 	else if (is("stroke-linecap")) {
 		if (text.Is("butt"))
 			fCanvas->setCapStyle(BSVGCanvas::BUTT_CAP);
@@ -147,6 +217,7 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 			if (start != NULL && end != NULL && end > start)
 				id.SetTo(start + 1, end - start - 1);
 			BGradient* gradient = fCanvas->getGradient(id);
+			(fill ? fFillGradientId : fStrokeGradientId) = id;
 			if (fill) {
 				fCanvas->setUseFill(false);
 				fCanvas->setUseFillGradient(true);

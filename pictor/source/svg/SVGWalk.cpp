@@ -53,11 +53,16 @@ BSVGRenderer::RecursiveParsing(B::XML::Element* element)
 	if (name("rect")) {
 		double width = length(this, element, "width", true);
 		double height = length(this, element, "height", false);
-		// One radius given stands for both.
-		bool hasRx = element->HasAttribute("rx");
-		bool hasRy = element->HasAttribute("ry");
-		double rx = hasRx ? length(this, element, "rx", true) : 0;
-		double ry = hasRy ? length(this, element, "ry", false) : 0;
+		// One radius given stands for both; a negative one counts as not
+		// given.
+		double rx = length(this, element, "rx", true);
+		double ry = length(this, element, "ry", false);
+		bool hasRx = element->HasAttribute("rx") && rx >= 0;
+		bool hasRy = element->HasAttribute("ry") && ry >= 0;
+		if (!hasRx)
+			rx = 0;
+		if (!hasRy)
+			ry = 0;
 		if (hasRx && !hasRy)
 			ry = rx;
 		else if (hasRy && !hasRx)
@@ -72,7 +77,7 @@ BSVGRenderer::RecursiveParsing(B::XML::Element* element)
 			length(this, element, "x2", true),
 			length(this, element, "y2", false));
 	} else if (name("circle")) {
-		double r = length(this, element, "r", true);
+		double r = _DiagonalLength(element->Attribute("r"));
 		if (r > 0) {
 			fCanvas->drawEllipse(length(this, element, "cx", true),
 				length(this, element, "cy", false), r, r);
@@ -102,12 +107,17 @@ BSVGRenderer::_WalkChildren(B::XML::Element* element, bool draw)
 {
 	bool drawing = fDrawing;
 	fDrawing = draw;
+	// Each child starts from this element's state and adds its own
+	// attributes: the state is built once per element, however long its
+	// ancestors' attributes are.
+	State state;
+	_SaveState(state);
 	// Each child walks its own children: the cursor of this element is
 	// this walk's alone.
 	for (B::XML::Element* child = element->FirstChild(); child != NULL;
 			child = element->NextChild()) {
-		fCanvas->resetWorldMatrix();
-		ParseCommonAttributes(child);
+		_RestoreState(state);
+		_ApplyAttributes(child);
 		RecursiveParsing(child);
 	}
 	fDrawing = drawing;

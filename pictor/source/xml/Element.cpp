@@ -15,9 +15,12 @@
 namespace B {
 namespace XML {
 
-// The stream is read in pieces of this size; the document is never held
-// whole as text.
-static const size_t kReadSize = 512;
+// The stream is handed to the parser whole when its size is known and
+// within the largest piece, else in pieces that double up to that size:
+// expat reads an unfinished token again with every piece, which small
+// pieces would make quadratic in the token's length.
+static const size_t kFirstReadSize = 64 * 1024;
+static const size_t kMaxReadSize = 16 * 1024 * 1024;
 
 
 Element::Element()
@@ -115,19 +118,28 @@ Element::SetContent(BPositionIO& stream)
 		if (!worker.PushElementStack(this))
 			status = B_ERROR;
 
+		size_t readSize = kFirstReadSize;
+		off_t position = stream.Position();
+		off_t end = stream.Seek(0, SEEK_END);
+		if (position >= 0 && stream.Seek(position, SEEK_SET) == position
+			&& end >= position && (uint64)(end - position) < kMaxReadSize) {
+			// One more byte than is left: the read that comes back short
+			// is the last.
+			readSize = (size_t)(end - position) + 1;
+		}
 		while (status == B_OK) {
 			// Read straight into the parser's own buffer.
-			void* buffer = XML_GetBuffer(parser, kReadSize);
+			void* buffer = XML_GetBuffer(parser, (int)readSize);
 			if (buffer == NULL) {
 				status = B_ERROR;
 				break;
 			}
-			ssize_t bytesRead = stream.Read(buffer, kReadSize);
+			ssize_t bytesRead = stream.Read(buffer, readSize);
 			if (bytesRead < 0) {
 				status = B_ERROR;
 				break;
 			}
-			bool final = (size_t)bytesRead < kReadSize;
+			bool final = (size_t)bytesRead < readSize;
 			if (XML_ParseBuffer(parser, (int)bytesRead, final)
 					!= XML_STATUS_OK || worker.Failed()) {
 				status = B_ERROR;
@@ -135,6 +147,9 @@ Element::SetContent(BPositionIO& stream)
 			}
 			if (final)
 				break;
+			if (readSize < kMaxReadSize)
+				readSize = readSize * 2 < kMaxReadSize ? readSize * 2
+					: kMaxReadSize;
 		}
 		// The worker frees what is left of its stack, this element's entry
 		// included.
