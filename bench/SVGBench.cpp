@@ -1,9 +1,10 @@
 // The icon library's SVG renderer against librsvg, both in this process, on
-// the same small SVG files (the renderer's test corpus): the time to parse
-// one document and draw it into a fresh picture of 32 or 64 pixels square.
-// Each file is read into memory once; every iteration parses it again.
-// After the runs, the ratio of ours to librsvg (CPU time per icon) is
-// printed per file and size, and for the whole corpus.
+// the same small SVG files (the renderer's test corpus, and the icons of the
+// system's own programs): the time to parse one document and draw it into a
+// fresh picture of 32 or 64 pixels square. Each file is read into memory
+// once; every iteration parses it again. After the runs, the ratio of ours
+// to librsvg (CPU time per icon) is printed per file and size, and for each
+// of the two sets.
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,20 @@ struct Document {
 const int kSizes[] = { 32, 64 };
 
 
+Document
+ReadDocument(const std::string& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	std::stringstream text;
+	text << file.rdbuf();
+	size_t slash = path.rfind('/');
+	std::string name = path.substr(slash == std::string::npos ? 0
+		: slash + 1);
+	return { name.substr(0, name.size() - 4), text.str() };
+}
+
+
+// The test corpus: every SVG file of the folder.
 std::vector<Document>
 ReadCorpus()
 {
@@ -44,16 +59,31 @@ ReadCorpus()
 		std::string name = entry->d_name;
 		if (name.size() < 5 || name.compare(name.size() - 4, 4, ".svg") != 0)
 			continue;
-		std::ifstream file(std::string(SVG_CORPUS) + "/" + name,
-			std::ios::binary);
-		std::stringstream text;
-		text << file.rdbuf();
-		corpus.push_back({ name.substr(0, name.size() - 4), text.str() });
+		corpus.push_back(ReadDocument(std::string(SVG_CORPUS) + "/" + name));
 	}
 	closedir(folder);
 	std::sort(corpus.begin(), corpus.end(),
 		[](const Document& a, const Document& b) { return a.name < b.name; });
 	return corpus;
+}
+
+
+// The programs' own icons: the files listed, separated by commas.
+std::vector<Document>
+ReadIcons()
+{
+	std::vector<Document> icons;
+	std::string list = SVG_ICONS;
+	size_t start = 0;
+	while (start < list.size()) {
+		size_t end = list.find(',', start);
+		if (end == std::string::npos)
+			end = list.size();
+		if (end > start)
+			icons.push_back(ReadDocument(list.substr(start, end - start)));
+		start = end + 1;
+	}
+	return icons;
 }
 
 
@@ -134,18 +164,26 @@ main(int argc, char** argv)
 {
 	benchmark::Initialize(&argc, argv);
 	std::vector<Document> corpus = ReadCorpus();
-	if (corpus.empty()) {
-		fprintf(stderr, "no SVG files in %s\n", SVG_CORPUS);
+	std::vector<Document> icons = ReadIcons();
+	if (corpus.empty() || icons.empty()) {
+		fprintf(stderr, "no SVG files in %s or among the icons\n",
+			SVG_CORPUS);
 		return 1;
 	}
 
-	std::vector<const Document*> all;
-	for (const Document& document : corpus)
-		all.push_back(&document);
+	// Each file alone, then each set whole.
 	std::vector<std::pair<std::string, std::vector<const Document*>>> sets;
-	for (const Document& document : corpus)
+	std::vector<std::pair<std::string, std::vector<const Document*>>> wholes
+		= { { "corpus", {} }, { "icons", {} } };
+	for (const Document& document : corpus) {
 		sets.push_back({ document.name, { &document } });
-	sets.push_back({ "corpus", all });
+		wholes[0].second.push_back(&document);
+	}
+	for (const Document& document : icons) {
+		sets.push_back({ "icon-" + document.name, { &document } });
+		wholes[1].second.push_back(&document);
+	}
+	sets.insert(sets.end(), wholes.begin(), wholes.end());
 
 	for (const auto& [what, documents] : sets) {
 		for (int size : kSizes) {
