@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdint.h>
+
+#include <algorithm>
 
 #include <Button.h>
 #include <TextControl.h>
@@ -143,6 +146,115 @@ TEST(ControlsTextControl, EnterWithoutAMessagePressesTheDefaultButton)
 	TestDisplay::TypeKey("\n");
 	EXPECT_EQ(window->Log().Count(kEntered), 1);
 	EXPECT_EQ(window->Log().Count(kDefault), 1);
+}
+
+
+namespace {
+
+const char* const kTailedText = "system_login gjpqy";
+
+
+// The text drawn plainly, well inside a view of its own.
+class PlainText : public BView {
+public:
+	PlainText(BRect frame)
+		:
+		BView(frame, "plain", B_FOLLOW_NONE, B_WILL_DRAW)
+	{
+		SetViewColor(255, 255, 255);
+	}
+
+	void Draw(BRect) override
+	{
+		SetHighColor(0, 0, 0);
+		SetLowColor(255, 255, 255);
+		DrawString(kTailedText, BPoint(5, 30));
+	}
+};
+
+
+// The first and last rows of a window rectangle holding dark pixels.
+bool
+InkRows(BWindow* window, BRect rect, int32* top, int32* bottom)
+{
+	*top = INT32_MAX;
+	*bottom = -1;
+	for (int32 y = (int32)rect.top; y <= (int32)rect.bottom; y++) {
+		for (int32 x = (int32)rect.left; x <= (int32)rect.right; x++) {
+			if (IsDark(TestDisplay::WindowPixel(window, BPoint(x, y)))) {
+				*top = std::min(*top, y);
+				*bottom = std::max(*bottom, y);
+			}
+		}
+	}
+	return *bottom >= 0;
+}
+
+}
+
+
+TEST(ControlsTextView, LinesHaveRoomForTheDescentUnderCaretAndSelection)
+{
+	// A text control as small as the address fields, a text view of one
+	// line, and the same text drawn plainly.
+	RecordingWindow* window = new RecordingWindow(BRect(50, 50, 449, 249));
+	BTextControl* control = new BTextControl(BRect(10, 10, 271, 30),
+		"control", "Name:", kTailedText, NULL);
+	BTextView* view = MakeTextView(BRect(10, 50, 271, 80), "view");
+	view->SetText(kTailedText);
+	window->AddChild(control);
+	window->AddChild(view);
+	window->AddChild(new PlainText(BRect(10, 100, 300, 160)));
+	Shown shown(window);
+
+	int32 plainTop, plainBottom;
+	ASSERT_TRUE(InkRows(window, BRect(10, 100, 300, 160), &plainTop,
+		&plainBottom));
+	// The underscore and the tails lie below the baseline.
+	ASSERT_GT(plainBottom, 130 + 1);
+
+	for (BTextView* text : {control->TextView(), view}) {
+		SCOPED_TRACE(text == view ? "text view" : "text control");
+		ASSERT_TRUE(window->Lock());
+		BRect rect = WindowRect(text);
+		BRect highlightArea = WindowRect(text, BRect(text->TextRect().left,
+			0, text->TextRect().left + text->LineWidth(0) - 1,
+			text->Bounds().bottom));
+		rgb_color highlight = tint_color(text->ViewColor(),
+			B_HIGHLIGHT_BACKGROUND_TINT);
+		window->Unlock();
+
+		// Every row of the text shows, the lowest ones too.
+		int32 top, bottom;
+		ASSERT_TRUE(InkRows(window, rect, &top, &bottom));
+		EXPECT_EQ(bottom - top, plainBottom - plainTop);
+
+		// The caret at the end runs through all of those rows.
+		ASSERT_TRUE(window->Lock());
+		text->MakeFocus(true);
+		int32 length = text->TextLength();
+		text->Select(length, length);
+		float height;
+		BPoint caret = WindowRect(text, BRect(text->PointAt(length, &height),
+			text->PointAt(length))).LeftTop();
+		window->Unlock();
+		ASSERT_TRUE(TestDisplay::WaitForIdle());
+		for (int32 y = top; y <= bottom; y++) {
+			EXPECT_TRUE(IsDark(TestDisplay::WindowPixel(window,
+				BPoint(caret.x, y)))) << "caret, row " << y - top;
+		}
+
+		// So does the selection.
+		ASSERT_TRUE(window->Lock());
+		text->SelectAll();
+		window->Unlock();
+		ASSERT_TRUE(TestDisplay::WaitForIdle());
+		for (int32 y = top; y <= bottom; y++) {
+			EXPECT_GT(CountColor(window, BRect(highlightArea.left, y,
+				highlightArea.right, y), highlight), 0)
+				<< "selection, row " << y - top;
+		}
+	}
 }
 
 

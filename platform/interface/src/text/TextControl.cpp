@@ -63,7 +63,8 @@ BRect
 BTextControl::_FieldRect() const
 {
 	BRect bounds = Bounds();
-	float lineHeight = FontLineHeight(fText);
+	// The text view's own line: its descent included.
+	float lineHeight = fText->LineHeight();
 	float height = lineHeight + 2 + 2 * kFieldFrame;
 	float top = bounds.top;
 	if (bounds.Height() + 1 > height)
@@ -111,7 +112,7 @@ BTextControl::Draw(BRect)
 	// On the same baseline as the text in the field.
 	font_height height;
 	fText->GetFontHeight(&height);
-	float baseline = field.top + kFieldFrame + 1 + ceilf(height.ascent);
+	float baseline = field.top + kFieldFrame + 1 + ceilf(height.ascent) - 1;
 	DrawLabel(this, label, BPoint(x, baseline), LabelColor(this, IsEnabled()));
 }
 
@@ -159,7 +160,7 @@ BTextControl::GetPreferredSize(float* width, float* height)
 		*width = ceilf(fDivider + textWidth + 2 * kFieldFrame + 2);
 	}
 	if (height != NULL)
-		*height = FontLineHeight(fText) + 2 + 2 * kFieldFrame - 1;
+		*height = fText->LineHeight() + 2 + 2 * kFieldFrame - 1;
 }
 
 

@@ -34,9 +34,12 @@ TextLayout::SetFont(const BFont& font)
 	fFont = font;
 	font_height height;
 	fFont.GetHeight(&height);
+	// Glyphs stand on the baseline row: the ascent takes that row and the
+	// rows above it, the descent (tails, underscores) the rows below.
+	// Rounded each on its own, so that neither loses a row to the other.
 	fAscent = ceilf(height.ascent);
 	fDescent = ceilf(height.descent);
-	fLineHeight = ceilf(height.ascent + height.descent + height.leading);
+	fLineHeight = fAscent + fDescent + ceilf(height.leading);
 	fBulletWidth = fFont.StringWidth(kHiddenBullet);
 	fValid = false;
 }

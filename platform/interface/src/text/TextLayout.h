@@ -49,9 +49,13 @@ public:
 	// the line it starts.
 			int32				LineAtOffset(int32 offset) const;
 
+	// A line's rows: the ascent's down to the baseline row, then the
+	// descent's, then the leading.
 			float				LineHeight() const { return fLineHeight; }
 			float				Ascent() const { return fAscent; }
 			float				Descent() const { return fDescent; }
+	// The baseline row, from the line's top row.
+			float				Baseline() const { return fAscent - 1; }
 
 	// Width of text[from, to) as shown, from being where a line starts.
 			float				Width(const char* text, int32 from,

@@ -90,7 +90,7 @@ BTextView::_DrawLine(int32 lineIndex, bool active)
 		SetLowColor(background);
 		// Tabs are drawn as the space up to their stop: the runs between
 		// them each start where the layout puts them.
-		float baseline = top + fLayout->Ascent();
+		float baseline = top + fLayout->Baseline();
 		int32 start = line.offset;
 		for (int32 i = line.offset; i <= end; i++) {
 			if (i < end && (text[i] != '\t' || fLayout->IsHidden()))
