@@ -220,8 +220,32 @@ TEST_F(AddressControlTest, DisabledFieldsTakeTheDisabledColour)
 	});
 	for (int32 i = 0; i < 4; i++)
 		EXPECT_TRUE(Locked([&] { return fControl->FieldAt(i)->IsEnabled(); }));
-	// Enabled again, the fields still take what is set.
-	EXPECT_EQ((std::vector<int>{ 10, 0, 0, 1 }), Value());
+	// Enabled again, the fields still take what is set, and show it in
+	// dark text on their white.
+	Locked([&] {
+		uint8 bytes[4] = { 192, 168, 10, 254 };
+		fControl->SetValue(bytes);
+		return 0;
+	});
+	EXPECT_EQ((std::vector<int>{ 192, 168, 10, 254 }), Value());
+	ASSERT_TRUE(TestDisplay::WaitForIdle());
+	for (int32 i = 0; i < 4; i++) {
+		BRect text = Locked([&] {
+			BTextView* view = fControl->FieldAt(i)->TextView();
+			return view->ConvertToScreen(view->Bounds()).OffsetByCopy(
+				-fWindow->Frame().left, -fWindow->Frame().top);
+		});
+		int32 dark = 0;
+		for (float y = text.top; y <= text.bottom; y++) {
+			for (float x = text.left; x <= text.right; x++) {
+				rgb_color pixel = TestDisplay::WindowPixel(fWindow,
+					BPoint(x, y));
+				if (pixel.red < 90 && pixel.green < 90 && pixel.blue < 90)
+					dark++;
+			}
+		}
+		EXPECT_GT(dark, 10) << "field " << i;
+	}
 }
 
 

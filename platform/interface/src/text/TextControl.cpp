@@ -218,6 +218,13 @@ BTextControl::SetEnabled(bool enabled)
 		: tint_color(ViewColor(), B_LIGHTEN_1_TINT);
 	fText->SetViewColor(field);
 	fText->SetLowColor(field);
+	// The text greys with the field and comes back with it: black on
+	// white, whatever colour it was given while disabled.
+	rgb_color black = make_color(0, 0, 0);
+	rgb_color text = enabled ? black : make_color(
+		(black.red + field.red * 2) / 3, (black.green + field.green * 2) / 3,
+		(black.blue + field.blue * 2) / 3);
+	fText->SetFontAndColor(NULL, 0, &text);
 	fText->Invalidate();
 	Invalidate();
 }
