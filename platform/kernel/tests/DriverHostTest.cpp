@@ -296,6 +296,10 @@ TEST_F(DriverHostTest, BrokenRulesAreReported)
 		{TEST_RULE_RELEASE_RESCHEDULES,
 			"release_sem_etc in an interrupt handler without "
 			"B_DO_NOT_RESCHEDULE"},
+		{TEST_RULE_CREATE_AREA_IN_HANDLER,
+			"create_area may wait, called in an interrupt handler"},
+		{TEST_RULE_DELETE_AREA_IN_HANDLER,
+			"delete_area may wait, called in an interrupt handler"},
 	};
 	ASSERT_EQ(B_OK, Driver::Load(KERNEL_TEST_DRIVER, &fDriver));
 	for (const Case& test : cases) {

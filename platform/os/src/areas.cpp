@@ -55,6 +55,18 @@ protection_flags(uint32 protection)
 }
 
 
+// Making, resizing and deleting areas may wait for memory: not for
+// interrupt handlers or code that holds interrupts off.
+void
+MayBlock(const char* call)
+{
+	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+		if (checks->mayBlock != nullptr)
+			checks->mayBlock(call);
+	}
+}
+
+
 void
 AreaChanged(area_id id)
 {
@@ -71,6 +83,7 @@ area_id
 create_area(const char* name, void** startAddress, uint32 addressSpec,
 	size_t size, uint32 lock, uint32 protection)
 {
+	MayBlock("create_area");
 	if (startAddress == nullptr || size == 0 || size % B_PAGE_SIZE != 0
 		|| lock > B_LOMEM || (protection & ~(B_READ_AREA | B_WRITE_AREA)) != 0)
 		return B_BAD_VALUE;
@@ -135,6 +148,7 @@ create_area(const char* name, void** startAddress, uint32 addressSpec,
 status_t
 delete_area(area_id id)
 {
+	MayBlock("delete_area");
 	{
 		AreaTable& table = Table();
 		std::lock_guard<std::mutex> locker(table.lock);
@@ -184,6 +198,7 @@ static status_t resize_area_locked(area_id id, size_t newSize);
 status_t
 resize_area(area_id id, size_t newSize)
 {
+	MayBlock("resize_area");
 	status_t status = resize_area_locked(id, newSize);
 	if (status == B_OK)
 		AreaChanged(id);

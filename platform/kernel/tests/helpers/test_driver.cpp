@@ -47,6 +47,8 @@ struct Cookie {
 	spinlock lock;
 	vint32 busy;
 	int32 rule;
+	// An area the interrupt handler makes or deletes on request
+	area_id scratch;
 };
 
 pci_module_info* sPci;
@@ -82,6 +84,19 @@ chip_interrupt(void* data)
 	if (cookie->rule != TEST_RULE_HANDLER_FORGETS_ACK)
 		WriteRegister(cookie, TEST_CHIP_STATUS, status);
 	release_spinlock(&cookie->lock);
+
+	if (cookie->rule == TEST_RULE_CREATE_AREA_IN_HANDLER
+		&& cookie->scratch < 0) {
+		void* address;
+		cookie->scratch = create_area("test chip scratch", &address,
+			B_ANY_KERNEL_ADDRESS, B_PAGE_SIZE, B_FULL_LOCK,
+			B_READ_AREA | B_WRITE_AREA);
+	}
+	if (cookie->rule == TEST_RULE_DELETE_AREA_IN_HANDLER
+		&& cookie->scratch >= 0) {
+		delete_area(cookie->scratch);
+		cookie->scratch = -1;
+	}
 
 	if (cookie->rule == TEST_RULE_WAIT_IN_HANDLER)
 		acquire_sem_etc(cookie->closed, 1, B_RELATIVE_TIMEOUT, 1000);
@@ -125,6 +140,7 @@ chip_open(const char* name, uint32 flags, void** _cookie)
 	if (cookie == nullptr)
 		return B_NO_MEMORY;
 	cookie->chip = chip;
+	cookie->scratch = -1;
 	cookie->ioBase = chip->info.u.h0.base_registers[0];
 	cookie->buffer = create_area("test chip buffer", &cookie->bufferAddress,
 		B_ANY_KERNEL_ADDRESS, kBufferSize, B_CONTIGUOUS,
@@ -179,6 +195,8 @@ chip_close(void* data)
 	delete_sem(cookie->closed);
 	if (cookie->rule != TEST_RULE_CLOSE_LEAVES_AREA)
 		delete_area(cookie->buffer);
+	if (cookie->scratch >= 0)
+		delete_area(cookie->scratch);
 	dprintf("testchip: close\n");
 	return B_OK;
 }
@@ -267,6 +285,17 @@ BreakRule(Cookie* cookie, int32 rule)
 			put_module(B_GAMEPORT_MODULE_NAME);
 			return status;
 		}
+		case TEST_RULE_DELETE_AREA_IN_HANDLER:
+		{
+			void* address;
+			cookie->scratch = create_area("test chip scratch", &address,
+				B_ANY_KERNEL_ADDRESS, B_PAGE_SIZE, B_FULL_LOCK,
+				B_READ_AREA | B_WRITE_AREA);
+			if (cookie->scratch < 0)
+				return cookie->scratch;
+			return Transfer(cookie, 1, 1);
+		}
+		case TEST_RULE_CREATE_AREA_IN_HANDLER:
 		case TEST_RULE_WAIT_IN_HANDLER:
 		case TEST_RULE_HANDLER_FORGETS_ACK:
 		case TEST_RULE_RELEASE_RESCHEDULES:
