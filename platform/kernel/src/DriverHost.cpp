@@ -25,12 +25,12 @@
 namespace vxkernel {
 
 struct Driver::Data {
+	~Data();
+
 	void* image = nullptr;
 	const char* codeStart = nullptr;
 	const char* codeEnd = nullptr;
 	DriverContext context;
-	std::set<area_id> areasBefore;
-	std::set<sem_id> semaphoresBefore;
 	size_t lockedBefore = 0;
 	std::vector<module_info*> exportedModules;
 	std::atomic<int32> openFiles{0};
@@ -133,19 +133,45 @@ CallDriver(Driver::Data* data, const char* what, Function function)
 }
 
 
-std::set<area_id>
-AreaSet()
+// Who made each area and semaphore that a driver's code made and did not
+// delete yet. Areas and semaphores made by anyone else (the kernel side,
+// the chip models, other drivers) are no driver's leftovers.
+struct Makers {
+	std::mutex lock;
+	std::map<area_id, DriverContext*> areas;
+	std::map<sem_id, DriverContext*> semaphores;
+
+	std::map<int32, DriverContext*>& Of(BPrivate::KernelObject kind)
+	{
+		return kind == BPrivate::kKernelArea ? areas : semaphores;
+	}
+};
+
+
+Makers&
+TheMakers()
 {
-	std::vector<area_id> areas = BPrivate::LiveAreas();
-	return std::set<area_id>(areas.begin(), areas.end());
+	static Makers* makers = new Makers;
+	return *makers;
 }
 
 
-std::set<sem_id>
-SemaphoreSet()
+// Takes the areas or semaphores that context made out of the record.
+std::vector<int32>
+TakeMadeBy(BPrivate::KernelObject kind, DriverContext* context)
 {
-	std::vector<sem_id> semaphores = BPrivate::LiveSemaphores();
-	return std::set<sem_id>(semaphores.begin(), semaphores.end());
+	Makers& makers = TheMakers();
+	std::lock_guard<std::mutex> locker(makers.lock);
+	std::map<int32, DriverContext*>& made = makers.Of(kind);
+	std::vector<int32> ids;
+	for (auto i = made.begin(); i != made.end();) {
+		if (i->second == context) {
+			ids.push_back(i->first);
+			i = made.erase(i);
+		} else
+			i++;
+	}
+	return ids;
 }
 
 
@@ -179,9 +205,7 @@ CheckLeftovers(const std::string& path, Driver::Data* data)
 		ReportViolation("driver %s unloaded with a settings file open", name);
 		unload_driver_settings(handle);
 	}
-	for (area_id area : BPrivate::LiveAreas()) {
-		if (data->areasBefore.count(area) != 0)
-			continue;
+	for (area_id area : TakeMadeBy(BPrivate::kKernelArea, &data->context)) {
 		area_info info;
 		if (get_area_info(area, &info) != B_OK)
 			continue;
@@ -189,9 +213,8 @@ CheckLeftovers(const std::string& path, Driver::Data* data)
 			info.name);
 		delete_area(area);
 	}
-	for (sem_id semaphore : BPrivate::LiveSemaphores()) {
-		if (data->semaphoresBefore.count(semaphore) != 0)
-			continue;
+	for (sem_id semaphore
+			: TakeMadeBy(BPrivate::kKernelSemaphore, &data->context)) {
 		ReportViolation("driver %s unloaded leaving semaphore %d", name,
 			(int)semaphore);
 		delete_sem(semaphore);
@@ -207,6 +230,35 @@ CheckLeftovers(const std::string& path, Driver::Data* data)
 }
 
 }	// namespace
+
+
+void
+RecordMaker(BPrivate::KernelObject kind, int32 id)
+{
+	DriverContext* context = CurrentDriverContext();
+	if (context == nullptr)
+		return;
+	Makers& makers = TheMakers();
+	std::lock_guard<std::mutex> locker(makers.lock);
+	makers.Of(kind)[id] = context;
+}
+
+
+void
+ForgetMaker(BPrivate::KernelObject kind, int32 id)
+{
+	Makers& makers = TheMakers();
+	std::lock_guard<std::mutex> locker(makers.lock);
+	makers.Of(kind).erase(id);
+}
+
+
+Driver::Data::~Data()
+{
+	// Nothing made later at this context's address is taken for its
+	TakeMadeBy(BPrivate::kKernelArea, &context);
+	TakeMadeBy(BPrivate::kKernelSemaphore, &context);
+}
 
 
 void
@@ -318,8 +370,6 @@ Driver::Load(const char* path, std::unique_ptr<Driver>* driver)
 	std::unique_ptr<Driver> loaded(new Driver);
 	loaded->fPath = path;
 	Data* data = loaded->fData.get();
-	data->areasBefore = AreaSet();
-	data->semaphoresBefore = SemaphoreSet();
 	data->lockedBefore = LockedRangeCount();
 
 	data->image = dlopen(path, RTLD_NOW | RTLD_LOCAL);

@@ -5,6 +5,8 @@
 
 #include <harness/Machine.h>
 
+#include <private/KernelChecks.h>
+
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -72,6 +74,11 @@ public:
 private:
 	DriverContext* fPrevious;
 };
+
+// Areas and semaphores by the driver whose code made them (the driver
+// context of the thread that made them), for the check at unload.
+void RecordMaker(BPrivate::KernelObject kind, int32 id);
+void ForgetMaker(BPrivate::KernelObject kind, int32 id);
 
 // Memory: forgets the bus addresses and mappings of an area that went.
 void ForgetArea(area_id area);

@@ -70,7 +70,8 @@ AreaChanged(area_id area)
 }
 
 
-const BPrivate::KernelCallChecks kChecks = {MayBlock, Releasing, AreaChanged};
+const BPrivate::KernelCallChecks kChecks = {MayBlock, Releasing, AreaChanged,
+	RecordMaker, ForgetMaker};
 
 // The checks are in place from the library's load on.
 struct InstallChecks {

@@ -76,6 +76,18 @@ AreaChanged(area_id id)
 	}
 }
 
+
+void
+AreaMadeOrDeleted(area_id id, bool made)
+{
+	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+		void (*hook)(KernelObject, int32) = made ? checks->made
+			: checks->deleted;
+		if (hook != nullptr)
+			hook(kKernelArea, id);
+	}
+}
+
 }	// namespace
 
 
@@ -121,25 +133,28 @@ create_area(const char* name, void** startAddress, uint32 addressSpec,
 		return B_NO_MEMORY;
 	}
 
-	AreaTable& table = Table();
-	std::lock_guard<std::mutex> locker(table.lock);
-	if (table.nextID < 0) {
-		munmap(address, size);
-		return B_NO_MEMORY;
-	}
 	Area area;
-	area.id = table.nextID++;
-	CopyThreadName(area.name, name != nullptr ? name : "unnamed area");
-	area.address = (char*)address;
-	area.size = size;
-	area.lock = lock;
-	area.protection = protection;
-	try {
-		table.areas[area.id] = area;
-	} catch (...) {
-		munmap(address, size);
-		return B_NO_MEMORY;
+	{
+		AreaTable& table = Table();
+		std::lock_guard<std::mutex> locker(table.lock);
+		if (table.nextID < 0) {
+			munmap(address, size);
+			return B_NO_MEMORY;
+		}
+		area.id = table.nextID++;
+		CopyThreadName(area.name, name != nullptr ? name : "unnamed area");
+		area.address = (char*)address;
+		area.size = size;
+		area.lock = lock;
+		area.protection = protection;
+		try {
+			table.areas[area.id] = area;
+		} catch (...) {
+			munmap(address, size);
+			return B_NO_MEMORY;
+		}
 	}
+	AreaMadeOrDeleted(area.id, true);
 	*startAddress = address;
 	return area.id;
 }
@@ -159,6 +174,7 @@ delete_area(area_id id)
 		table.areas.erase(found);
 	}
 	AreaChanged(id);
+	AreaMadeOrDeleted(id, false);
 	return B_OK;
 }
 

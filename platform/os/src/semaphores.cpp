@@ -60,6 +60,18 @@ Table()
 }
 
 
+void
+SemaphoreMadeOrDeleted(sem_id id, bool made)
+{
+	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+		void (*hook)(KernelObject, int32) = made ? checks->made
+			: checks->deleted;
+		if (hook != nullptr)
+			hook(kKernelSemaphore, id);
+	}
+}
+
+
 std::shared_ptr<Semaphore>
 LookUp(sem_id id)
 {
@@ -79,25 +91,30 @@ create_sem(int32 count, const char* name)
 		return B_BAD_VALUE;
 
 	CancelGuard cancelGuard;
-	KernelLocker locker(KernelLock());
-	SemaphoreTable& table = Table();
-	std::shared_ptr<Semaphore> semaphore;
-	try {
-		semaphore = std::make_shared<Semaphore>();
-		// Ids are not reused while the team runs, so a stale id never
-		// names a newer semaphore.
-		if (table.nextID < 0)
-			return B_NO_MORE_SEMS;
-		semaphore->id = table.nextID++;
-		semaphore->count = count;
-		semaphore->owner = getpid();
-		CopyThreadName(semaphore->name, name != nullptr ? name
-			: "unnamed semaphore");
-		table.semaphores[semaphore->id] = semaphore;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
+	sem_id id;
+	{
+		KernelLocker locker(KernelLock());
+		SemaphoreTable& table = Table();
+		std::shared_ptr<Semaphore> semaphore;
+		try {
+			semaphore = std::make_shared<Semaphore>();
+			// Ids are not reused while the team runs, so a stale id never
+			// names a newer semaphore.
+			if (table.nextID < 0)
+				return B_NO_MORE_SEMS;
+			semaphore->id = table.nextID++;
+			semaphore->count = count;
+			semaphore->owner = getpid();
+			CopyThreadName(semaphore->name, name != nullptr ? name
+				: "unnamed semaphore");
+			table.semaphores[semaphore->id] = semaphore;
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
+		id = semaphore->id;
 	}
-	return semaphore->id;
+	SemaphoreMadeOrDeleted(id, true);
+	return id;
 }
 
 
@@ -105,16 +122,19 @@ status_t
 delete_sem(sem_id id)
 {
 	CancelGuard cancelGuard;
-	KernelLocker locker(KernelLock());
-	std::shared_ptr<Semaphore> semaphore = LookUp(id);
-	if (!semaphore)
-		return B_BAD_SEM_ID;
-	Table().semaphores.erase(id);
-	for (Waiter* waiter : semaphore->waiters) {
-		waiter->deleted = true;
-		waiter->thread->wake.notify_all();
+	{
+		KernelLocker locker(KernelLock());
+		std::shared_ptr<Semaphore> semaphore = LookUp(id);
+		if (!semaphore)
+			return B_BAD_SEM_ID;
+		Table().semaphores.erase(id);
+		for (Waiter* waiter : semaphore->waiters) {
+			waiter->deleted = true;
+			waiter->thread->wake.notify_all();
+		}
+		semaphore->waiters.clear();
 	}
-	semaphore->waiters.clear();
+	SemaphoreMadeOrDeleted(id, false);
 	return B_OK;
 }
 

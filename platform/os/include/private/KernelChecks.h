@@ -2,7 +2,8 @@
 // calls that may wait (forbidden in interrupt handlers and with interrupts
 // disabled), semaphore releases (which must not reschedule there), areas
 // that go away or change size (their bus addresses go with them), and the
-// ids of what is alive, for the check that an unloaded driver freed all.
+// ids of what is alive, and areas and semaphores as they are made and
+// deleted, for the check that an unloaded driver freed what it made.
 #ifndef _VX_KERNEL_CHECKS_H
 #define _VX_KERNEL_CHECKS_H
 
@@ -12,6 +13,11 @@
 
 namespace BPrivate {
 
+enum KernelObject {
+	kKernelArea,
+	kKernelSemaphore
+};
+
 struct KernelCallChecks {
 	// A call that may put the caller to sleep, named ("acquire_sem_etc").
 	void (*mayBlock)(const char* call);
@@ -19,6 +25,9 @@ struct KernelCallChecks {
 	void (*releasing)(uint32 flags);
 	// An area was deleted or resized; its memory may move or be gone.
 	void (*areaChanged)(area_id area);
+	// An area or a semaphore was made by the calling thread, or deleted.
+	void (*made)(KernelObject kind, int32 id);
+	void (*deleted)(KernelObject kind, int32 id);
 };
 
 // Installs the hooks (nullptr: none). The record must outlive its use.
