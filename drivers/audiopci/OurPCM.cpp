@@ -318,7 +318,9 @@ pcm_open(const char* name, uint32 flags, void** cookie)
 		atomic_add(&pcm->openCount, -1);
 		return B_NO_MEMORY;
 	}
-	// Nothing of an earlier open is played or read again
+	// Nothing of an earlier open is played or read again, and no
+	// completion semaphore of an earlier caller is released
+	pcm->playbackDone = pcm->captureDone = -1;
 	memset(pcm->pbInfo.address, 0, pcm->pbInfo.size);
 	memset(pcm->recInfo.address, 0, pcm->recInfo.size);
 
