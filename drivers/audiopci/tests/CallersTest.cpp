@@ -1,6 +1,8 @@
-// What the devices keep between callers: a completion semaphore ends with
-// its open.
+// What the devices keep between callers: a program elsewhere gets the
+// bytes a failed call moved; a completion semaphore ends with its open.
 #include "AudioPciFixture.h"
+
+#include <private/DeviceFiles.h>
 
 #include <functional>
 
@@ -32,6 +34,28 @@ protected:
 
 	AudioPciChip* fChip = nullptr;
 };
+
+
+TEST_F(CallersTest, AnotherProgramGetsTheBytesOfAReadThatTimedOut)
+{
+	BPrivate::DeviceFile midi;
+	ASSERT_EQ(B_OK, midi.Open("/dev/midi/ct5880/1", O_RDWR));
+	bigtime_t timeout = 200000;
+	ASSERT_EQ(B_OK, midi.Control(MIDI_SET_TIMEOUT, &timeout,
+		sizeof(timeout)));
+	std::vector<uint8> arriving = {0x90, 0x3c, 0x40};
+	fChip->Midi().toReceive.Put(arriving);
+	ASSERT_TRUE(WaitUntil([&] { return fChip->ReceiverIdle(); }));
+
+	// Three bytes came, then nothing: the error and the three bytes
+	std::vector<uint8> bytes(16, 0);
+	size_t length = bytes.size();
+	EXPECT_EQ(B_ERROR, midi.Read(0, bytes.data(), &length));
+	ASSERT_EQ(3u, length);
+	bytes.resize(length);
+	EXPECT_EQ(arriving, bytes);
+	EXPECT_EQ(B_OK, midi.Close());
+}
 
 
 TEST_F(CallersTest, CompletionSemaphoresEndWithTheirOpen)

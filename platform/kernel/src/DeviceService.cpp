@@ -169,10 +169,12 @@ ServeCall(int socket, const std::string& name, const device_request& request)
 	switch (request.kind) {
 		case BPrivate::kDeviceRead:
 		{
+			// What was moved goes back with the status, an error included:
+			// the driver took those bytes from the device
 			size_t length = buffer.size();
 			status_t status = device.Read(request.position, buffer.data(),
 				&length);
-			if (status != B_OK || length > buffer.size())
+			if (length > buffer.size())
 				length = 0;
 			Reply(socket, status, length, 0, buffer.data());
 			break;
@@ -182,7 +184,7 @@ ServeCall(int socket, const std::string& name, const device_request& request)
 			size_t length = buffer.size();
 			status_t status = device.Write(request.position, buffer.data(),
 				&length);
-			Reply(socket, status, status == B_OK ? length : 0);
+			Reply(socket, status, length <= buffer.size() ? length : 0);
 			break;
 		}
 		case BPrivate::kDeviceControl:
