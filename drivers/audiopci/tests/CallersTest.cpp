@@ -1,5 +1,6 @@
 // What the devices keep between callers: a program elsewhere gets the
-// bytes a failed call moved; a completion semaphore ends with its open.
+// bytes a failed call moved and cannot name a semaphore of the program
+// that serves the devices; a completion semaphore ends with its open.
 #include "AudioPciFixture.h"
 
 #include <private/DeviceFiles.h>
@@ -55,6 +56,32 @@ TEST_F(CallersTest, AnotherProgramGetsTheBytesOfAReadThatTimedOut)
 	bytes.resize(length);
 	EXPECT_EQ(arriving, bytes);
 	EXPECT_EQ(B_OK, midi.Close());
+}
+
+
+TEST_F(CallersTest, AnotherProgramCannotNameASemaphoreOfThisOne)
+{
+	// Semaphore ids of another program name nothing here, or one of this
+	// program's own: this one stands for any
+	sem_id own = create_sem(0, "serving program's own");
+	ASSERT_GE(own, 0);
+	BPrivate::DeviceFile pcm;
+	ASSERT_EQ(B_OK, pcm.Open("/dev/audio/old/ct5880/1", O_RDWR));
+	for (uint32 op : {PCM_SET_PLAYBACK_DONE_SEM, PCM_SET_CAPTURE_DONE_SEM})
+		EXPECT_EQ(B_NOT_ALLOWED, pcm.Control(op, &own, sizeof(own))) << op;
+
+	// Buffer calls still move their data; without a semaphore of their own
+	// they fail after it, and nothing here is released
+	for (uint32 op : {PCM_WRITE_BUFFER, PCM_READ_BUFFER}) {
+		EXPECT_TRUE(BufferCall(B_BAD_SEM_ID, op, [&](void* call, size_t size) {
+			return pcm.Control(op, call, size);
+		}));
+	}
+	int32 count = -1;
+	EXPECT_EQ(B_OK, get_sem_count(own, &count));
+	EXPECT_EQ(0, count);
+	EXPECT_EQ(B_OK, pcm.Close());
+	delete_sem(own);
 }
 
 

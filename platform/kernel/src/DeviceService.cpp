@@ -142,6 +142,17 @@ ServeOpen(int socket, const std::string& name, uint32 flags)
 }
 
 
+// Control codes whose argument names a semaphore of the caller's program:
+// the old sound API's completion semaphores. A semaphore id of another
+// program names nothing here, or one of this program's own.
+bool
+NamesCallersSemaphore(const std::string& name, uint32 op)
+{
+	return name.compare(0, 10, "audio/old/") == 0
+		&& (op == 10001 || op == 10002);
+}
+
+
 void
 ServeCall(int socket, const std::string& name, const device_request& request)
 {
@@ -153,6 +164,11 @@ ServeCall(int socket, const std::string& name, const device_request& request)
 	Device& device = *file->device;
 	if (request.length > BPrivate::kMaxDeviceTransfer) {
 		Reply(socket, B_BAD_VALUE, 0);
+		return;
+	}
+	if (request.kind == BPrivate::kDeviceControl
+		&& NamesCallersSemaphore(name, request.op)) {
+		Reply(socket, B_NOT_ALLOWED, 0);
 		return;
 	}
 	std::vector<uint8> buffer;

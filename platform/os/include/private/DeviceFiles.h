@@ -6,7 +6,10 @@
 // A control call's argument goes over as the length bytes it points to and
 // comes back the same way; with a length of 0 the pointer's value itself
 // is passed (for codes whose argument is a number), and the driver cannot
-// reach memory through it.
+// reach memory through it. Codes whose argument names a semaphore of the
+// caller (the old sound API's completion semaphores, 10001 and 10002 on
+// "audio/old/..." devices) are refused with B_NOT_ALLOWED: a semaphore id
+// of one program names nothing, or something else, in another.
 #ifndef _VX_DEVICE_FILES_H
 #define _VX_DEVICE_FILES_H
 
