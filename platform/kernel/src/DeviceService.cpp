@@ -2,6 +2,10 @@
 // published name, through which a program of the same user opens the
 // device and calls its hooks here, with the same rules as the devices
 // opened in this program.
+//
+// What a caller can hold here is bounded: connections (in all and per
+// calling program), the time a connection may wait for its request or
+// leave a reply unread, and the memory of the calls in progress.
 #include "KernelCore.h"
 
 #include <harness/DriverHost.h>
@@ -14,7 +18,9 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,6 +40,23 @@ namespace {
 using BPrivate::device_reply;
 using BPrivate::device_request;
 
+// Connections served at once, in all and for one calling program (an open
+// holds its connection while it lasts; a call holds one while it runs)
+const int32 kMaxConnections = 256;
+const int32 kMaxConnectionsPerCaller = 64;
+// A new connection's request comes within this time, or it is closed; a
+// reply that the caller leaves unread as long ends its connection
+const int kRequestTimeout = 3;	// seconds
+const int kReplyTimeout = 3;
+// Buffers of the calls in progress, in all and for one calling program
+const uint64 kMaxBuffered = 64 * 1024 * 1024;
+const uint64 kMaxBufferedPerCaller = 2 * BPrivate::kMaxDeviceTransfer;
+// Pause of the listener when the program is out of descriptors or memory
+const int kAcceptBackOff = 100;	// milliseconds
+// Descriptors left to the rest of the program: connections beyond them
+// are closed at once
+const rlim_t kDescriptorReserve = 32;
+
 // One open made by another program
 struct RemoteFile {
 	std::string name;
@@ -39,9 +64,10 @@ struct RemoteFile {
 };
 
 struct Connection {
-	int socket = -1;
+	int socket = -1;		// closed by its thread when done (under the lock)
+	pid_t caller = -1;
 	std::thread thread;
-	std::atomic<bool> done{false};
+	bool done = false;
 };
 
 struct Listener {
@@ -51,11 +77,19 @@ struct Listener {
 	std::thread thread;
 };
 
+// What one calling program holds
+struct CallerUse {
+	int32 connections = 0;
+	uint64 buffered = 0;
+};
+
 struct Service {
 	std::mutex lock;
 	std::map<std::string, std::unique_ptr<Listener>> listeners;
 	std::list<std::unique_ptr<Connection>> connections;
 	std::map<uint64, std::shared_ptr<RemoteFile>> files;
+	std::map<pid_t, CallerUse> callers;
+	uint64 buffered = 0;
 };
 
 
@@ -77,6 +111,80 @@ NewToken()
 	}
 	return token;
 }
+
+
+void
+SetTimeout(int socket, int option, int seconds)
+{
+	struct timeval timeout = {seconds, 0};
+	setsockopt(socket, SOL_SOCKET, option, &timeout, sizeof(timeout));
+}
+
+
+pid_t
+CallerOf(int socket)
+{
+	struct ucred credentials;
+	socklen_t size = sizeof(credentials);
+	if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+		return -1;
+	return credentials.pid;
+}
+
+
+// The buffer of one call, counted against its caller's share and the
+// service's while it lives.
+class CallBuffer {
+public:
+	CallBuffer(pid_t caller)
+		:
+		fCaller(caller)
+	{
+	}
+
+	~CallBuffer()
+	{
+		if (fLength == 0)
+			return;
+		fData.reset();
+		Service& service = TheService();
+		std::lock_guard<std::mutex> locker(service.lock);
+		service.buffered -= fLength;
+		auto found = service.callers.find(fCaller);
+		if (found != service.callers.end())
+			found->second.buffered -= fLength;
+	}
+
+	// B_NO_MEMORY when the caller's or the service's share is used up.
+	status_t Allocate(uint64 length)
+	{
+		if (length == 0)
+			return B_OK;
+		{
+			Service& service = TheService();
+			std::lock_guard<std::mutex> locker(service.lock);
+			CallerUse& use = service.callers[fCaller];
+			if (service.buffered + length > kMaxBuffered
+				|| use.buffered + length > kMaxBufferedPerCaller)
+				return B_NO_MEMORY;
+			service.buffered += length;
+			use.buffered += length;
+			fLength = length;
+		}
+		// Not cleared: only what the caller sends or the driver writes is
+		// touched, and only that goes back
+		fData.reset(new(std::nothrow) uint8[length]);
+		return fData != nullptr ? B_OK : B_NO_MEMORY;
+	}
+
+	uint8* Data() const { return fData.get(); }
+	size_t Length() const { return fData != nullptr ? fLength : 0; }
+
+private:
+	pid_t fCaller;
+	uint64 fLength = 0;
+	std::unique_ptr<uint8[]> fData;
+};
 
 
 bool
@@ -125,6 +233,8 @@ ServeOpen(int socket, const std::string& name, uint32 flags)
 		service.files[token] = file;
 	}
 	if (Reply(socket, B_OK, 0, token)) {
+		// The open lasts as long as the caller wants
+		SetTimeout(socket, SO_RCVTIMEO, 0);
 		char byte;
 		while (true) {
 			ssize_t received = recv(socket, &byte, 1, 0);
@@ -154,7 +264,8 @@ NamesCallersSemaphore(const std::string& name, uint32 op)
 
 
 void
-ServeCall(int socket, const std::string& name, const device_request& request)
+ServeCall(int socket, pid_t caller, const std::string& name,
+	const device_request& request)
 {
 	std::shared_ptr<RemoteFile> file = FindFile(request.token, name);
 	if (file == nullptr) {
@@ -171,46 +282,53 @@ ServeCall(int socket, const std::string& name, const device_request& request)
 		Reply(socket, B_NOT_ALLOWED, 0);
 		return;
 	}
-	std::vector<uint8> buffer;
+	CallBuffer buffer(caller);
+	if (request.kind == BPrivate::kDeviceWrite
+		|| request.kind == BPrivate::kDeviceControl
+		|| request.kind == BPrivate::kDeviceRead) {
+		status_t status = buffer.Allocate(request.length);
+		if (status != B_OK) {
+			Reply(socket, status, 0);
+			return;
+		}
+	}
 	if (request.kind == BPrivate::kDeviceWrite
 		|| request.kind == BPrivate::kDeviceControl) {
-		buffer.resize(request.length);
-		if (!BPrivate::ReceiveAll(socket, buffer.data(), buffer.size()))
+		if (!BPrivate::ReceiveAll(socket, buffer.Data(), buffer.Length()))
 			return;
-	} else if (request.kind == BPrivate::kDeviceRead)
-		buffer.resize(request.length);
+	}
 
 	// The driver reaches the caller's memory only as this copy of it
-	CallerBufferScope scope(buffer.data(), buffer.size());
+	CallerBufferScope scope(buffer.Data(), buffer.Length());
 	switch (request.kind) {
 		case BPrivate::kDeviceRead:
 		{
 			// What was moved goes back with the status, an error included:
 			// the driver took those bytes from the device
-			size_t length = buffer.size();
-			status_t status = device.Read(request.position, buffer.data(),
+			size_t length = buffer.Length();
+			status_t status = device.Read(request.position, buffer.Data(),
 				&length);
-			if (length > buffer.size())
+			if (length > buffer.Length())
 				length = 0;
-			Reply(socket, status, length, 0, buffer.data());
+			Reply(socket, status, length, 0, buffer.Data());
 			break;
 		}
 		case BPrivate::kDeviceWrite:
 		{
-			size_t length = buffer.size();
-			status_t status = device.Write(request.position, buffer.data(),
+			size_t length = buffer.Length();
+			status_t status = device.Write(request.position, buffer.Data(),
 				&length);
-			Reply(socket, status, length <= buffer.size() ? length : 0);
+			Reply(socket, status, length <= buffer.Length() ? length : 0);
 			break;
 		}
 		case BPrivate::kDeviceControl:
 		{
 			// Without a length the argument is a number, passed as it is
-			void* argument = buffer.empty()
-				? (void*)(uintptr_t)request.argument : buffer.data();
+			void* argument = buffer.Length() == 0
+				? (void*)(uintptr_t)request.argument : buffer.Data();
 			status_t status = device.Control(request.op, argument,
-				buffer.size());
-			Reply(socket, status, buffer.size(), 0, buffer.data());
+				buffer.Length());
+			Reply(socket, status, buffer.Length(), 0, buffer.Data());
 			break;
 		}
 		case BPrivate::kDeviceClose:
@@ -223,6 +341,20 @@ ServeCall(int socket, const std::string& name, const device_request& request)
 }
 
 
+// With the service's lock held: the connection no longer counts for its
+// caller.
+void
+LeaveCaller(Service& service, pid_t caller)
+{
+	auto found = service.callers.find(caller);
+	if (found == service.callers.end())
+		return;
+	found->second.connections--;
+	if (found->second.connections <= 0 && found->second.buffered == 0)
+		service.callers.erase(found);
+}
+
+
 void
 ServeConnection(Connection* connection, std::string name)
 {
@@ -232,9 +364,14 @@ ServeConnection(Connection* connection, std::string name)
 		if (request.kind == BPrivate::kDeviceOpen)
 			ServeOpen(socket, name, request.op);
 		else
-			ServeCall(socket, name, request);
+			ServeCall(socket, connection->caller, name, request);
 	}
-	shutdown(socket, SHUT_RDWR);
+	// The descriptor goes back at once, not when the listener comes by
+	Service& service = TheService();
+	std::lock_guard<std::mutex> locker(service.lock);
+	close(connection->socket);
+	connection->socket = -1;
+	LeaveCaller(service, connection->caller);
 	connection->done = true;
 }
 
@@ -250,7 +387,7 @@ ReapConnections(bool all)
 		std::lock_guard<std::mutex> locker(service.lock);
 		for (auto i = service.connections.begin();
 				i != service.connections.end();) {
-			if (all && !(*i)->done)
+			if (all && !(*i)->done && (*i)->socket >= 0)
 				shutdown((*i)->socket, SHUT_RDWR);
 			if (all || (*i)->done) {
 				ended.push_back(std::move(*i));
@@ -259,47 +396,99 @@ ReapConnections(bool all)
 				i++;
 		}
 	}
-	for (auto& connection : ended) {
+	for (auto& connection : ended)
 		connection->thread.join();
-		close(connection->socket);
+}
+
+
+// Starts serving a connection just accepted, unless the service or its
+// caller holds all it may; the socket is closed then.
+void
+StartConnection(Listener* listener, int socket)
+{
+	// Programs of this user only
+	pid_t caller = CallerOf(socket);
+	if (caller < 0 || !BPrivate::PeerIsSameUser(socket)) {
+		close(socket);
+		return;
 	}
+	SetTimeout(socket, SO_RCVTIMEO, kRequestTimeout);
+	SetTimeout(socket, SO_SNDTIMEO, kReplyTimeout);
+
+	Service& service = TheService();
+	std::lock_guard<std::mutex> locker(service.lock);
+	CallerUse& use = service.callers[caller];
+	if ((int32)service.connections.size() >= kMaxConnections
+		|| use.connections >= kMaxConnectionsPerCaller) {
+		if (use.connections <= 0 && use.buffered == 0)
+			service.callers.erase(caller);
+		close(socket);
+		return;
+	}
+	std::unique_ptr<Connection> connection;
+	try {
+		connection = std::make_unique<Connection>();
+		connection->socket = socket;
+		connection->caller = caller;
+		service.connections.push_back(nullptr);
+		connection->thread = std::thread(ServeConnection, connection.get(),
+			listener->name);
+	} catch (const std::exception&) {
+		// No thread (or no memory) for it now: the caller may try again
+		if (!service.connections.empty() && !service.connections.back())
+			service.connections.pop_back();
+		if (use.connections <= 0 && use.buffered == 0)
+			service.callers.erase(caller);
+		close(socket);
+		return;
+	}
+	use.connections++;
+	service.connections.back() = std::move(connection);
 }
 
 
 void
 Listen(Listener* listener)
 {
-	Service& service = TheService();
+	int backOff = -1;
 	while (true) {
+		// Ended connections are joined at least every second; after a
+		// failed accept the listening socket rests a while
 		struct pollfd fds[2] = {
-			{listener->socket, POLLIN, 0},
-			{listener->wake[0], POLLIN, 0}
+			{listener->wake[0], POLLIN, 0},
+			{listener->socket, POLLIN, 0}
 		};
-		if (poll(fds, 2, -1) < 0) {
+		int result = poll(fds, backOff < 0 ? 2 : 1,
+			backOff < 0 ? 1000 : backOff);
+		backOff = -1;
+		if (result < 0) {
 			if (errno == EINTR)
 				continue;
 			break;
 		}
-		if (fds[1].revents != 0)
+		if (fds[0].revents != 0)
 			break;
-		if ((fds[0].revents & POLLIN) == 0)
+		ReapConnections(false);
+		if ((fds[1].revents & POLLIN) == 0)
 			continue;
 		int socket = accept4(listener->socket, nullptr, nullptr, SOCK_CLOEXEC);
-		if (socket < 0)
-			continue;
-		// Programs of this user only
-		if (!BPrivate::PeerIsSameUser(socket)) {
-			close(socket);
+		if (socket < 0) {
+			if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS
+				|| errno == ENOMEM)
+				backOff = kAcceptBackOff;
 			continue;
 		}
-		ReapConnections(false);
-		auto connection = std::make_unique<Connection>();
-		connection->socket = socket;
-		Connection* started = connection.get();
-		std::lock_guard<std::mutex> locker(service.lock);
-		connection->thread = std::thread(ServeConnection, started,
-			listener->name);
-		service.connections.push_back(std::move(connection));
+		// Descriptors are given lowest first: every one below this socket
+		// is taken, so past the mark fewer than the reserve are left
+		struct rlimit limit;
+		if (getrlimit(RLIMIT_NOFILE, &limit) == 0
+			&& limit.rlim_cur != RLIM_INFINITY
+			&& (rlim_t)socket + kDescriptorReserve >= limit.rlim_cur) {
+			close(socket);
+			backOff = kAcceptBackOff;
+			continue;
+		}
+		StartConnection(listener, socket);
 	}
 }
 

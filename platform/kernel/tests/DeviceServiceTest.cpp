@@ -18,11 +18,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestChip.h"
@@ -300,3 +305,224 @@ TEST_F(DeviceServiceTest, RefusesUnknownNamesAndOpens)
 }
 
 }	// namespace
+
+
+namespace {
+
+// Threads of this program, from /proc.
+int
+CountThreads()
+{
+	FILE* status = fopen("/proc/self/status", "r");
+	if (status == nullptr)
+		return -1;
+	char line[256];
+	int threads = -1;
+	while (fgets(line, sizeof(line), status) != nullptr) {
+		if (strncmp(line, "Threads:", 8) == 0)
+			threads = atoi(line + 8);
+	}
+	fclose(status);
+	return threads;
+}
+
+
+// Resident memory of this program in bytes.
+size_t
+ResidentBytes()
+{
+	FILE* statm = fopen("/proc/self/statm", "r");
+	if (statm == nullptr)
+		return 0;
+	unsigned long size = 0;
+	unsigned long resident = 0;
+	if (fscanf(statm, "%lu %lu", &size, &resident) != 2)
+		resident = 0;
+	fclose(statm);
+	return resident * sysconf(_SC_PAGESIZE);
+}
+
+
+int
+CountDescriptors()
+{
+	int count = 0;
+	for (int fd = 0; fd < 65536; fd++) {
+		if (fcntl(fd, F_GETFD) >= 0)
+			count++;
+	}
+	return count;
+}
+
+
+// The device answers a call of this program within the bound.
+bool
+DeviceAnswers(bigtime_t timeout)
+{
+	bigtime_t deadline = system_time() + timeout;
+	while (true) {
+		BPrivate::DeviceFile device;
+		uint32 id = 0;
+		if (device.Open(kDevice, O_RDWR) == B_OK
+			&& device.Control(TEST_DRIVER_READ_ID, &id, sizeof(id)) == B_OK
+			&& id == TEST_CHIP_ID_VALUE)
+			return true;
+		if (system_time() > deadline)
+			return false;
+		snooze(50000);
+	}
+}
+
+}	// namespace
+
+
+// Connections that never send a request: a program holds only so many at
+// once, and those it holds are closed after a few seconds. The service
+// keeps serving the others meanwhile.
+TEST_F(DeviceServiceTest, IdleConnectionsAreCappedAndTimedOut)
+{
+	int threadsBefore = CountThreads();
+	Client flooder;
+	ASSERT_TRUE(flooder.Start({std::string("flood:") + kDevice + ":300",
+		"flood-closed:15", "hold"}));
+	std::string line = flooder.ReadLine();
+	ASSERT_EQ(0u, line.find("flood 0 ")) << line;
+	int made = atoi(line.c_str() + 8);
+	EXPECT_GT(made, 64);
+
+	// Served all the while, with a bounded number of threads
+	EXPECT_TRUE(DeviceAnswers(kWait));
+	int threads = CountThreads();
+	EXPECT_LT(threads - threadsBefore, 100) << threads;
+
+	// Every connection is closed by the service, the last ones a few
+	// seconds after they came
+	EXPECT_EQ(Line("flood-closed", B_OK, std::to_string(made)),
+		flooder.ReadLine());
+	flooder.Send("\n");
+	EXPECT_EQ(0, flooder.Wait());
+	EXPECT_TRUE(DeviceAnswers(kWait));
+}
+
+
+// Near the end of its descriptors, the service waits instead of spinning
+// and leaves some to the rest of the program; it serves again once the
+// connections that took them are gone.
+TEST_F(DeviceServiceTest, RunningOutOfDescriptorsIsWaitedOut)
+{
+	// Served once before: nothing that the first call of a kind sets up
+	// for good needs a descriptor later
+	ASSERT_TRUE(DeviceAnswers(kWait));
+	// The other program keeps its own limit; it floods when told
+	Client flooder;
+	ASSERT_TRUE(flooder.Start({"hold",
+		std::string("flood:") + kDevice + ":100", "hold"}));
+
+	struct rlimit saved;
+	ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+	struct rlimit limited = saved;
+	// Fewer left than the other program asks for (descriptors above the
+	// limit stay open, and new ones come from below it)
+	limited.rlim_cur = CountDescriptors() + 64;
+	ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limited));
+	struct Restore {
+		struct rlimit limit;
+		~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+	} restore = {saved};
+
+	flooder.Send("\n");
+	std::string line = flooder.ReadLine();
+	ASSERT_EQ(0u, line.find("flood 0 ")) << line;
+
+	// The processor time this program takes while the connections wait
+	struct timespec cpuBefore;
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuBefore);
+	bigtime_t start = system_time();
+	snooze(1000000);
+	struct timespec cpuAfter;
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
+	double used = (cpuAfter.tv_sec - cpuBefore.tv_sec)
+		+ (cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e9;
+	double elapsed = (system_time() - start) / 1e6;
+	EXPECT_LT(used, 0.2 * elapsed) << used << " s of " << elapsed << " s";
+
+	flooder.Send("\n");
+	EXPECT_EQ(0, flooder.Wait());
+	// The connections that ended gave their descriptors back
+	EXPECT_TRUE(DeviceAnswers(kWait));
+}
+
+
+// Large calls whose replies nobody reads: the memory they hold is bounded
+// for the caller, and the connections end after a few seconds.
+TEST_F(DeviceServiceTest, UnreadRepliesHoldBoundedMemory)
+{
+	const size_t kLarge = BPrivate::kMaxDeviceTransfer;
+	std::vector<uint8> argument(kLarge, 0x5a);
+	std::string hostPath = fRoot.HostPath(kDevice);
+
+	// The device needs an open for calls
+	BPrivate::DeviceFile device;
+	ASSERT_EQ(B_OK, device.Open(kDevice, O_RDWR));
+	int tokenSocket = BPrivate::DeviceSocket(hostPath, false);
+	ASSERT_GE(tokenSocket, 0);
+	BPrivate::device_request open = {};
+	open.kind = BPrivate::kDeviceOpen;
+	open.op = O_RDWR;
+	BPrivate::device_reply opened;
+	ASSERT_TRUE(BPrivate::SendAll(tokenSocket, &open, sizeof(open)));
+	ASSERT_TRUE(BPrivate::ReceiveAll(tokenSocket, &opened, sizeof(opened)));
+	ASSERT_EQ(B_OK, opened.status);
+
+	size_t residentBefore = ResidentBytes();
+	std::vector<int> sockets;
+	std::vector<std::thread> senders;
+	for (int i = 0; i < 16; i++) {
+		int socket = BPrivate::DeviceSocket(hostPath, false);
+		ASSERT_GE(socket, 0);
+		sockets.push_back(socket);
+		senders.emplace_back([&, socket] {
+			BPrivate::device_request request = {};
+			request.kind = BPrivate::kDeviceControl;
+			request.op = 1;		// no code of the driver: the buffer comes back
+			request.length = kLarge;
+			request.token = opened.token;
+			// Refused calls end before all is sent
+			if (BPrivate::SendAll(socket, &request, sizeof(request)))
+				BPrivate::SendAll(socket, argument.data(), argument.size());
+		});
+	}
+	size_t peak = 0;
+	bigtime_t end = system_time() + 2000000;
+	while (system_time() < end) {
+		peak = std::max(peak, ResidentBytes());
+		snooze(10000);
+	}
+	EXPECT_LT(peak - residentBefore, (size_t)96 * 1024 * 1024);
+
+	// Each connection ends: refused at once, or its reply left unread
+	// for a few seconds
+	for (std::thread& sender : senders)
+		sender.join();
+	bigtime_t deadline = system_time() + kWait;
+	for (int socket : sockets) {
+		struct pollfd fd = {socket, POLLRDHUP, 0};
+		bool ended = false;
+		while (!ended && system_time() < deadline) {
+			// What arrived is drained only now
+			char chunk[65536];
+			ssize_t got = recv(socket, chunk, sizeof(chunk), MSG_DONTWAIT);
+			if (got == 0 || (got < 0 && errno != EAGAIN)) {
+				ended = true;
+				break;
+			}
+			if (got < 0)
+				poll(&fd, 1, 50);
+		}
+		EXPECT_TRUE(ended);
+		close(socket);
+	}
+	close(tokenSocket);
+	EXPECT_TRUE(DeviceAnswers(kWait));
+	EXPECT_EQ(B_OK, device.Close());
+}
