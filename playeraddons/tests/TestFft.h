@@ -47,6 +47,27 @@ WindowedSpectrum(const std::vector<float>& samples, size_t start, size_t size)
 	return data;
 }
 
+
+// The amplitude of the tone of that frequency in size samples from start
+// on, through a Hann window (so that other tones far enough away do not
+// count); -1 when the samples end before.
+inline double
+ToneAmplitude(const std::vector<float>& samples, size_t start, size_t size,
+	double frequency, double rate)
+{
+	if (samples.size() < start + size || size == 0)
+		return -1;
+	std::complex<double> sum = 0;
+	double weights = 0;
+	for (size_t i = 0; i < size; i++) {
+		double window = 0.5 - 0.5 * cos(2 * M_PI * i / size);
+		sum += samples[start + i] * window
+			* std::polar(1.0, -2 * M_PI * frequency * i / rate);
+		weights += window;
+	}
+	return 2 * std::abs(sum) / weights;
+}
+
 }
 
 #endif

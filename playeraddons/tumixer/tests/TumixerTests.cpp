@@ -1,6 +1,7 @@
 // The mixer add-on loaded as the player loads it, with the player's own
-// playlists, on the headless display: the decks it takes, the crossfader,
-// the pitches and nudges, and files dropped on either half.
+// playlists, on the headless display: the decks it takes, the crossfader
+// heard in what the player plays, the pitches and nudges, and files
+// dropped on either half.
 #include <Button.h>
 #include <Entry.h>
 #include <MSlider.h>
@@ -19,10 +20,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "AudioSink.h"
 #include "MixerUI.h"
 #include "PlaylistData.h"
 #include "PlayerAddOnImage.h"
+#include "TestFft.h"
 #include "TunevarHost.h"
 
 namespace {
@@ -50,6 +54,40 @@ WaitFor(Condition condition, bigtime_t timeout = 10000000)
 		snooze(2000);
 	}
 	return true;
+}
+
+
+// A song of a sine tone (the same on both sides) at that amplitude of
+// full scale, written as a WAV file at a platform path.
+void
+WriteTone(const char* path, double frequency, double amplitude,
+	double seconds)
+{
+	int32 count = (int32)(seconds * TUNEVAR_SAMPLE_RATE);
+	std::vector<int16> frames(2 * count);
+	for (int32 i = 0; i < count; i++) {
+		frames[2 * i] = frames[2 * i + 1] = (int16)lrint(32767 * amplitude
+			* sin(2 * M_PI * frequency * i / TUNEVAR_SAMPLE_RATE));
+	}
+	WavFileSink song(path, false);
+	ASSERT_EQ(B_OK, song.Write(frames.data(), count));
+	ASSERT_EQ(B_OK, song.Finish());
+}
+
+
+// The left side of the frames a WAV file made by the player holds from
+// frame "from" on, as they stand now (the header's sizes are written only
+// at the end).
+std::vector<float>
+PlayedFrames(const std::string& hostPath, size_t from)
+{
+	std::ifstream file(hostPath, std::ios::binary);
+	file.seekg(44 + 4 * from);
+	std::vector<float> left;
+	int16 frame[2];
+	while (file.read(reinterpret_cast<char*>(frame), sizeof(frame)))
+		left.push_back(frame[0] / 32768.0f);
+	return left;
 }
 
 
@@ -187,9 +225,30 @@ TEST_F(Tumixer, WithOnePlaylistASecondIsMade)
 }
 
 
+// A tone on each deck, both played through the player at once: its output
+// holds both, each at the volume the crossfader gives its deck.
 TEST_F(Tumixer, TheCrossfaderMovesTheBalance)
 {
+	const double kLow = 440;
+	const double kHigh = 1000;
+	const double kAmplitude = 0.4;
+	std::filesystem::create_directories(fRoot.HostPath("/boot/home/music"));
+	std::filesystem::create_directories(fRoot.HostPath("/tmp"));
+	ASSERT_NO_FATAL_FAILURE(WriteTone("/boot/home/music/low.wav", kLow,
+		kAmplitude, 0.5));
+	ASSERT_NO_FATAL_FAILURE(WriteTone("/boot/home/music/high.wav", kHigh,
+		kAmplitude, 0.5));
+	ASSERT_EQ(B_OK, fHost.Start("/boot/home/config/add-ons/Tunevar",
+		new WavFileSink("/tmp/mix.wav", false)));
 	ShowWindow();
+	entry_ref low;
+	entry_ref high;
+	ASSERT_EQ(B_OK, get_ref_for_path("/boot/home/music/low.wav", &low));
+	ASSERT_EQ(B_OK, get_ref_for_path("/boot/home/music/high.wav", &high));
+	ASSERT_EQ(B_OK, fTrack1->Add(low));
+	ASSERT_EQ(B_OK, fTrack2->Add(high));
+	std::string output = fRoot.HostPath("/tmp/mix.wav");
+
 	struct Case {
 		int32 value;
 		float volume1;
@@ -201,13 +260,38 @@ TEST_F(Tumixer, TheCrossfaderMovesTheBalance)
 		{250, 1.0f, 0.5f},
 		{500, 1.0f, 1.0f},
 	};
+	size_t played = 0;
 	for (const Case& test : cases) {
 		SCOPED_TRACE(test.value);
 		Slide(fWindow->MixSlider(), test.value);
-		EXPECT_TRUE(WaitFor([&] {
+		ASSERT_TRUE(WaitFor([&] {
 			return std::fabs(Volume(fTrack1) - test.volume1) < 1e-6
 				&& std::fabs(Volume(fTrack2) - test.volume2) < 1e-6;
 		})) << Volume(fTrack1) << " " << Volume(fTrack2);
+
+		// Both decks from their start, until both have ended
+		ASSERT_TRUE(fHost.Lock());
+		fTrack1->PlayFile(0);
+		fTrack2->PlayFile(0);
+		fHost.Unlock();
+		ASSERT_TRUE(WaitFor([&] {
+			return !PlaylistState::Of(fTrack1).playing
+				&& !PlaylistState::Of(fTrack2).playing;
+		}));
+		std::vector<float> left = PlayedFrames(output, played);
+		played += left.size();
+		// Half a second of both (one may start a buffer after the other)
+		ASSERT_GE(left.size(), 22050u);
+		ASSERT_LE(left.size(), 22050u + 2048);
+		// Past the first buffers, where both play
+		const size_t from = 4096;
+		const size_t size = 8192;
+		EXPECT_NEAR(kAmplitude * test.volume1,
+			testaudio::ToneAmplitude(left, from, size, kLow,
+				TUNEVAR_SAMPLE_RATE), 0.01);
+		EXPECT_NEAR(kAmplitude * test.volume2,
+			testaudio::ToneAmplitude(left, from, size, kHigh,
+				TUNEVAR_SAMPLE_RATE), 0.01);
 	}
 }
 

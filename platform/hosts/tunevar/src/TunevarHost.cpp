@@ -100,10 +100,7 @@ TunevarHost::TunevarHost()
 	fQuitting(false),
 	fOutputFailed(false),
 	fChannel("Tunevar"),
-	fChannelTried(false),
-	fSourceGeneration(0),
-	fSourcePlaylist(NULL),
-	fSongFrames(0)
+	fChannelTried(false)
 {
 }
 
@@ -154,7 +151,7 @@ TunevarHost::Stop()
 	}
 	fChannel.Disconnect();
 	fChannelTried = false;
-	_CloseSource();
+	fDecks.clear();
 	if (fSink != NULL) {
 		if (fSink->Finish() != B_OK)
 			fOutputFailed = true;
@@ -174,7 +171,6 @@ TunevarHost::Stop()
 		BAutolock locker(fLock);
 		windows.swap(fWindows);
 		playlists.swap(fPlaylists);
-		fActive = PlaylistPtr();
 	}
 	// Windows the add-ons left open; ones already gone are not reached
 	for (BMessenger& window : windows)
@@ -313,8 +309,6 @@ TunevarHost::ClosePlaylist(PlaylistPtr& playlist)
 		PlaylistRegistry::Remove(closing);
 		static_cast<Playlist*>(closing)->Close();
 		fPlaylists.erase(found);
-		if (fActive.Get() == closing)
-			fActive = PlaylistPtr();
 	}
 	playlist = PlaylistPtr();
 	release_sem(fWake);
@@ -390,23 +384,9 @@ TunevarHost::RetrievePreferences(const char* name, BMessage* settings)
 
 
 void
-TunevarHost::_PlaylistChanged(PrivatePlaylist* playlist)
+TunevarHost::_PlaylistChanged(PrivatePlaylist* /*playlist*/)
 {
-	{
-		BAutolock locker(fLock);
-		Playlist::Data& data = Playlist::DataOf(playlist);
-		bool playing;
-		{
-			BAutolock dataLocker(data.lock);
-			playing = data.playing;
-		}
-		if (playing && fActive.Get() != playlist) {
-			// One playlist plays at a time
-			if (fActive.Get() != NULL)
-				fActive->Pause();
-			fActive = PlaylistPtr(playlist);
-		}
-	}
+	// Every playlist that plays is mixed in: the player only looks again
 	release_sem(fWake);
 }
 
@@ -486,63 +466,57 @@ void
 TunevarHost::_PlayerLoop()
 {
 	int16 frames[2 * kBufferFrames];
+	int16 deckFrames[2 * kBufferFrames];
+	int32 mix[2 * kBufferFrames];
 	while (!fQuitting) {
-		PlaylistPtr playlist;
+		std::vector<PlaylistPtr> playlists;
 		{
 			BAutolock locker(fLock);
-			playlist = fActive;
+			playlists = fPlaylists;
 		}
-		PrivatePlaylist* list = playlist.Get();
-		bool playing = false;
-		int32 current = -1;
-		uint32 generation = 0;
-		float pitch = 1;
-		float volume = 1;
-		if (list != NULL) {
-			Playlist::Data& data = Playlist::DataOf(list);
-			BAutolock locker(data.lock);
-			playing = data.playing && data.valid;
-			current = data.current;
-			generation = data.generation;
-			pitch = data.pitch;
-			volume = data.volume;
+		// Decks of closed playlists go, with their songs
+		fDecks.erase(std::remove_if(fDecks.begin(), fDecks.end(),
+			[&](const std::unique_ptr<Deck>& deck) {
+				return std::none_of(playlists.begin(), playlists.end(),
+					[&](const PlaylistPtr& p) {
+						return p.Get() == deck->playlist.Get(); });
+			}), fDecks.end());
+
+		// Each playlist that plays gives a buffer, mixed at its volume;
+		// the first of them gives the speed and time the filters see
+		int32 count = 0;
+		bool anyPlaying = false;
+		filter_info info;
+		memset(&info, 0, sizeof(info));
+		memset(mix, 0, sizeof(mix));
+		for (PlaylistPtr& playlist : playlists) {
+			Deck& deck = _DeckOf(playlist);
+			float pitch = 1;
+			float volume = 1;
+			int32 played = _PlayDeck(deck, deckFrames, pitch, volume);
+			if (played < 0)
+				continue;
+			if (!anyPlaying) {
+				info.speed = pitch;
+				info.elapsed = (float)deck.bufferStart / TUNEVAR_SAMPLE_RATE;
+			}
+			anyPlaying = true;
+			count = std::max(count, played);
+			for (int32 i = 0; i < 2 * played; i++) {
+				mix[i] += volume == 1.0f ? deckFrames[i]
+					: (int32)lrintf(deckFrames[i] * volume);
+			}
 		}
-		if (!playing || current < 0) {
+		if (!anyPlaying) {
 			acquire_sem_etc(fWake, 1, B_RELATIVE_TIMEOUT, 100000);
 			continue;
 		}
-
-		if (fSource == NULL || fSourcePlaylist != list
-			|| fSourceGeneration != generation) {
-			fSourcePlaylist = list;
-			fSourceGeneration = generation;
-			if (!_OpenSong(list, current)) {
-				if (!_NextSong(list, generation))
-					continue;
-				continue;
-			}
-		}
-
-		int32 count = fResampler->Produce(frames, kBufferFrames, pitch);
-		if (count <= 0) {
-			_CloseSource();
-			_NextSong(list, generation);
+		if (count == 0)
 			continue;
-		}
-		if (volume != 1.0f) {
-			for (int32 i = 0; i < 2 * count; i++) {
-				float value = frames[i] * volume;
-				frames[i] = value > 32767 ? 32767
-					: value < -32768 ? -32768 : (int16)lrintf(value);
-			}
-		}
+		for (int32 i = 0; i < 2 * count; i++)
+			frames[i] = (int16)std::clamp<int32>(mix[i], -32768, 32767);
 
-		filter_info info;
-		memset(&info, 0, sizeof(info));
-		info.speed = pitch;
-		info.elapsed = (float)fSongFrames / TUNEVAR_SAMPLE_RATE;
 		_Filter(frames, count, info);
-		fSongFrames += count;
 
 		// The channel appears in the mixer with the player's first sound;
 		// without a media server the player plays all the same
@@ -556,24 +530,76 @@ TunevarHost::_PlayerLoop()
 			memset(frames, 0, sizeof(int16) * 2 * count);
 
 		if (fSink->Write(frames, count) != B_OK) {
-			// Nothing more can be played: stop as at the end of the list
+			// Nothing more can be played: stop as at the end of the lists
 			fprintf(stderr, "Tunevar: the audio output failed\n");
 			fOutputFailed = true;
-			list->Pause();
+			for (PlaylistPtr& playlist : playlists)
+				playlist->Pause();
 			_RunEndHook();
 		}
 	}
 }
 
 
-bool
-TunevarHost::_OpenSong(PrivatePlaylist* playlist, int32 index)
+TunevarHost::Deck&
+TunevarHost::_DeckOf(const PlaylistPtr& playlist)
 {
-	_CloseSource();
+	for (std::unique_ptr<Deck>& deck : fDecks) {
+		if (deck->playlist.Get() == playlist.Get())
+			return *deck;
+	}
+	fDecks.push_back(std::make_unique<Deck>());
+	fDecks.back()->playlist = playlist;
+	return *fDecks.back();
+}
+
+
+int32
+TunevarHost::_PlayDeck(Deck& deck, int16* frames, float& pitch, float& volume)
+{
+	PrivatePlaylist* list = deck.playlist.Get();
+	bool playing;
+	int32 current;
+	uint32 generation;
+	{
+		Playlist::Data& data = Playlist::DataOf(list);
+		BAutolock locker(data.lock);
+		playing = data.playing && data.valid;
+		current = data.current;
+		generation = data.generation;
+		pitch = data.pitch;
+		volume = data.volume;
+	}
+	if (!playing || current < 0)
+		return -1;
+
+	if (deck.source == NULL || deck.generation != generation) {
+		deck.generation = generation;
+		if (!_OpenSong(deck, current)) {
+			_NextSong(list, generation);
+			return 0;
+		}
+	}
+	deck.bufferStart = deck.songFrames;
+	int32 count = deck.resampler->Produce(frames, kBufferFrames, pitch);
+	if (count <= 0) {
+		_CloseSource(deck);
+		_NextSong(list, generation);
+		return 0;
+	}
+	deck.songFrames += count;
+	return count;
+}
+
+
+bool
+TunevarHost::_OpenSong(Deck& deck, int32 index)
+{
+	_CloseSource(deck);
 	std::string path;
 	std::string name;
 	{
-		Playlist::Data& data = Playlist::DataOf(playlist);
+		Playlist::Data& data = Playlist::DataOf(deck.playlist.Get());
 		BAutolock locker(data.lock);
 		if (index >= (int32)data.items.size())
 			return false;
@@ -581,6 +607,7 @@ TunevarHost::_OpenSong(PrivatePlaylist* playlist, int32 index)
 		name = data.items[index].name;
 	}
 
+	std::unique_ptr<SoundSource> opened;
 	const PluginEntry* input = fLibrary.InputFor(path.c_str());
 	if (input != NULL) {
 		plugin_info info = { this, const_cast<entry_ref*>(&input->file) };
@@ -589,19 +616,20 @@ TunevarHost::_OpenSong(PrivatePlaylist* playlist, int32 index)
 		std::unique_ptr<InputAddOnSource> source(new InputAddOnSource(
 			input->descriptor, &info, path.c_str(), &settings));
 		if (source->InitCheck() == B_OK)
-			fSource = std::move(source);
+			opened = std::move(source);
 	}
-	if (fSource == NULL) {
+	if (opened == NULL) {
 		std::unique_ptr<SndFileSource> source(new SndFileSource(path.c_str()));
 		if (source->InitCheck() == B_OK)
-			fSource = std::move(source);
+			opened = std::move(source);
 	}
-	if (fSource == NULL) {
+	if (opened == NULL) {
 		fprintf(stderr, "Tunevar: cannot play %s\n", path.c_str());
 		return false;
 	}
-	fResampler.reset(new Resampler(fSource.get()));
-	fSongFrames = 0;
+	deck.source = std::move(opened);
+	deck.resampler.reset(new Resampler(deck.source.get()));
+	deck.songFrames = 0;
 
 	for (std::unique_ptr<Instance>& instance : fChain) {
 		filter_plugin_ops* ops = static_cast<filter_plugin_ops*>(instance->ops);
@@ -708,8 +736,8 @@ TunevarHost::_Filter(int16* frames, int32 count, filter_info& info)
 
 
 void
-TunevarHost::_CloseSource()
+TunevarHost::_CloseSource(Deck& deck)
 {
-	fResampler.reset();
-	fSource.reset();
+	deck.resampler.reset();
+	deck.source.reset();
 }

@@ -1,5 +1,6 @@
 // The player: its add-ons, playlists, preferences and the thread that
-// plays the active playlist through the filter chain to an audio sink.
+// plays the playlists that play, mixed each at its volume, through the
+// filter chain to an audio sink.
 #ifndef _TUNEVAR_HOST_H
 #define _TUNEVAR_HOST_H
 
@@ -41,8 +42,8 @@ public:
 			// Stores each instance's settings, ends them and unloads.
 			void				Stop();
 
-			// Called on the player's thread when the active playlist has
-			// played its last song.
+			// Called on the player's thread when a playlist has played its
+			// last song.
 			void				SetEndHook(std::function<void()> hook);
 
 			status_t			OpenInterface(const char* id);
@@ -79,6 +80,19 @@ private:
 		bool				done;
 	};
 
+	// What the player thread keeps of a playlist it plays: the song open
+	// and how far it has played
+	struct Deck {
+		PlaylistPtr			playlist;
+		std::unique_ptr<SoundSource> source;
+		std::unique_ptr<Resampler> resampler;
+		// The playlist's generation the open song belongs to
+		uint32				generation = 0;
+		int64				songFrames = 0;
+		// Where in its song the deck's last buffer started
+		int64				bufferStart = 0;
+	};
+
 			void				_PlaylistChanged(PrivatePlaylist* playlist);
 			Instance*			_Instantiate(const PluginEntry& plugin,
 									uint32 magic);
@@ -86,13 +100,18 @@ private:
 
 	static	int32				_PlayerThread(void* host);
 			void				_PlayerLoop();
-			bool				_OpenSong(PrivatePlaylist* playlist,
-									int32 index);
+			Deck&				_DeckOf(const PlaylistPtr& playlist);
+			// A buffer of the deck's playlist into frames (stereo): the
+			// frames it gave (0 at a song's end), -1 when it does not play.
+			// Its pitch and volume are those of the buffer.
+			int32				_PlayDeck(Deck& deck, int16* frames,
+									float& pitch, float& volume);
+			bool				_OpenSong(Deck& deck, int32 index);
 			bool				_NextSong(PrivatePlaylist* playlist,
 									uint32 generation);
 			void				_Filter(int16* frames, int32 count,
 									filter_info& info);
-			void				_CloseSource();
+			void				_CloseSource(Deck& deck);
 			void				_RunEndHook();
 
 			BLocker				fLock;
@@ -102,8 +121,6 @@ private:
 			std::vector<std::unique_ptr<Instance>> fChain;
 			std::vector<std::unique_ptr<Instance>> fInterfaces;
 
-			// The playlist the player plays: the one last started
-			PlaylistPtr			fActive;
 			sem_id				fWake;
 			thread_id			fPlayer;
 			std::atomic<bool>	fQuitting;
@@ -116,11 +133,7 @@ private:
 			bool				fChannelTried;
 
 			// Player thread only
-			std::unique_ptr<SoundSource> fSource;
-			std::unique_ptr<Resampler> fResampler;
-			uint32				fSourceGeneration;
-			PrivatePlaylist*	fSourcePlaylist;
-			int64				fSongFrames;
+			std::vector<std::unique_ptr<Deck>> fDecks;
 			std::vector<float>	fFloat[4];
 };
 
