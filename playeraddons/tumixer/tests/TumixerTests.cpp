@@ -307,28 +307,31 @@ TEST_F(Tumixer, PitchesAndNudges)
 	}));
 
 	// A nudge plays the deck held or at double speed for a moment, with
-	// nothing of the player's locked meanwhile; then its pitch is back
+	// nothing of the player's locked meanwhile: the nudged pitch is seen
+	// under the player's lock while it lasts. A busy machine may miss a
+	// nudge's 25 ms: it is nudged again, a bounded number of times.
 	for (const char* button : {"<", ">"}) {
 		SCOPED_TRACE(button);
-		ASSERT_TRUE(fWindow->Lock());
-		BButton* nudge = dynamic_cast<BButton*>(fWindow->ControlOf(button));
-		ASSERT_NE(nullptr, nudge);
-		nudge->Invoke();
-		fWindow->Unlock();
-		float nudged = -1;
-		// Seen under the player's lock while it lasts (a slow machine may
-		// only see its end)
-		WaitFor([&] {
-			if (!fHost.Lock())
-				return false;
-			float pitch = Pitch(fTrack1);
-			fHost.Unlock();
-			if (pitch != 0.95f)
-				nudged = pitch;
-			return nudged >= 0;
-		}, 200000);
-		if (nudged >= 0)
-			EXPECT_FLOAT_EQ(button[0] == '<' ? 0.0f : 1.9f, nudged);
+		const float nudged = button[0] == '<' ? 0.0f : 1.9f;
+		bool seen = false;
+		for (int attempt = 0; attempt < 20 && !seen; attempt++) {
+			ASSERT_TRUE(WaitFor([&] {
+				return std::fabs(Pitch(fTrack1) - 0.95f) < 1e-6; }));
+			ASSERT_TRUE(fWindow->Lock());
+			BButton* nudge = dynamic_cast<BButton*>(fWindow->ControlOf(button));
+			ASSERT_NE(nullptr, nudge);
+			nudge->Invoke();
+			fWindow->Unlock();
+			WaitFor([&] {
+				if (!fHost.Lock())
+					return false;
+				seen = std::fabs(Pitch(fTrack1) - nudged) < 1e-6;
+				fHost.Unlock();
+				return seen;
+			}, 200000);
+		}
+		EXPECT_TRUE(seen);
+		// And then its pitch is back
 		EXPECT_TRUE(WaitFor([&] {
 			return std::fabs(Pitch(fTrack1) - 0.95f) < 1e-6; }));
 	}

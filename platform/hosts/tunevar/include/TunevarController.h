@@ -78,6 +78,7 @@ public:
 			void				Play();
 			void				Pause();
 			void				PlayFile(int32 index);
+			// The playing speed; 0 holds the list where it is
 			void				SetPitch(float pitch);
 			void				SetVolume(float volume);
 

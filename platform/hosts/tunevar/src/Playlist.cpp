@@ -273,8 +273,9 @@ void
 PrivatePlaylist::SetPitch(float pitch)
 {
 	BAutolock locker(fData->lock);
-	// A stopped or reversed clock is not a pitch
-	if (pitch > 0.01f && pitch < 100.0f)
+	// 0 holds the list where it is (a deck held still by hand); a
+	// reversed clock is not a pitch
+	if (pitch == 0.0f || (pitch > 0.01f && pitch < 100.0f))
 		fData->pitch = pitch;
 }
 

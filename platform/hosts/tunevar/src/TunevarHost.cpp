@@ -581,6 +581,11 @@ TunevarHost::_PlayDeck(Deck& deck, int16* frames, float& pitch, float& volume)
 		}
 	}
 	deck.bufferStart = deck.songFrames;
+	// Held still, the deck is silent where it stands
+	if (pitch == 0.0f) {
+		memset(frames, 0, sizeof(int16) * 2 * kBufferFrames);
+		return kBufferFrames;
+	}
 	int32 count = deck.resampler->Produce(frames, kBufferFrames, pitch);
 	if (count <= 0) {
 		_CloseSource(deck);
