@@ -19,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <signal.h>
 #include <sndfile.h>
+#include <spawn.h>
 #include <string.h>
+#include <sys/wait.h>
 
 #include <complex>
 #include <filesystem>
@@ -35,6 +38,7 @@
 #include "TestFft.h"
 
 extern "C" plugin_descriptor** get_plugin_list();
+extern char** environ;
 extern "C" supported_type* get_supported_types();
 
 namespace {
@@ -71,6 +75,24 @@ BigEndian(std::string& bytes, uint32 value, int count)
 }
 
 
+// A file of one header and these tracks, 480 ticks a quarter note.
+std::string
+MidiFile(const std::vector<std::string>& tracks, int format = 0)
+{
+	std::string file("MThd", 4);
+	BigEndian(file, 6, 4);
+	BigEndian(file, format, 2);
+	BigEndian(file, tracks.size(), 2);
+	BigEndian(file, 480, 2);
+	for (const std::string& track : tracks) {
+		file += "MTrk";
+		BigEndian(file, track.size(), 4);
+		file += track;
+	}
+	return file;
+}
+
+
 // A format 0 file: 480 ticks a quarter note at 120 a minute (0.5 s), an
 // acoustic grand piano playing the notes a quarter note each.
 std::string
@@ -95,15 +117,27 @@ ScaleFile(const std::vector<int>& notes)
 	}
 	Quantity(track, rest);
 	track += std::string("\xFF\x2F\x00", 3);
+	return MidiFile({track});
+}
 
-	std::string file("MThd", 4);
-	BigEndian(file, 6, 4);
-	BigEndian(file, 0, 2);
-	BigEndian(file, 1, 2);
-	BigEndian(file, 480, 2);
-	file += "MTrk";
-	BigEndian(file, track.size(), 4);
-	return file + track;
+
+// The left side of a WAV file the player made.
+bool
+ReadLeft(const std::string& path, std::vector<float>& left)
+{
+	SF_INFO info = {};
+	SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+	if (file == nullptr)
+		return false;
+	std::vector<float> frames((size_t)info.frames * info.channels);
+	sf_readf_float(file, frames.data(), info.frames);
+	sf_close(file);
+	if (info.channels != 2 || info.samplerate != kRate)
+		return false;
+	left.resize(info.frames);
+	for (sf_count_t i = 0; i < info.frames; i++)
+		left[i] = frames[2 * i];
+	return true;
 }
 
 
@@ -240,22 +274,11 @@ TEST_F(SynthrenderTest, ThePlayerPlaysAScaleOnThePiano)
 	std::string output;
 	ASSERT_TRUE(vxtest::RunCommand({TUNEVAR_PROGRAM, "--render", "/tmp/out.wav",
 		song}, {}, &output, 240000000)) << output;
-
-	SF_INFO info = {};
-	SNDFILE* file = sf_open(fRoot.HostPath("/tmp/out.wav").c_str(), SFM_READ,
-		&info);
-	ASSERT_NE(nullptr, file);
-	std::vector<float> frames((size_t)info.frames * info.channels);
-	sf_readf_float(file, frames.data(), info.frames);
-	sf_close(file);
-	ASSERT_EQ(2, info.channels);
-	ASSERT_EQ(kRate, info.samplerate);
-	std::vector<float> left(info.frames);
-	for (sf_count_t i = 0; i < info.frames; i++)
-		left[i] = frames[2 * i];
-
+	std::vector<float> left;
+	ASSERT_TRUE(ReadLeft(fRoot.HostPath("/tmp/out.wav"), left));
+	sf_count_t frames = left.size();
 	// The song's length: eight quarter notes
-	EXPECT_NEAR(4.0 * kRate, (double)info.frames, 1024);
+	EXPECT_NEAR(4.0 * kRate, (double)frames, 1024);
 	EXPECT_EQ(kScale, HeardNotes(left, kScale.size()));
 }
 
@@ -459,6 +482,74 @@ TEST_F(SynthrenderTest, RefusedFilesHeadersBanksAndEngines)
 		EXPECT_EQ(-1, renderer->CountFrames(0));
 		descriptor->destroy(ops, cookie);
 	}
+}
+
+
+// Songs of no length, whole or cut at their first event, end at once in
+// the player, which goes on with the next song of the list: rendered, the
+// output holds the scale played after them and nothing more.
+TEST_F(SynthrenderTest, EmptyAndDamagedSongsEndAtOnce)
+{
+	const std::string end("\x00\xFF\x2F\x00", 4);
+	const struct {
+		const char* name;
+		std::string bytes;
+	} songs[] = {
+		{"no track", MidiFile({})},
+		{"only the end", MidiFile({end})},
+		{"data without a status", MidiFile({std::string("\x00\x40\x7F", 3)
+			+ end})},
+		// Its length as a quantity: 0x0FFFFFFF
+		{"a meta event past the end", MidiFile({std::string(
+			"\x00\xFF\x01\xFF\xFF\xFF\x7F" "abc", 10)})},
+		{"a cut system exclusive", MidiFile({std::string(
+			"\x00\xF0\x10\x7E\x7F", 5)})},
+	};
+	std::string addOns = fRoot.HostPath("/boot/home/config/add-ons/Tunevar");
+	std::filesystem::create_directories(addOns);
+	std::filesystem::copy_file(SYNTHRENDER_ADDON, addOns + "/synthrender");
+	std::filesystem::create_directories(fRoot.HostPath("/tmp"));
+	std::vector<std::string> arguments = {TUNEVAR_PROGRAM, "--render",
+		"/tmp/out.wav"};
+	for (size_t i = 0; i < std::size(songs); i++) {
+		arguments.push_back(WriteSong("bad" + std::to_string(i) + ".mid",
+			songs[i].bytes));
+	}
+	arguments.push_back(WriteSong("scale.mid", ScaleFile(kScale)));
+
+	// Watched while it renders: a song that never ends makes the output
+	// grow without end, and the player is stopped long before the disk
+	// fills
+	std::vector<char*> argv;
+	for (std::string& argument : arguments)
+		argv.push_back(argument.data());
+	argv.push_back(nullptr);
+	pid_t pid;
+	ASSERT_EQ(0, posix_spawn(&pid, TUNEVAR_PROGRAM, nullptr, nullptr,
+		argv.data(), environ));
+	const uintmax_t kMostBytes = 44 + 4 * 10 * kRate;
+	std::string outputPath = fRoot.HostPath("/tmp/out.wav");
+	bigtime_t deadline = system_time() + 240000000;
+	int status = -1;
+	bool tooLong = false;
+	while (waitpid(pid, &status, WNOHANG) == 0) {
+		std::error_code error;
+		uintmax_t size = std::filesystem::file_size(outputPath, error);
+		if ((!error && size > kMostBytes) || system_time() > deadline) {
+			tooLong = true;
+			kill(pid, SIGKILL);
+			waitpid(pid, &status, 0);
+			break;
+		}
+		snooze(20000);
+	}
+	ASSERT_FALSE(tooLong) << "the player did not get past the empty songs";
+	ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+	std::vector<float> left;
+	ASSERT_TRUE(ReadLeft(outputPath, left));
+	EXPECT_NEAR(4.0 * kRate, (double)left.size(), 2048);
+	EXPECT_EQ(kScale, HeardNotes(left, kScale.size()));
 }
 
 

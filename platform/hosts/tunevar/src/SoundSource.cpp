@@ -205,12 +205,16 @@ InputAddOnSource::InputAddOnSource(const plugin_descriptor* plugin,
 	if (fOps->info != NULL) {
 		file_info fileInfo;
 		memset(&fileInfo, 0, sizeof(fileInfo));
+		// Left so by a decoder that does not know the length
+		fileInfo.frames = -1;
 		if (fOps->info(fCookie, &fileInfo) == 0) {
 			if (fileInfo.samplerate > 0)
 				fRate = fileInfo.samplerate;
 			// A decoder that renders on without end (a synthesizer) says
-			// how long the song is
-			if (fileInfo.frames > 0)
+			// how long the song is; an empty song (or what was read of a
+			// damaged one before its fault) may be no frames long, and
+			// ends at once
+			if (fileInfo.frames >= 0)
 				fFrames = fileInfo.frames;
 		}
 	}
