@@ -254,7 +254,9 @@ Synthrender::_Render(int16* buffer, int32 frames, int16 slice)
 		int32 done = 0;
 		while (done < frames) {
 			int32 step = std::min<int32>(slice, frames - done);
-			fBuildSlice(0, buffer + 2 * done, room, step);
+			// This renderer's own mixer, so that renderers side by side
+			// each hear their own song
+			fBuildSlice(fMixer, buffer + 2 * done, room, step);
 			room -= step * kFrameSize;
 			done += step;
 		}
@@ -275,7 +277,7 @@ Synthrender::_Render(int16* buffer, int32 frames, int16 slice)
 	int32 done = 0;
 	while (done < frames) {
 		if (fLeftOver <= 0) {
-			fBuildSlice(0, fSliceBuffer, slice * kFrameSize, slice);
+			fBuildSlice(fMixer, fSliceBuffer, slice * kFrameSize, slice);
 			fLeftOver = slice;
 		}
 		int32 step = std::min(fLeftOver, frames - done);

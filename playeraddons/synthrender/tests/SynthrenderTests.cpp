@@ -32,10 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "AudioSink.h"
 #include "PlayerAddOnImage.h"
 #include "Synthrender.h"
 #include "SynthrenderPlugin.h"
 #include "TestFft.h"
+#include "TunevarHost.h"
 
 extern "C" plugin_descriptor** get_plugin_list();
 extern char** environ;
@@ -117,6 +119,20 @@ ScaleFile(const std::vector<int>& notes)
 	}
 	Quantity(track, rest);
 	track += std::string("\xFF\x2F\x00", 3);
+	return MidiFile({track});
+}
+
+
+// One note held for that long on a flute (its fundamental is strong), at
+// 120 quarter notes a minute.
+std::string
+NoteFile(int note, double seconds)
+{
+	std::string track("\x00\xC0\x49", 3);
+	track += std::string("\x00\x90", 2) + (char)note + (char)100;
+	Quantity(track, (uint32)lround(seconds * 960));
+	track += std::string("\x80", 1) + (char)note + (char)64;
+	track += std::string("\x00\xFF\x2F\x00", 4);
 	return MidiFile({track});
 }
 
@@ -550,6 +566,72 @@ TEST_F(SynthrenderTest, EmptyAndDamagedSongsEndAtOnce)
 	ASSERT_TRUE(ReadLeft(outputPath, left));
 	EXPECT_NEAR(4.0 * kRate, (double)left.size(), 2048);
 	EXPECT_EQ(kScale, HeardNotes(left, kScale.size()));
+}
+
+
+// Two decks of the player, each with a song of one held note: both notes
+// sound together, and the longer song plays on once the shorter one has
+// ended and its decoder is gone.
+TEST_F(SynthrenderTest, TwoDecodersEachPlayTheirOwnSong)
+{
+	// Middle C for three seconds; two octaves above for one
+	const double kLow = 261.63;
+	const double kHigh = 1046.5;
+	std::string low = WriteSong("low.mid", NoteFile(60, 3));
+	std::string high = WriteSong("high.mid", NoteFile(84, 1));
+	const char* addOns = "/boot/home/config/add-ons/Tunevar";
+	std::filesystem::create_directories(fRoot.HostPath(addOns));
+	std::filesystem::copy_file(SYNTHRENDER_ADDON,
+		fRoot.HostPath(addOns) + "/synthrender");
+	std::filesystem::create_directories(fRoot.HostPath("/tmp"));
+
+	{
+		TunevarHost host;
+		sem_id ended = create_sem(0, "ended");
+		host.SetEndHook([ended] { release_sem(ended); });
+		ASSERT_EQ(B_OK, host.Start(addOns,
+			new WavFileSink("/tmp/decks.wav", false)));
+		PlaylistPtr deck1 = host.AddPlaylist();
+		PlaylistPtr deck2 = host.AddPlaylist();
+		entry_ref ref;
+		ASSERT_EQ(B_OK, get_ref_for_path(low.c_str(), &ref));
+		ASSERT_EQ(B_OK, deck1->Add(ref));
+		ASSERT_EQ(B_OK, get_ref_for_path(high.c_str(), &ref));
+		ASSERT_EQ(B_OK, deck2->Add(ref));
+		ASSERT_TRUE(host.Lock());
+		deck1->Play();
+		deck2->Play();
+		host.Unlock();
+		for (int deck = 0; deck < 2; deck++) {
+			ASSERT_EQ(B_OK, acquire_sem_etc(ended, 1, B_RELATIVE_TIMEOUT,
+				120000000));
+		}
+		host.Stop();
+		delete_sem(ended);
+	}
+
+	std::vector<float> left;
+	ASSERT_TRUE(ReadLeft(fRoot.HostPath("/tmp/decks.wav"), left));
+	EXPECT_NEAR(3.0 * kRate, (double)left.size(), 2048);
+	const size_t size = 8192;
+	// Each note strong beside what else sounds: its amplitude against
+	// the stretch's peak level
+	auto share = [&](double seconds, double frequency) {
+		size_t start = (size_t)(seconds * kRate);
+		double amplitude = testaudio::ToneAmplitude(left, start, size,
+			frequency, kRate);
+		double sum = 0;
+		for (size_t i = start; i < start + size && i < left.size(); i++)
+			sum += (double)left[i] * left[i];
+		double peak = sqrt(2 * sum / size);
+		return peak > 0.005 ? amplitude / peak : 0.0;
+	};
+	// Together
+	EXPECT_GT(share(0.4, kLow), 0.15);
+	EXPECT_GT(share(0.4, kHigh), 0.15);
+	// The low one alone, after the high one's song
+	EXPECT_GT(share(2.0, kLow), 0.25);
+	EXPECT_LT(share(2.0, kHigh), 0.05);
 }
 
 

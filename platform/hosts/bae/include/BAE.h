@@ -56,7 +56,8 @@ typedef BAEMidiSong* (*bae_instantiate_song_func)(BAEOutputMixer* mixer);
 typedef BAEResult (*bae_release_card_func)(void* context);
 // "BAE_GetMaxSamplePerSlice": frames a slice
 typedef int16 (*bae_max_slice_func)();
-// "BAE_BuildMixerSlice": frames of 16-bit stereo into room bytes
+// "BAE_BuildMixerSlice": frames of 16-bit stereo into room bytes, of the
+// mixer given as the context (null: the last mixer opened)
 typedef void (*bae_build_slice_func)(void* context, void* destination,
 	int32 room, int32 frames);
 // "Open__14BAEOutputMixerPv10BAEQuality11BAETerpMode13BAEReverbTypelsssc"

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,9 @@ private:
 };
 
 
-// The mixer the engine's slices are built from: the last one opened
+// The mixers that are open, and the one a slice without a mixer named is
+// built from: the last one opened
+std::set<OutputMixer*> sOpenMixers;
 OutputMixer* sCurrentMixer = NULL;
 std::mutex sCurrentLock;
 
@@ -132,6 +135,7 @@ OutputMixer::~OutputMixer()
 {
 	{
 		std::lock_guard<std::mutex> lock(sCurrentLock);
+		sOpenMixers.erase(this);
 		if (sCurrentMixer == this)
 			sCurrentMixer = NULL;
 	}
@@ -479,6 +483,7 @@ Open__14BAEOutputMixerPv10BAEQuality11BAETerpMode13BAEReverbTypelsssc(
 		effectVoices);
 	if (result == BAE_NO_ERROR) {
 		std::lock_guard<std::mutex> lock(sCurrentLock);
+		sOpenMixers.insert(output);
 		sCurrentMixer = output;
 	}
 	return result;
@@ -500,18 +505,26 @@ BAE_GetMaxSamplePerSlice()
 }
 
 
+// The slice of the mixer given as the context, so that each caller hears
+// its own songs; without one, of the last mixer opened. A context that is
+// no open mixer gives silence.
 BAE_EXPORT void
-BAE_BuildMixerSlice(void* /*context*/, void* destination, int32 room,
+BAE_BuildMixerSlice(void* context, void* destination, int32 room,
 	int32 frames)
 {
 	if (destination == NULL || room <= 0 || frames <= 0)
 		return;
 	std::lock_guard<std::mutex> lock(sCurrentLock);
-	if (sCurrentMixer == NULL) {
+	OutputMixer* mixer = sCurrentMixer;
+	if (context != NULL) {
+		auto found = sOpenMixers.find(static_cast<OutputMixer*>(context));
+		mixer = found != sOpenMixers.end() ? *found : NULL;
+	}
+	if (mixer == NULL) {
 		memset(destination, 0, std::min(room, frames * 4));
 		return;
 	}
-	sCurrentMixer->BuildSlice(static_cast<int16*>(destination), room, frames);
+	mixer->BuildSlice(static_cast<int16*>(destination), room, frames);
 }
 
 
