@@ -3,10 +3,21 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace {
 
 // The bin width: that of a 1024-sample frame at 44.1 kHz
 const float kBinWidth = 44100.0f / 1024.0f;
+
+// A frame is brought to at most this many times its raw level, so that
+// a frame whose sound the pitch moves out of range is not blown up
+const double kMostFrameGain = 2.0;
+// How fast the output's level follows the input's, per hop of a frame
+// (about a tenth of a second at 44.1 kHz), and how far it may lift or
+// lower the output (overlapping frames of moved tones lose some dB)
+const double kLevelFollow = 1.0 / 16;
+const double kMostLevelGain = 4.0;
 
 
 void
@@ -28,6 +39,8 @@ MakeBitReverse(int32* table, int32 size)
 
 PitchScaler::PitchScaler(int32 frameSize)
 	:
+	fInputLevel(0),
+	fOutputLevel(0),
 	fRover(0),
 	fFrameSize(frameSize)
 {
@@ -36,6 +49,10 @@ PitchScaler::PitchScaler(int32 frameSize)
 	memset(fFFTworksp, 0, sizeof(fFFTworksp));
 	memset(fLastPhase, 0, sizeof(fLastPhase));
 	memset(fSumPhase, 0, sizeof(fSumPhase));
+	memset(fSynthMagn, 0, sizeof(fSynthMagn));
+	memset(fSynthFreq, 0, sizeof(fSynthFreq));
+	memset(fSynthPhase, 0, sizeof(fSynthPhase));
+	memset(fPeakOf, 0, sizeof(fPeakOf));
 	memset(fOutputAccum, 0, sizeof(fOutputAccum));
 	memset(fAnaFreq, 0, sizeof(fAnaFreq));
 	memset(fAnaMagn, 0, sizeof(fAnaMagn));
@@ -152,9 +169,14 @@ PitchScaler::voxPitchScale(float pitch, int32 count, int32 osamp,
 			continue;
 		fRover = latency;
 
-		// Analysis
-		for (int32 k = 0; k < N; k++)
+		// Analysis; and the energy of the frame as overlap-adding it
+		// unchanged would put it in the output (windowed twice)
+		double inputEnergy = 0;
+		for (int32 k = 0; k < N; k++) {
 			fFFTworksp[k] = fInFIFO[k] * fWindow[k];
+			float twice = fFFTworksp[k] * fWindow[k];
+			inputEnergy += (double)twice * twice;
+		}
 		_RealForward();
 
 		for (int32 k = 0; k <= half; k++) {
@@ -180,39 +202,105 @@ PitchScaler::voxPitchScale(float pitch, int32 count, int32 osamp,
 		}
 
 		// Synthesis: each bin takes the one the pitch moves into it; bins
-		// without a source repeat the last one taken. Raised, several bins
-		// fall on one source: only the first of them sounds it, as bins
-		// of one frequency and one phase side by side cancel out within
-		// the window.
+		// without a source repeat the last one taken. A tone's bins side by
+		// side alternate in phase (the window is centred in the frame): a
+		// bin keeps the phase its source has as if it were the bin's own,
+		// so that bins sharing or skipping sources do not cancel out.
 		float magnitude = 0.0f;
 		float frequency = 0.0f;
-		long lastSource = -1;
+		float sourcePhase = 0.0f;
 		for (int32 k = 0; k <= half; k++) {
 			long source = (long)(k * inversePitch);
-			if (source <= half && source == lastSource)
-				magnitude = 0.0f;
-			else if (source <= half && fAnaMagn[source] > 0.0f
+			if (source <= half && fAnaMagn[source] > 0.0f
 				&& (fAnaFreq[source] != 0.0f || k == 0)) {
 				magnitude = fAnaMagn[source];
-				frequency = fAnaFreq[source] * pitch;
+				frequency = fAnaFreq[source];
+				sourcePhase = fLastPhase[source]
+					+ (float)M_PI * (float)((source - k) & 1);
 			}
-			lastSource = source;
-			float phase = fSumPhase[k] + k * expected
-				+ (frequency * inverseBinWidth - k) * toPhase;
+			fSynthMagn[k] = magnitude;
+			fSynthFreq[k] = frequency;
+			fSynthPhase[k] = sourcePhase;
+		}
+
+		// Each bin belongs to the peak it climbs to. A peak's bin moves
+		// its phase on by what the new pitch adds to the source's own
+		// advance; the bins around it take that offset, so that a tone's
+		// bins stay in step with each other (unchanged pitch adds nothing:
+		// the input's own spectrum).
+		// A bin climbs to a larger left neighbour first, else to a larger
+		// right one: those climbing left take their left neighbour's peak
+		// (found already), those climbing right their right neighbour's,
+		// found going back.
+		for (int32 k = 0; k <= half; k++) {
+			if (k > 0 && fSynthMagn[k - 1] > fSynthMagn[k])
+				fPeakOf[k] = fPeakOf[k - 1];
+			else if (k < half && fSynthMagn[k + 1] > fSynthMagn[k])
+				fPeakOf[k] = -1;
+			else
+				fPeakOf[k] = k;
+		}
+		for (int32 k = half; k >= 0; k--) {
+			if (fPeakOf[k] < 0)
+				fPeakOf[k] = fPeakOf[k + 1];
+		}
+		for (int32 k = 0; k <= half; k++) {
+			if (fPeakOf[k] != k)
+				continue;
+			float offset = fSumPhase[k] + (pitch - 1.0f) * fSynthFreq[k]
+				* inverseBinWidth * toPhase;
 			// Kept within a turn of zero: a sum growing without end loses
 			// its precision and slows the sine and cosine.
-			phase -= kTwoPi * floorf(phase * kInverseTwoPi + 0.5f);
-			fSumPhase[k] = phase;
+			offset -= kTwoPi * floorf(offset * kInverseTwoPi + 0.5f);
+			fSumPhase[k] = offset;
+		}
+		for (int32 k = 0; k <= half; k++) {
+			fSumPhase[k] = fSumPhase[fPeakOf[k]];
 			float sine, cosine;
-			sincosf(phase, &sine, &cosine);
-			fSpectrum[2 * k] = magnitude * cosine;
-			fSpectrum[2 * k + 1] = magnitude * sine;
+			sincosf(fSynthPhase[k] + fSumPhase[k], &sine, &cosine);
+			fSpectrum[2 * k] = fSynthMagn[k] * cosine;
+			fSpectrum[2 * k + 1] = fSynthMagn[k] * sine;
 		}
 		_RealInverse();
 
+		// The transform of a frame's own spectrum gives N times the
+		// windowed frame; windowed again, the overlapping frames add up to
+		// the windows' squares: 3/8 of a window per hop of a Hann window.
+		// Moved bins do not give the frame's energy back (bins of one tone
+		// add up in another phase): the frame is brought to the energy of
+		// the unchanged one, so that unchanged pitch is the input itself.
+		const float scale = 1.0f / N;
+		double outputEnergy = 0;
 		for (int32 k = 0; k < N; k++) {
-			fOutputAccum[k] += 2.0f * fWindow[k] * fFFTworksp[k]
-				/ (half * osamp);
+			fFFTworksp[k] *= fWindow[k] * scale;
+			outputEnergy += (double)fFFTworksp[k] * fFFTworksp[k];
+		}
+		double frameGain = 1.0;
+		if (outputEnergy > 0) {
+			frameGain = std::min(sqrt(inputEnergy / outputEnergy),
+				kMostFrameGain);
+		}
+		const float overlapGain = (float)(frameGain / (0.375 * osamp));
+		for (int32 k = 0; k < N; k++)
+			fOutputAccum[k] += fFFTworksp[k] * overlapGain;
+
+		// Frames of a moved pitch overlap less in phase than those of the
+		// input: the output's level follows that of the input it comes
+		// from (the hop the frame starts with, complete now)
+		double inputHop = 0;
+		double outputHop = 0;
+		for (int32 k = 0; k < step; k++) {
+			inputHop += (double)fInFIFO[k] * fInFIFO[k];
+			outputHop += (double)fOutputAccum[k] * fOutputAccum[k];
+		}
+		fInputLevel += kLevelFollow * (inputHop - fInputLevel);
+		fOutputLevel += kLevelFollow * (outputHop - fOutputLevel);
+		if (fOutputLevel > 0 && fInputLevel > 0) {
+			float levelGain = (float)std::clamp(
+				sqrt(fInputLevel / fOutputLevel), 1 / kMostLevelGain,
+				kMostLevelGain);
+			for (int32 k = 0; k < step; k++)
+				fOutputAccum[k] *= levelGain;
 		}
 		memcpy(fOutFIFO, fOutputAccum, step * sizeof(float));
 		memmove(fOutputAccum, fOutputAccum + step, N * sizeof(float));

@@ -1,7 +1,9 @@
 // One channel's pitch change: a short-time Fourier transform phase
 // vocoder. Frames of N samples overlap by the oversampling factor; each
 // bin's true frequency is measured from its phase advance, moved to the
-// bin the new pitch puts it in and resynthesised with a running phase.
+// bin the new pitch puts it in and resynthesised with its source's phase,
+// moved on by what the new pitch adds (the same for all bins of a peak);
+// the output keeps the input's level.
 #ifndef _PITCH_SCALER_H
 #define _PITCH_SCALER_H
 
@@ -39,6 +41,8 @@ private:
 			float				fOutFIFO[4096];
 			float				fFFTworksp[8192];
 			float				fLastPhase[2048];
+			// Of each bin: what the new pitch has added to its source's
+			// phase so far
 			float				fSumPhase[2048];
 			float				fOutputAccum[8192];
 			float				fAnaFreq[4096];
@@ -59,7 +63,17 @@ private:
 			// values from index 2^k - 1), read in order by the transform.
 			float				fStageCos[2048];
 			float				fStageSin[2048];
+			// A frame's synthesis: each bin's magnitude, its source's true
+			// frequency and phase, and the bin of the peak it belongs to
+			float				fSynthMagn[2049];
+			float				fSynthFreq[2049];
+			float				fSynthPhase[2049];
+			int32				fPeakOf[2049];
 			float				fStages;
+			// The energy of the latest hops of the input and of the
+			// output, each followed over about a tenth of a second
+			double				fInputLevel;
+			double				fOutputLevel;
 			int32				fRover;
 			int32				fFrameSize;
 };

@@ -105,6 +105,19 @@ Rms(const std::vector<float>& samples, size_t from, size_t to)
 }
 
 
+// The output's level against the input's in dB, past the first 8192
+// samples (where the scaler and its level have settled), the output taken
+// a delay later.
+double
+LevelChange(const std::vector<float>& input, const std::vector<float>& output)
+{
+	size_t from = 8192;
+	size_t to = std::min(input.size(), output.size());
+	return 20 * log10(Rms(output, from, to)
+		/ Rms(input, from - kDelay, to - kDelay));
+}
+
+
 // The output of a new instance starts a delay after its input: the
 // first hop is silence and the rest of the delay line holds no more than
 // the edge of the first frames.
@@ -349,25 +362,80 @@ TEST_F(PitchShiftTest, TheViewSetsThePitchInSemitones)
 
 
 // At pitch 1 the song comes out a delay later (the first samples are
-// silence), its tones where they were and at about their level.
+// silence), its tones where they were and at their level: tones across
+// the range, noise, and a loud tone that must not clip.
 TEST_F(PitchShiftTest, UnityPitchPlaysTheSongDelayed)
 {
-	// 440 Hz on the left, 620 Hz on the right
-	Played played;
-	ASSERT_NO_FATAL_FAILURE(MakeAndPlay("tone.wav", {"1", "sine", "440",
-		"sine", "620", "vol", "0.5"}, played));
-	const double frequencies[2] = {440, 620};
-	for (int side = 0; side < 2; side++) {
-		const std::vector<float>& input = played.input[side];
-		const std::vector<float>& output = played.output[side];
-		ExpectDelayed(input, output);
-		EXPECT_NEAR(PeakFrequency(output, 8192), frequencies[side],
-			frequencies[side] * 0.01);
-		// Within 4 dB: the bins of one tone add up a little louder
-		double ratio = Rms(output, 8192, output.size())
-			/ Rms(input, 8192, input.size());
-		EXPECT_GT(ratio, 0.63);
-		EXPECT_LT(ratio, 1.6);
+	const struct {
+		const char* name;
+		std::vector<std::string> effects;
+		// Of each side; 0 for noise
+		double frequencies[2];
+	} cases[] = {
+		{"440 Hz and 620 Hz", {"1", "sine", "440", "sine", "620", "vol",
+			"0.5"}, {440, 620}},
+		{"100 Hz", {"1", "sine", "100", "vol", "0.5"}, {100, 100}},
+		{"1 kHz", {"1", "sine", "1000", "vol", "0.5"}, {1000, 1000}},
+		{"5 kHz", {"1", "sine", "5000", "vol", "0.5"}, {5000, 5000}},
+		{"noise", {"1", "whitenoise", "vol", "0.3"}, {0, 0}},
+		{"loud", {"1", "sine", "1000", "vol", "0.9"}, {1000, 1000}},
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(test.name);
+		Played played;
+		ASSERT_NO_FATAL_FAILURE(MakeAndPlay("tone.wav", test.effects, played));
+		for (int side = 0; side < 2; side++) {
+			const std::vector<float>& input = played.input[side];
+			const std::vector<float>& output = played.output[side];
+			ExpectDelayed(input, output);
+			double frequency = test.frequencies[side];
+			if (frequency > 0) {
+				EXPECT_NEAR(PeakFrequency(output, 8192), frequency,
+					frequency * 0.01);
+			}
+			EXPECT_NEAR(0, LevelChange(input, output), 0.5);
+			float loudest = 0;
+			for (float sample : output)
+				loudest = std::max(loudest, std::fabs(sample));
+			EXPECT_LT(loudest, 0.999f);
+		}
+		std::filesystem::remove(Song("tone.wav"));
+	}
+}
+
+
+// Moved up or down, tones and noise keep the level they came in with.
+TEST_F(PitchShiftTest, ChangedPitchesKeepTheLevel)
+{
+	const struct {
+		const char* name;
+		std::vector<std::string> effects;
+	} signals[] = {
+		{"220 Hz", {"1", "sine", "220", "vol", "0.5"}},
+		{"1 kHz", {"1", "sine", "1000", "vol", "0.5"}},
+		{"3 kHz", {"1", "sine", "3000", "vol", "0.5"}},
+		{"noise", {"1", "whitenoise", "vol", "0.3"}},
+	};
+	// An octave down, three semitones down, four up, an octave up
+	const int32 sliders[] = {0, 9000, 16000, 24000};
+	for (const auto& signal : signals) {
+		std::string path = Song("signal.wav");
+		MakeTone(path, signal.effects);
+		std::vector<float> left;
+		std::vector<float> right;
+		ASSERT_TRUE(ReadStereo(path, left, right));
+		for (int32 slider : sliders) {
+			SCOPED_TRACE(std::string(signal.name) + " at "
+				+ std::to_string(slider));
+			Instance instance;
+			instance.SetSlider(slider);
+			std::vector<float> outRight;
+			std::vector<float> outLeft = instance.Filter(left, right, 1.0f,
+				&outRight);
+			EXPECT_NEAR(0, LevelChange(left, outLeft), 1.0);
+			EXPECT_NEAR(0, LevelChange(right, outRight), 1.0);
+		}
+		std::filesystem::remove(path);
 	}
 }
 
