@@ -7,6 +7,7 @@
 #include <TempRoot.h>
 
 #include <CheckBox.h>
+#include <Entry.h>
 #include <MCheckBox.h>
 #include <MPopup.h>
 #include <Menu.h>
@@ -22,10 +23,12 @@
 #include <string.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AudioSink.h"
 #include "ConfigView.h"
 #include "PlayerAddOnImage.h"
 #include "SpectrumAnalyzer.h"
@@ -521,41 +524,94 @@ TEST_F(LcdSpectrum, SettingsViewAndMessages)
 
 // The add-on in the player's add-on folder as the player loads it, the
 // player rendering a song: the module is set up, shown frames and cleared.
-TEST(LcdSpectrumInThePlayer, DrivesTheModuleWhileASongPlays)
-{
-	vxtest::TempRoot root;
-	vxtest::PseudoTerminal terminal("lcd");
-	ASSERT_TRUE(terminal.IsValid());
+// The player with the add-on installed and the module on the port "lcd",
+// and a two-second tone to play.
+class LcdSpectrumInThePlayer : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(fTerminal.IsValid());
+		{
+			TunevarHost host;
+			BMessage settings;
+			settings.AddString("serial", "lcd");
+			ASSERT_EQ(B_OK, host.StorePreferences("matrixorbital", &settings));
+		}
+		std::filesystem::create_directories(
+			fRoot.HostPath("/boot/home/config/add-ons/Tunevar"));
+		std::filesystem::copy_file(LCDSPECTRUM_ADDON,
+			fRoot.HostPath("/boot/home/config/add-ons/Tunevar/lcdspectrum"));
+		std::filesystem::create_directories(fRoot.HostPath("/boot/home/music"));
+		std::filesystem::create_directories(fRoot.HostPath("/tmp"));
+		std::string song = fRoot.HostPath("/boot/home/music/tone.wav");
+		std::string output;
+		ASSERT_TRUE(vxtest::RunCommand({"sox", "-D", "-n", "-r", "44100", "-c",
+			"2", "-b", "16", song, "synth", "2", "sine", "1000"}, {}, &output,
+			60000000)) << output;
+	}
+
+	// Plays the tone at the playing speed, as to a sound card (rendered as
+	// fast as it can be, the song would pass in fewer of the line's frame
+	// times than it has frames); whilePlaying runs once the player plays.
+	void PlayInPace(const std::function<void()>& whilePlaying = {})
 	{
 		TunevarHost host;
-		BMessage settings;
-		settings.AddString("serial", "lcd");
-		ASSERT_EQ(B_OK, host.StorePreferences("matrixorbital", &settings));
+		sem_id ended = create_sem(0, "ended");
+		host.SetEndHook([ended] { release_sem(ended); });
+		ASSERT_EQ(B_OK, host.Start("/boot/home/config/add-ons/Tunevar",
+			new WavFileSink("/tmp/out.wav", true)));
+		PlaylistPtr playlist = host.AddPlaylist();
+		entry_ref ref;
+		ASSERT_EQ(B_OK, get_ref_for_path("/boot/home/music/tone.wav", &ref));
+		ASSERT_EQ(B_OK, playlist->Add(ref));
+		playlist->Play();
+		if (whilePlaying)
+			whilePlaying();
+		EXPECT_EQ(B_OK, acquire_sem_etc(ended, 1, B_RELATIVE_TIMEOUT,
+			60000000));
+		host.Stop();
+		delete_sem(ended);
 	}
-	std::filesystem::create_directories(
-		root.HostPath("/boot/home/config/add-ons/Tunevar"));
-	std::filesystem::copy_file(LCDSPECTRUM_ADDON,
-		root.HostPath("/boot/home/config/add-ons/Tunevar/lcdspectrum"));
-	std::filesystem::create_directories(root.HostPath("/boot/home/music"));
-	std::string song = root.HostPath("/boot/home/music/tone.wav");
-	std::string output;
-	ASSERT_TRUE(vxtest::RunCommand({"sox", "-D", "-n", "-r", "44100", "-c",
-		"2", "-b", "16", song, "synth", "2", "sine", "1000"}, {}, &output,
-		60000000)) << output;
 
-	ASSERT_TRUE(vxtest::RunCommand({TUNEVAR_PROGRAM, "--render", "/tmp/out.wav",
-			"/boot/home/music/tone.wav"}, {}, &output, 120000000)) << output;
-	std::string bytes = terminal.ReadAvailable(1000000);
-	ASSERT_GT(bytes.size(), StartCommands().size() + 84 + 2);
-	EXPECT_EQ(StartCommands(), bytes.substr(0, StartCommands().size()));
-	EXPECT_EQ(0, bytes.compare(StartCommands().size(), 4, kCursorHome));
-	EXPECT_EQ(std::string("\xFE" "X"), bytes.substr(bytes.size() - 2));
-	// Whole frames of 20 × 4 between
-	std::string frames = bytes.substr(StartCommands().size(),
-		bytes.size() - StartCommands().size() - 2);
-	EXPECT_EQ(0u, frames.size() % 84);
-	for (size_t at = 0; at < frames.size(); at += 84)
-		EXPECT_EQ(0, frames.compare(at, 4, kCursorHome)) << at;
+	// The bytes the module got: the set-up, whole frames of 20 × 4 each
+	// after the cursor command, and the clearing at the end; the count of
+	// frames.
+	size_t ExpectWholeFrames(const std::string& bytes)
+	{
+		EXPECT_GE(bytes.size(), StartCommands().size() + 2);
+		if (bytes.size() < StartCommands().size() + 2)
+			return 0;
+		EXPECT_EQ(StartCommands(), bytes.substr(0, StartCommands().size()));
+		EXPECT_EQ(std::string("\xFE" "X"), bytes.substr(bytes.size() - 2));
+		std::string frames = bytes.substr(StartCommands().size(),
+			bytes.size() - StartCommands().size() - 2);
+		EXPECT_EQ(0u, frames.size() % 84);
+		for (size_t at = 0; at < frames.size(); at += 84)
+			EXPECT_EQ(0, frames.compare(at, 4, kCursorHome)) << at;
+		return frames.size() / 84;
+	}
+
+	// The seconds of audio the player has written to its output so far
+	double PlayedSeconds()
+	{
+		std::error_code error;
+		uintmax_t size = std::filesystem::file_size(
+			fRoot.HostPath("/tmp/out.wav"), error);
+		return error || size < 44 ? 0 : (size - 44) / 4.0 / 44100;
+	}
+
+	vxtest::TempRoot fRoot;
+	vxtest::PseudoTerminal fTerminal{"lcd"};
+};
+
+
+TEST_F(LcdSpectrumInThePlayer, DrivesTheModuleWhileASongPlays)
+{
+	ASSERT_NO_FATAL_FAILURE(PlayInPace());
+	EXPECT_NEAR(2.0, PlayedSeconds(), 0.01);
+	// About one frame for each of the line's frame times (44 ms) of the
+	// song, fewer on a busy machine
+	EXPECT_GE(ExpectWholeFrames(fTerminal.ReadAvailable(1000000)), 10u);
 }
 
 }	// namespace
