@@ -44,6 +44,10 @@ const uint8 kCursorTo = 'G';
 // The line's speed in bytes per second (19200 bit/s, ten bits a byte)
 const int32 kLineBytesPerSecond = 1920;
 
+// The most bytes kept for a port that does not take them: the set-up
+// commands, the clearing and one frame
+const size_t kMostPending = 512;
+
 // A title scrolls one character every this many buffers
 const int32 kScrollSlowness = 6;
 const int32 kTitleWindow = 20;
@@ -124,7 +128,7 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 		fController->StorePreferences(kPreferenceName, &settings);
 
 	const uint8 clear[] = {kCommand, kClearDisplay};
-	_Send(clear, sizeof(clear));
+	_Send(clear, sizeof(clear), false);
 	fSerialPort.Close();
 	free(fPortName);
 	free(fTitle);
@@ -153,6 +157,9 @@ SpectrumAnalyzer::Init()
 	fSerialPort.Close();
 	fSerialPort.SetFlowControl(B_NOFLOW_CONTROL);
 	fSerialPort.SetDataRate(B_19200_BPS);
+	// The player's thread writes the frames: a port that stops taking
+	// bytes must not stop the music
+	fSerialPort.SetBlocking(false);
 	fPortName = Copy(port);
 	// A port that does not open leaves the display dark: writes go nowhere
 	_OpenPort();
@@ -162,16 +169,16 @@ SpectrumAnalyzer::Init()
 		kCommand, kUnderlineCursorOff,
 		kCommand, kClearDisplay
 	};
-	_Send(start, sizeof(start));
+	_Send(start, sizeof(start), false);
 	for (uint8 character = 0; character < 8; character++) {
 		uint8 define[11] = {kCommand, kDefineCharacter, character};
 		// The bottom character + 1 rows lit, top row first
 		for (int32 row = 0; row < 8; row++)
 			define[3 + row] = row >= 7 - character ? 0x1F : 0;
-		_Send(define, sizeof(define));
+		_Send(define, sizeof(define), false);
 	}
 	const uint8 modes[] = {kCommand, kLineWrapOn, kCommand, kScrollOff};
-	_Send(modes, sizeof(modes));
+	_Send(modes, sizeof(modes), false);
 
 	Run();
 }
@@ -293,7 +300,10 @@ SpectrumAnalyzer::Render(int16* buffer, int32 /*frames*/, filter_info* info)
 	int32 size = fWidth * fHeight;
 	uint8 bytes[4 + kMaxFrame] = {kCommand, kCursorTo, 1, 1};
 	memcpy(bytes + 4, frame, size);
-	_Send(bytes, 4 + size);
+	// Not taken (the port still holds bytes of before): the next buffer
+	// tries again
+	if (!_Send(bytes, 4 + size, true))
+		return 0;
 
 	fNextSendTime = system_time()
 		+ (bigtime_t)(size + 4) * 1000000 / kLineBytesPerSecond;
@@ -375,15 +385,54 @@ SpectrumAnalyzer::_RenderTime(char* frame, float elapsed)
 }
 
 
-void
-SpectrumAnalyzer::_Send(const void* bytes, size_t size)
+// Sends the bytes without waiting for the line. What the port does not
+// take now is kept and goes first next time, so that the module gets whole
+// commands and frames; a frame given while bytes of before still wait is
+// dropped (false), and a newer one sent in its place later. A port that
+// is not open takes everything, and it goes nowhere.
+bool
+SpectrumAnalyzer::_Send(const void* bytes, size_t size, bool frame)
 {
-	fSerialPort.Write(bytes, size);
+	if (!_SendPending()) {
+		if (frame || fPending.size() + size > kMostPending)
+			return false;
+		fPending.append(static_cast<const char*>(bytes), size);
+		return true;
+	}
+	ssize_t written = fSerialPort.Write(bytes, size);
+	if (written == B_WOULD_BLOCK)
+		written = 0;
+	else if (written < 0)
+		return true;
+	if ((size_t)written < size) {
+		fPending.assign(static_cast<const char*>(bytes) + written,
+			size - written);
+	}
+	return true;
+}
+
+
+// Whether nothing waits any more for the port.
+bool
+SpectrumAnalyzer::_SendPending()
+{
+	if (fPending.empty())
+		return true;
+	ssize_t written = fSerialPort.Write(fPending.data(), fPending.size());
+	if (written == B_WOULD_BLOCK)
+		return false;
+	if (written < 0)
+		fPending.clear();
+	else
+		fPending.erase(0, written);
+	return fPending.empty();
 }
 
 
 void
 SpectrumAnalyzer::_OpenPort()
 {
+	// What waited for the old port is not the new one's
+	fPending.clear();
 	fSerialPort.Open(fPortName);
 }

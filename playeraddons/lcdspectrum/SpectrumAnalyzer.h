@@ -7,6 +7,8 @@
 #include <Looper.h>
 #include <SerialPort.h>
 
+#include <string>
+
 class TunevarController;
 struct filter_info;
 
@@ -50,7 +52,9 @@ public:
 
 private:
 			void				Init();
-			void				_Send(const void* bytes, size_t size);
+			bool				_Send(const void* bytes, size_t size,
+									bool frame);
+			bool				_SendPending();
 			void				_OpenPort();
 			void				_RenderBars(const uint16* spectrum,
 									char* frame);
@@ -66,6 +70,8 @@ private:
 			uint16				fBar[kMaxColumns];
 			char*				fTitle;
 			BSerialPort			fSerialPort;
+			// Bytes the port has not taken yet: they go before any other
+			std::string			fPending;
 			char*				fPortName;
 			int16				fScrollCounter;
 			int32				fWidth;

@@ -50,8 +50,15 @@ public:
 			void				Close();
 
 	// Writes all the bytes (waiting while the line drains); the count
-	// written or an error.
+	// written or an error. Not blocking, it writes what the line takes
+	// now: the count, fewer than asked when the line is full, or
+	// B_WOULD_BLOCK when it takes nothing.
 			ssize_t				Write(const void* data, size_t size);
+
+	// Whether writes wait for the line (the default); applied at once
+	// when the port is open, else at the next Open.
+			void				SetBlocking(bool blocking);
+			bool				IsBlocking() const { return fBlocking; }
 
 	// Applied at once when the port is open, else at the next Open.
 			status_t			SetDataRate(data_rate bitsPerSecond);
@@ -71,10 +78,12 @@ private:
 			BSerialPort&		operator=(const BSerialPort&) = delete;
 
 			status_t			_ApplySettings();
+			status_t			_ApplyBlocking();
 
 			int					fDescriptor;
 			data_rate			fDataRate;
 			uint32				fFlowControl;
+			bool				fBlocking;
 			DeviceList*			fDevices;
 };
 

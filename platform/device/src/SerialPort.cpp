@@ -42,6 +42,7 @@ BSerialPort::BSerialPort()
 	fDescriptor(-1),
 	fDataRate(B_19200_BPS),
 	fFlowControl(B_HARDWARE_CONTROL),
+	fBlocking(true),
 	fDevices(new DeviceList)
 {
 }
@@ -84,11 +85,8 @@ BSerialPort::Open(const char* portName)
 	}
 	fDescriptor = descriptor;
 	status_t status = _ApplySettings();
-	if (status == B_OK) {
-		int flags = fcntl(descriptor, F_GETFL);
-		if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0)
-			status = LastError();
-	}
+	if (status == B_OK)
+		status = _ApplyBlocking();
 	if (status != B_OK) {
 		Close();
 		return status;
@@ -118,11 +116,22 @@ BSerialPort::Write(const void* data, size_t size)
 		if (result < 0) {
 			if (errno == EINTR)
 				continue;
+			if (errno == EAGAIN && written > 0)
+				break;
 			return written > 0 ? (ssize_t)written : (ssize_t)LastError();
 		}
 		written += result;
 	}
 	return written;
+}
+
+
+void
+BSerialPort::SetBlocking(bool blocking)
+{
+	fBlocking = blocking;
+	if (fDescriptor >= 0)
+		_ApplyBlocking();
 }
 
 
@@ -179,6 +188,19 @@ BSerialPort::GetDeviceName(int32 index, char* name, size_t bufferSize)
 	if (deviceName.size() >= bufferSize)
 		return B_NAME_TOO_LONG;
 	memcpy(name, deviceName.c_str(), deviceName.size() + 1);
+	return B_OK;
+}
+
+
+status_t
+BSerialPort::_ApplyBlocking()
+{
+	int flags = fcntl(fDescriptor, F_GETFL);
+	if (flags < 0)
+		return LastError();
+	flags = fBlocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
+	if (fcntl(fDescriptor, F_SETFL, flags) < 0)
+		return LastError();
 	return B_OK;
 }
 

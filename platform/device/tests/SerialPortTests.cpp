@@ -139,6 +139,64 @@ TEST(SerialPort, OnlyListedPortsOpen)
 }
 
 
+// Not blocking, a write takes what the line takes now: nothing while the
+// line is held, part of the bytes when it fills, all once it drains; and
+// the bytes it took arrive in order.
+TEST(SerialPort, WritesThatDoNotBlockTakeWhatTheLineTakes)
+{
+	vxtest::TempRoot root;
+	vxtest::PseudoTerminal terminal("held");
+	ASSERT_TRUE(terminal.IsValid());
+	BSerialPort port;
+	EXPECT_TRUE(port.IsBlocking());
+	port.SetFlowControl(B_NOFLOW_CONTROL);
+	port.SetBlocking(false);
+	ASSERT_GT(port.Open("held"), 0);
+
+	ASSERT_TRUE(terminal.StopOutput(true));
+	EXPECT_EQ(B_WOULD_BLOCK, port.Write("abc", 3));
+	ASSERT_TRUE(terminal.StopOutput(false));
+	EXPECT_EQ(3, port.Write("abc", 3));
+	EXPECT_EQ("abc", terminal.Read(3));
+
+	// Never read: the line fills, and then takes nothing more
+	std::string sent;
+	std::string block(1000, '\0');
+	ssize_t result;
+	for (int i = 0; i < 1000; i++) {
+		for (char& byte : block)
+			byte = (char)(sent.size() + (&byte - block.data()));
+		result = port.Write(block.data(), block.size());
+		if (result <= 0)
+			break;
+		sent.append(block.data(), result);
+		if (result < (ssize_t)block.size()) {
+			result = port.Write(block.data(), block.size());
+			break;
+		}
+	}
+	EXPECT_EQ(B_WOULD_BLOCK, result);
+	EXPECT_EQ(sent, terminal.Read(sent.size()));
+
+	// Blocking again, a write waits for a held line to go on
+	port.SetBlocking(true);
+	ASSERT_TRUE(terminal.StopOutput(true));
+	thread_id starter = spawn_thread([](void* data) -> int32 {
+			snooze(100000);
+			static_cast<vxtest::PseudoTerminal*>(data)->StopOutput(false);
+			return 0;
+		}, "starter", B_NORMAL_PRIORITY, &terminal);
+	ASSERT_GE(starter, 0);
+	resume_thread(starter);
+	bigtime_t start = system_time();
+	EXPECT_EQ(3, port.Write("xyz", 3));
+	EXPECT_GE(system_time() - start, 50000);
+	status_t exitValue;
+	wait_for_thread(starter, &exitValue);
+	EXPECT_EQ("xyz", terminal.Read(3));
+}
+
+
 TEST(SerialPort, DeviceNamesByIndex)
 {
 	vxtest::TempRoot root;

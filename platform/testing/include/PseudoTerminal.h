@@ -34,6 +34,11 @@ public:
 	// The terminal's current line settings.
 	bool GetSettings(struct termios* settings) const;
 
+	// Stops the terminal's output as a line held by its peer does: writes
+	// to it wait (or, not blocking, are refused) until it is started
+	// again.
+	bool StopOutput(bool stopped);
+
 private:
 	int fMaster = -1;
 	// Held open so that the other side never sees a hang-up while the

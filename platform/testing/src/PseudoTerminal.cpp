@@ -101,4 +101,11 @@ PseudoTerminal::GetSettings(struct termios* settings) const
 	return fKeeper >= 0 && tcgetattr(fKeeper, settings) == 0;
 }
 
+
+bool
+PseudoTerminal::StopOutput(bool stopped)
+{
+	return fKeeper >= 0 && tcflow(fKeeper, stopped ? TCOOFF : TCOON) == 0;
+}
+
 }	// namespace vxtest

@@ -46,6 +46,20 @@ const std::string kCursorHome("\xFE" "G\x01\x01", 4);
 const bigtime_t kFramePause = 100000;
 
 
+template<typename Condition>
+bool
+WaitFor(Condition condition, bigtime_t timeout = 20000000)
+{
+	bigtime_t deadline = system_time() + timeout;
+	while (!condition()) {
+		if (system_time() > deadline)
+			return false;
+		snooze(5000);
+	}
+	return true;
+}
+
+
 // What the module is sent when the add-on starts.
 std::string
 StartCommands()
@@ -612,6 +626,32 @@ TEST_F(LcdSpectrumInThePlayer, DrivesTheModuleWhileASongPlays)
 	// About one frame for each of the line's frame times (44 ms) of the
 	// song, fewer on a busy machine
 	EXPECT_GE(ExpectWholeFrames(fTerminal.ReadAvailable(1000000)), 10u);
+}
+
+
+// A port that stops taking bytes (a line held by the module): the player
+// plays on and the module misses frames; once the line goes on, it gets
+// the set-up and whole frames again.
+TEST_F(LcdSpectrumInThePlayer, APortThatStopsTakingBytesDoesNotStopTheMusic)
+{
+	// Held from the start to the end: rendered, the song still ends
+	ASSERT_TRUE(fTerminal.StopOutput(true));
+	std::string output;
+	ASSERT_TRUE(vxtest::RunCommand({TUNEVAR_PROGRAM, "--render", "/tmp/out.wav",
+		"/boot/home/music/tone.wav"}, {}, &output, 60000000)) << output;
+	EXPECT_NEAR(2.0, PlayedSeconds(), 0.01);
+	ASSERT_TRUE(fTerminal.StopOutput(false));
+	EXPECT_EQ("", fTerminal.ReadAvailable(100000));
+	std::filesystem::remove(fRoot.HostPath("/tmp/out.wav"));
+
+	// Held for the first half second of a song played in pace
+	ASSERT_TRUE(fTerminal.StopOutput(true));
+	ASSERT_NO_FATAL_FAILURE(PlayInPace([&] {
+		EXPECT_TRUE(WaitFor([&] { return PlayedSeconds() >= 0.5; }));
+		EXPECT_TRUE(fTerminal.StopOutput(false));
+	}));
+	EXPECT_NEAR(2.0, PlayedSeconds(), 0.01);
+	EXPECT_GE(ExpectWholeFrames(fTerminal.ReadAvailable(1000000)), 5u);
 }
 
 }	// namespace
