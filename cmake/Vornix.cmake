@@ -31,11 +31,14 @@ function(vx_add_gtest name)
 		target_link_libraries(${name} PRIVATE GTest::gtest_main)
 	endif()
 	# One variable only: discovered tests cannot take a list here. The
-	# sanitizers' options come from scripts/test.
+	# sanitizers' options come from scripts/test. A test that skips itself
+	# (GTEST_SKIP, a missing outside package) counts as skipped, not
+	# passed.
 	gtest_discover_tests(${name}
 		DISCOVERY_TIMEOUT 60
 		PROPERTIES TIMEOUT 300
-		ENVIRONMENT "VORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+		ENVIRONMENT "VORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}"
+		SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 
 # vx_add_resources(<target> <resource>...)

@@ -100,8 +100,18 @@ TEST_F(VstHostTest, TheEqualisersRecordAndTexts)
 		EXPECT_LE(value, 1.0f);
 		EXPECT_FALSE(fPlugin.ParameterName(i).empty());
 		EXPECT_FALSE(fPlugin.ParameterDisplay(i).empty());
-		EXPECT_LT(fPlugin.ParameterDisplay(i).size(), 8u);
 	}
+	// The effect writes longer names and displays than the interface's
+	// eight bytes ("Low-Mid Freq", "220.000000"): the host hands on their
+	// beginnings, whole characters up to the terminator, and notes that
+	// the effect wrote past its buffers
+	int32_t lowMid = FindParameter(fPlugin, "Low-Mid");
+	ASSERT_GE(lowMid, 0);
+	EXPECT_GE(FindParameter(fPlugin, "Mid-Hig"), 0);
+	EXPECT_EQ("220.000", fPlugin.ParameterDisplay(lowMid));
+	EXPECT_EQ("Hz", fPlugin.ParameterLabel(lowMid));
+	EXPECT_TRUE(fPlugin.TextOverran());
+
 	// Set and read back, with the display following
 	int32_t master = FindParameter(fPlugin, "Master");
 	std::string before = fPlugin.ParameterDisplay(master);
