@@ -33,6 +33,7 @@
 #include "PlayerAddOnImage.h"
 #include "SpectrumAnalyzer.h"
 #include "TunevarHost.h"
+#include "WaitFor.h"
 
 extern "C" plugin_descriptor** get_plugin_list();
 
@@ -44,20 +45,6 @@ testing::Environment* const sHeadless
 const std::string kCursorHome("\xFE" "G\x01\x01", 4);
 // Longer than a frame takes to leave the line at 19200 bit/s
 const bigtime_t kFramePause = 100000;
-
-
-template<typename Condition>
-bool
-WaitFor(Condition condition, bigtime_t timeout = 20000000)
-{
-	bigtime_t deadline = system_time() + timeout;
-	while (!condition()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(5000);
-	}
-	return true;
-}
 
 
 // What the module is sent when the add-on starts.

@@ -28,6 +28,7 @@
 #include "PlayerAddOnImage.h"
 #include "TestFft.h"
 #include "TunevarHost.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -41,20 +42,6 @@ testing::Environment* const sHeadless
 struct PlaylistState : PrivatePlaylist {
 	static Data& Of(PlaylistPtr& playlist) { return _Data(playlist.Get()); }
 };
-
-
-template<typename Condition>
-bool
-WaitFor(Condition condition, bigtime_t timeout = 10000000)
-{
-	bigtime_t deadline = system_time() + timeout;
-	while (!condition()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(2000);
-	}
-	return true;
-}
 
 
 // A song of a sine tone (the same on both sides) at that amplitude of
