@@ -120,9 +120,8 @@ TEST_F(NetworkConfigTest, EachTypeWritesItsLinesLast)
 }
 
 
-// Whole lines go: the file's first line, one without a line break at the
-// end, and a comment that names the interface; nothing of them is left to
-// join the next line.
+// Whole lines go: the file's first line and one without a line break at
+// the end; nothing of them is left to join the next line.
 TEST_F(NetworkConfigTest, WholeLinesOfTheInterfaceGo)
 {
 	struct Case {
@@ -134,8 +133,11 @@ TEST_F(NetworkConfigTest, WholeLinesOfTheInterfaceGo)
 		{ "HOSTNAME=\"box\"\nIF_ether_0_TYPE=\"dhcp\"",
 			"HOSTNAME=\"box\"\n" },
 		{ "HOSTNAME=\"box\"", "HOSTNAME=\"box\"\n" },
+		// A comment is no setting, whatever it names.
 		{ "# old IF_ether_0 settings\nHOSTNAME=\"box\"\n",
-			"HOSTNAME=\"box\"\n" },
+			"# old IF_ether_0 settings\nHOSTNAME=\"box\"\n" },
+		{ "#IF_ether_0_TYPE=\"dhcp\"\n", "#IF_ether_0_TYPE=\"dhcp\"\n" },
+		{ "IF_ether_0_IP_GW = \"10.0.0.1\"\n", "" },
 		{ "  IF_ether_0_DEV=\"/dev/net/ether/0\"\r\nA=\"1\"\r\n",
 			"A=\"1\"\r\n" },
 		{ "", "" },
@@ -160,6 +162,30 @@ TEST_F(NetworkConfigTest, WholeLinesOfTheInterfaceGo)
 	EXPECT_TRUE(device.ApplyChanges());
 	testing::internal::GetCapturedStdout();
 	EXPECT_EQ(lines, Conf());
+}
+
+
+// Only the interface's own keys go: the lines of an interface whose name
+// begins with this one's, and settings whose keys merely hold its name,
+// stay.
+TEST_F(NetworkConfigTest, OtherInterfacesWhoseNamesBeginAlikeKeepTheirLines)
+{
+	const std::string kept =
+		"IF_a_0_DEV=\"/dev/net/a/0\"\n"
+		"IF_a_0_TYPE=\"static\"\n"
+		"IF_a_0_IP_ADDR=\"10.0.0.9\"\n"
+		"IF_ab_TYPE=\"dhcp\"\n"
+		"MY_IF_a_TYPE=\"x\"\n"
+		"IF_a_DEVICE_NOTE=\"y\"\n";
+	fRoot.Write("/etc/network.conf", "IF_a_DEV=\"/dev/net/a\"\n" + kept
+		+ "IF_a_TYPE=\"static\"\nIF_a_IP_ADDR=\"10.0.0.2\"\n");
+	PNetworkDevice device = EtherDevice(P_DHCP);
+	device.if_name = "a";
+	device.devpath = "/dev/net/a";
+	testing::internal::CaptureStdout();
+	EXPECT_TRUE(device.ApplyChanges());
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(kept + "IF_a_DEV=\"/dev/net/a\"\nIF_a_TYPE=\"dhcp\"\n", Conf());
 }
 
 

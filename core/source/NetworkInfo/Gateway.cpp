@@ -1,5 +1,6 @@
 #include <NetworkInfo.h>
 
+#include "NetworkConf.h"
 #include "NetworkPaths.h"
 #include "ProgramOutput.h"
 
@@ -20,19 +21,12 @@ READ_GATEWAY()
 	}, NULL);
 
 	BString gateway;
-	int32 start = 0;
-	while (start < output.Length()) {
-		int32 end = output.FindFirst('\n', start);
-		if (end < 0)
-			end = output.Length();
-		BString line;
-		output.CopyInto(line, start, end - start);
-		start = end + 1;
+	ForEachLine(output, [&gateway](BString line) {
 		if (line.FindFirst(kGatewayLine) >= 0) {
 			line.RemoveSet(kGatewayLineCharacters);
 			gateway << line;
 		}
-	}
+	});
 	// Kept in memory: no file of a fixed name is written for it.
 	return gateway;
 }

@@ -8,24 +8,94 @@
 #include <OS.h>
 
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
+
+
+// The interface keys this file's writer knows, after "IF_" + the name.
+static const char* const kInterfaceKeys[] = { "_DEV", "_TYPE", "_IP_ADDR",
+	"_IP_MASK", "_IP_GW" };
+
+
+static bool
+IsBlank(char c)
+{
+	return c == ' ' || c == '\t' || c == '\r';
+}
+
+
+// The key of a KEY="VALUE" line, without the blanks around it; false for a
+// comment or a line without "=".
+static bool
+LineKey(const BString& line, BString* key, int32* valueStart)
+{
+	int32 start = 0;
+	while (start < line.Length() && IsBlank(line[start]))
+		start++;
+	int32 equals = line.FindFirst('=', start);
+	if (start >= line.Length() || line[start] == '#' || equals < 0)
+		return false;
+	int32 end = equals;
+	while (end > start && IsBlank(line[end - 1]))
+		end--;
+	line.CopyInto(*key, start, end - start);
+	if (valueStart != NULL)
+		*valueStart = equals + 1;
+	return true;
+}
+
+
+// Whether the key is one of the interface ifName's: the whole key, so that
+// the lines of "a_0" are not those of "a".
+static bool
+IsInterfaceKey(const BString& key, const BString& ifName)
+{
+	BString prefix("IF_");
+	prefix << ifName;
+	if (key.Compare(prefix, prefix.Length()) != 0)
+		return false;
+	for (const char* suffix : kInterfaceKeys) {
+		if (key.Length() == prefix.Length() + (int32)strlen(suffix)
+			&& strcmp(key.String() + prefix.Length(), suffix) == 0) {
+			return true;
+		}
+	}
+	return false;
+}
 
 
 uint32
 ConfiguredType(const BString& text, const BString& ifName)
 {
 	BString key("IF_");
-	key << ifName << "_TYPE=\"";
-	int32 found = text.FindFirst(key);
-	if (found < 0)
+	key << ifName << "_TYPE";
+	// The first line of the key counts, as the network start-up reads it.
+	bool found = false;
+	BString value;
+	ForEachLine(text, [&](const BString& line) {
+		BString lineKey;
+		int32 valueStart;
+		if (found || !LineKey(line, &lineKey, &valueStart) || lineKey != key)
+			return;
+		found = true;
+		int32 start = valueStart;
+		while (start < line.Length() && IsBlank(line[start]))
+			start++;
+		int32 end = line.Length();
+		if (start < end && line[start] == '"') {
+			start++;
+			int32 close = line.FindFirst('"', start);
+			if (close >= 0)
+				end = close;
+		} else {
+			while (end > start && IsBlank(line[end - 1]))
+				end--;
+		}
+		line.CopyInto(value, start, end - start);
+	});
+	if (!found)
 		return P_UNSET;
 
-	int32 start = found + key.Length();
-	int32 end = text.FindFirst('"', start);
-	if (end < 0)
-		end = text.Length();
-	BString value;
-	text.CopyInto(value, start, end - start);
 	value.ToLower();
 	if (value == "dhcp")
 		return P_DHCP;
@@ -90,19 +160,15 @@ RewriteInterfaceLines(const BString& text, const PNetworkDevice& device)
 	prefix << device.if_name;
 
 	// Whole lines go, the first one and one without a line break at its
-	// end included, so no piece of an old setting is left behind.
+	// end included, so no piece of an old setting is left behind. Only the
+	// interface's own keys go: another interface's name may begin with
+	// this one's.
 	BString result;
-	int32 start = 0;
-	while (start < text.Length()) {
-		int32 end = text.FindFirst('\n', start);
-		if (end < 0)
-			end = text.Length();
-		BString line;
-		text.CopyInto(line, start, end - start);
-		start = end + 1;
-		if (line.FindFirst(prefix) < 0)
+	ForEachLine(text, [&](const BString& line) {
+		BString key;
+		if (!LineKey(line, &key, NULL) || !IsInterfaceKey(key, device.if_name))
 			result << line << "\n";
-	}
+	});
 
 	AddLine(result, prefix, "_DEV", device.devpath);
 	const char* type = "off";

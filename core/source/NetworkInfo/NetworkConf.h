@@ -5,6 +5,26 @@
 #define _P_NETWORK_CONF_H
 
 #include <NetworkInfo.h>
+#include <String.h>
+
+
+// Calls line(text of the line) for each line of the text, the last one
+// also when it has no line break.
+template<typename Line>
+void
+ForEachLine(const BString& text, Line line)
+{
+	int32 start = 0;
+	while (start < text.Length()) {
+		int32 end = text.FindFirst('\n', start);
+		if (end < 0)
+			end = text.Length();
+		BString content;
+		text.CopyInto(content, start, end - start);
+		start = end + 1;
+		line(content);
+	}
+}
 
 // The configuration type of the interface ifName in the text: P_DHCP for
 // "dhcp", P_UNSET for "off" or no type line, P_STATIC for any other value
