@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -449,4 +451,54 @@ TEST_F(DialUpPanelTest, TheConnectionTypeChoosesThePorts)
 	panel.Click("Save");
 	EXPECT_NE(ReadHostFile(Profile("NoPort")).find("device oops\n"),
 		std::string::npos);
+}
+
+
+// A profile removed between the scan's count and its reading of the files
+// leaves no record behind: the menu and the records hold the profiles that
+// were read, and each item loads its own. The first two profiles are pipes
+// whose opening waits for this test, so the removal falls exactly between
+// the two readings.
+TEST_F(DialUpPanelTest, AProfileThatVanishesDuringAScanLeavesNoRecord)
+{
+	Write(std::string(kDialerFolder) + "/z", "ppp_type pptp\n");
+	ControlPanelRun run({ "4" });
+	Panel panel(run);
+	ASSERT_TRUE(panel.WaitForProfiles({ "New Profile\xE2\x80\xA6", "z" }));
+
+	// All at once for the pulses, which wait for the window.
+	ASSERT_TRUE(run.Window()->Lock());
+	for (const char* pipe : { "a", "b" })
+		EXPECT_EQ(mkfifo(Profile(pipe).c_str(), 0600), 0) << pipe;
+	Write(std::string(kDialerFolder) + "/c", "phone_number 111\n");
+	Write(std::string(kDialerFolder) + "/d", "phone_number 222\n");
+	run.Window()->Unlock();
+
+	// The next pulse counts five profiles and opens "a" first.
+	auto openWhenRead = [&](const char* pipe) {
+		int end = -1;
+		WaitFor([&] {
+			end = open(Profile(pipe).c_str(), O_WRONLY | O_NONBLOCK);
+			return end >= 0;
+		}, 30000000);
+		return end;
+	};
+	int a = openWhenRead("a");
+	ASSERT_GE(a, 0);
+	std::filesystem::remove(Profile("c"));
+	int b = openWhenRead("b");
+	close(a);
+	ASSERT_GE(b, 0);
+	close(b);
+
+	ASSERT_TRUE(panel.WaitForProfiles(
+		{ "New Profile\xE2\x80\xA6", "a", "b", "d", "z" }));
+	EXPECT_EQ(panel.Locked([&] { return panel.View()->ProfileCount(); }), 4);
+	panel.Choose("Profiles: ", "d");
+	EXPECT_EQ(panel.TextOf("Name: "), "d");
+	EXPECT_EQ(panel.TextOf("Phone: "), "222");
+	panel.Choose("Profiles: ", "z");
+	EXPECT_EQ(panel.TextOf("Name: "), "z");
+	EXPECT_EQ(panel.Marked("Type: "), "PPTP");
+	EXPECT_EQ(panel.Locked([&] { return panel.View()->SelectedProfile(); }), 3);
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -93,6 +94,25 @@ struct Team {
 	}
 	team_id id = -1;
 };
+
+
+// Starts the real login server and asks it to log the user in; *error is
+// its first answer.
+void
+LogIn(const char* name, const char* password, Team* server, int32* error)
+{
+	ASSERT_EQ(be_roster->Launch(P_SERVER_SIGNATURE, (BMessage*)NULL,
+		&server->id), B_OK);
+	BMessenger messenger(P_SERVER_SIGNATURE);
+	BMessage reply;
+	BMessage connect(P_SERVER_CONNECT);
+	ASSERT_EQ(messenger.SendMessage(&connect, &reply), B_OK);
+	BMessage login(P_SERVER_LOGIN);
+	login.AddString(P_FIELD_USER, name);
+	login.AddString(P_FIELD_PASSWORD, password);
+	ASSERT_EQ(messenger.SendMessage(&login, &reply), B_OK);
+	reply.FindInt32(P_FIELD_ERROR, error);
+}
 
 }
 
@@ -250,6 +270,9 @@ TEST_F(NewUserTest, RefusesNamesThatCannotBeUsers)
 	} refused[] = {
 		{ "a/b", "\"a/b\" cannot be a user name." },
 		{ "..", "\"..\" cannot be a user name." },
+		// Kept by the system among the users' folders, though not made
+		// yet: the database's backup would go into that user's folder.
+		{ "backups", "\"backups\" cannot be a user name." },
 		{ "alice", "\"alice\" is a user already." },
 		{ "ghost", "A folder named \"ghost\" is there already." },
 	};
@@ -264,6 +287,7 @@ TEST_F(NewUserTest, RefusesNamesThatCannotBeUsers)
 		window->Unlock();
 	}
 	EXPECT_FALSE(fs::exists(Host("/boot/beos/system/users/a")));
+	EXPECT_FALSE(fs::exists(Host("/boot/beos/system/users/backups")));
 
 	// Cancel asks first; "No" keeps the form, "Yes" closes it and nothing
 	// was made.
@@ -282,6 +306,84 @@ TEST_F(NewUserTest, RefusesNamesThatCannotBeUsers)
 	// Its place is kept for the next one.
 	BRect frame;
 	EXPECT_EQ(ReadSettings().FindRect("cu_win_frame", &frame), B_OK);
+}
+
+
+// The bar counts the home's files in a colour that shows against its empty
+// part (the form's colour lightened): once the home is built it is full.
+TEST_F(NewUserTest, ProgressBarShowsTheHomeBeingBuilt)
+{
+	ClickInPanel(*fRun, kNewUserButton);
+	BWindow* window = WaitForWindow("New User");
+	ASSERT_NE(window, nullptr);
+	SetField(window, "User Name:", "carol");
+	ClickLabelled(window, "Create");
+	CUView* form = Form(window);
+	ASSERT_NE(form, nullptr);
+	ASSERT_TRUE(WaitFor([&] { return form->CreationDone(); }, 250000000));
+
+	ASSERT_TRUE(window->Lock());
+	BRect bar = form->ProgressBar()->Frame();
+	rgb_color empty = tint_color(form->ViewColor(), B_LIGHTEN_1_TINT);
+	window->Unlock();
+	// A row of the bar below its text.
+	BRect row(bar.left + 5, bar.bottom - 3, bar.right - 5, bar.bottom - 3);
+	int32 filled = 0;
+	EXPECT_TRUE(WaitFor([&] {
+		filled = CountDifferent(window, row, empty, 8);
+		return filled > row.Width() * 0.9;
+	})) << filled << " of " << row.Width() + 1;
+
+	TestAlerts::QueueAnswer("Yes");
+	ClickLabelled(window, "Cancel");
+	EXPECT_TRUE(WaitForWindowGone(window));
+}
+
+
+// Cancel while the home is being built: the question, then the window
+// closes, the thread ends by itself, what was made stays and nobody is
+// added. A window closed by its close box meanwhile asks nothing; its
+// thread never touches the form that has gone and ends as well.
+TEST_F(NewUserTest, CancelOrCloseWhileTheHomeIsBuilt)
+{
+	for (const char* how : { "Cancel", "close box" }) {
+		SCOPED_TRACE(how);
+		ClickInPanel(*fRun, kNewUserButton);
+		BWindow* window = WaitForWindow("New User");
+		ASSERT_NE(window, nullptr);
+		std::string name = std::string("left by ") + how;
+		SetField(window, "User Name:", name.c_str());
+		ClickLabelled(window, "Create");
+		CUView* form = Form(window);
+		ASSERT_TRUE(window->Lock());
+		thread_id thread = form->CreationThread();
+		window->Unlock();
+		ASSERT_GE(thread, 0);
+
+		int32 shown = TestAlerts::CountShown();
+		if (strcmp(how, "Cancel") == 0) {
+			TestAlerts::QueueAnswer("Yes");
+			ClickLabelled(window, "Cancel");
+			EXPECT_EQ(TestAlerts::CountShown(), shown + 1);
+		} else {
+			window->PostMessage(B_QUIT_REQUESTED);
+		}
+		EXPECT_TRUE(WaitForWindowGone(window));
+		if (strcmp(how, "close box") == 0)
+			EXPECT_EQ(TestAlerts::CountShown(), shown);
+
+		thread_info info;
+		EXPECT_TRUE(WaitFor([&] {
+			return get_thread_info(thread, &info) != B_OK; }, 250000000));
+		EXPECT_TRUE(fs::is_directory(
+			Host("/boot/beos/system/users/" + name)));
+		EXPECT_EQ(UserNames(ReadUserDatabaseFile()),
+			std::vector<std::string>({ "baron", "alice" }));
+	}
+	// The panel goes on as before.
+	ASSERT_TRUE(fRun->Window()->Lock());
+	EXPECT_EQ(fPanel->Strip()->CountUsers(), 2);
+	fRun->Window()->Unlock();
 }
 
 
@@ -366,18 +468,8 @@ TEST_F(NewUserTest, CreatesAUserWhoseHomeComesFromTheArchiveAndWhoCanLogIn)
 		Host("/boot/beos/system/boot/MUSBoot"));
 	Team server;
 	Team launcher;
-	ASSERT_EQ(be_roster->Launch(P_SERVER_SIGNATURE, (BMessage*)NULL,
-		&server.id), B_OK);
-	BMessenger messenger(P_SERVER_SIGNATURE);
-	BMessage reply;
-	BMessage connect(P_SERVER_CONNECT);
-	ASSERT_EQ(messenger.SendMessage(&connect, &reply), B_OK);
-	BMessage login(P_SERVER_LOGIN);
-	login.AddString(P_FIELD_USER, name);
-	login.AddString(P_FIELD_PASSWORD, "her secret");
-	ASSERT_EQ(messenger.SendMessage(&login, &reply), B_OK);
 	int32 error = -1;
-	reply.FindInt32(P_FIELD_ERROR, &error);
+	ASSERT_NO_FATAL_FAILURE(LogIn(name, "her secret", &server, &error));
 	EXPECT_EQ(error, P_LOGIN_IN_PROGRESS);
 
 	// Her home becomes the active one, baron's goes back to his folder, and
@@ -398,3 +490,4 @@ TEST_F(NewUserTest, CreatesAUserWhoseHomeComesFromTheArchiveAndWhoCanLogIn)
 	if (be_roster->GetAppInfo(kLauncherSignature, &info) == B_OK)
 		launcher.id = info.team;
 }
+

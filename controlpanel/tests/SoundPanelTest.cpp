@@ -16,15 +16,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "FileOperations.h"
 #include "MainView.h"
@@ -465,21 +470,142 @@ TEST_F(SoundPanelTest, EditsAndRemovalsReachTheRegistryAndNothingElse)
 }
 
 
+// The window closed while the loader is still at work (here it waits to
+// open a theme file, a pipe that this test opens only once the close has
+// begun): the close waits for the loader, which has ended with the window;
+// nothing is handed to installsound and no stored name is lost.
 TEST_F(SoundPanelTest, ClosingWhileTheEventsLoadWaitsForTheLoader)
 {
 	std::string registry;
 	for (int i = 0; i < 150; i++)
 		registry += "Event " + std::to_string(i) + "\t\n";
 	WriteRegistry(registry);
+	// A display name of the user's.
+	BMessage names;
+	names.AddString("Event 7:name", "Seventh");
+	names.AddString("Event 7:group", "Mine");
+	ASSERT_TRUE(FlattenMessage(&names, kSoundListPath));
+	std::string pipe = fRoot.HostPath("/boot/beos/system/users/Slow");
 
 	for (int round = 0; round < 3; round++) {
+		SCOPED_TRACE(round);
+		// A theme file that is read last, listed anew each round (the
+		// loader takes out a theme that does not load).
+		std::filesystem::remove(pipe);
+		ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+		entry_ref ref;
+		ASSERT_EQ(BEntry("/boot/beos/system/users/Slow").GetRef(&ref), B_OK);
+		ASSERT_EQ(AddThemeToSettings("Slow", &ref), B_OK);
+
 		ControlPanelRun run({ "5" });
+		Panel panel(run);
+		thread_id loader = panel.Locked([&] {
+			return panel.View()->LoaderThread(); });
+		EXPECT_GE(loader, 0);
+		EXPECT_FALSE(panel.Locked([&] { return panel.View()->IsLoaded(); }));
+		// Once the close has begun, each opening of the pipe by the loader
+		// finds a writer that goes away at once: the theme reads as empty.
+		std::atomic<bool> closing(false);
+		std::thread opener([&] {
+			while (!closing)
+				snooze(10000);
+			snooze(200000);
+			thread_info running;
+			bigtime_t end = system_time() + 60000000;
+			while (get_thread_info(loader, &running) == B_OK
+				&& system_time() < end) {
+				int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+				if (writer >= 0) {
+					snooze(20000);
+					close(writer);
+				} else
+					snooze(10000);
+			}
+		});
+		closing = true;
 		run.Close();
+		opener.join();
+
+		thread_info info;
+		EXPECT_NE(get_thread_info(loader, &info), B_OK);
+		EXPECT_EQ(Registry(), registry);
+		std::unique_ptr<BMessage> list(UnflattenMessage(kSoundListPath));
+		EXPECT_EQ(NameForEvent(*list, "Event 7"), "Seventh");
+		EXPECT_EQ(GroupForEvent(*list, "Event 7"), "Mine");
 	}
 
-	// Loaded to the end, every event is listed under "Other".
+	// Loaded to the end, every event is listed, one under "Mine", the
+	// others under "Other".
+	std::filesystem::remove(pipe);
 	ControlPanelRun run({ "5" });
 	Panel panel(run);
 	ASSERT_TRUE(panel.WaitUntilLoaded());
-	EXPECT_EQ(panel.Rows().size(), 151u);
+	EXPECT_EQ(panel.Rows().size(), 152u);
+	EXPECT_GE(panel.RowOf("Seventh"), 0);
+}
+
+
+// installsound runs with the null device as its own standard error: the
+// program's stays where it was the whole time, so what other threads write
+// there meanwhile is never lost, and installsound's complaints never
+// reach it.
+TEST_F(SoundPanelTest, InstallsoundLeavesTheProgramsStandardErrorAlone)
+{
+	std::string registry = "Broken\t/boot/beos/etc/sounds/Missing.wav\n";
+	for (int i = 0; i < 12; i++)
+		registry += "Event " + std::to_string(i) + "\t\n";
+	WriteRegistry(registry);
+	ControlPanelRun run({ "5" });
+	Panel panel(run);
+	ASSERT_TRUE(panel.WaitUntilLoaded());
+	panel.ClickRow("Event 0");
+
+	std::string capture = fRoot.HostPath("/boot/var/tmp/stderr");
+	int file = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND,
+		0600);
+	ASSERT_GE(file, 0);
+	fflush(stderr);
+	int saved = dup(STDERR_FILENO);
+	ASSERT_GE(saved, 0);
+	dup2(file, STDERR_FILENO);
+	close(file);
+
+	std::atomic<bool> stop(false);
+	int written = 0;
+	std::thread writer([&] {
+		while (!stop) {
+			const char line[] = "still here\n";
+			if (write(STDERR_FILENO, line, sizeof(line) - 1)
+					== (ssize_t)sizeof(line) - 1) {
+				written++;
+			}
+			usleep(20);
+		}
+	});
+	// Every save hands every event to installsound again, one run each.
+	for (int round = 0; round < 10; round++) {
+		panel.SetText("Sound Name: ", round % 2 == 0 ? "Null" : "Zero");
+		panel.Click("Save");
+	}
+	stop = true;
+	writer.join();
+	// The runs end by themselves; the last one has been started.
+	EXPECT_TRUE(WaitFor([&] {
+		std::unique_ptr<BMessage> list(UnflattenMessage(kSoundListPath));
+		return NameForEvent(*list, "Event 0") == "Zero";
+	}));
+	snooze(500000);
+	fflush(stderr);
+	dup2(saved, STDERR_FILENO);
+	close(saved);
+
+	std::string text = ReadHostFile(capture);
+	size_t lines = 0;
+	for (size_t at = text.find("still here\n"); at != std::string::npos;
+			at = text.find("still here\n", at + 1)) {
+		lines++;
+	}
+	EXPECT_GT(written, 0);
+	EXPECT_EQ(lines, (size_t)written);
+	EXPECT_EQ(text.find("installsound"), std::string::npos) << text;
 }

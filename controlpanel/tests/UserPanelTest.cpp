@@ -13,10 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <sched.h>
+#include <string.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "MainView.h"
 #include "PanelColors.h"
@@ -427,6 +432,53 @@ TEST_F(UserPanelTest, RemovesAUserIntoTheTrashAfterTheBaronPassword)
 }
 
 
+// The removal asks for the "baron" password the database holds when Okay
+// is pressed: changed after "baron" was selected (here, in this panel, and
+// then again by another program while the window is open), the old one is
+// refused and the new one taken.
+TEST_F(UserPanelTest, RemovalChecksTheBaronPasswordAsItIsNow)
+{
+	Start();
+	EXPECT_EQ(Selected(), "baron");
+	BWindow* window = OpenConfirmation(kModifyPassButton, "Change Password",
+		"Change Password");
+	ASSERT_NE(window, nullptr);
+	Confirm(window, "root secret", "new root", "new root");
+	ASSERT_TRUE(WaitForWindowGone(window));
+
+	ClickUserCell(*fRun, "bob");
+	window = OpenConfirmation(kRemoveButton, "Remove", "Confirm");
+	ASSERT_NE(window, nullptr);
+	int32 shown = TestAlerts::CountShown();
+	Confirm(window, "root secret");
+	ASSERT_TRUE(WaitFor([&] { return TestAlerts::CountShown() > shown; }));
+	EXPECT_EQ(AlertsSince(shown).back(),
+		std::string(kTitle) + "The password you entered was not correct.");
+	CloseAlerts();
+	EXPECT_EQ(UserNames(ReadUserDatabaseFile()).size(), 3u);
+
+	// Changed once more behind the panel's back.
+	BMessage database = ReadUserDatabaseFile();
+	BMessage changed = MakeUserDatabase({ { "baron", "newest root" } },
+		"baron");
+	database.ReplaceString(L_MUS_PASS_MD5, 0,
+		UserField(changed, "baron", L_MUS_PASS_MD5).c_str());
+	WriteUserDatabaseFile(database);
+	shown = TestAlerts::CountShown();
+	Confirm(window, "new root");
+	ASSERT_TRUE(WaitFor([&] { return TestAlerts::CountShown() > shown; }));
+	EXPECT_EQ(AlertsSince(shown).back(),
+		std::string(kTitle) + "The password you entered was not correct.");
+	CloseAlerts();
+	EXPECT_EQ(UserNames(ReadUserDatabaseFile()).size(), 3u);
+
+	Confirm(window, "newest root");
+	EXPECT_TRUE(WaitForWindowGone(window));
+	EXPECT_EQ(UserNames(ReadUserDatabaseFile()),
+		std::vector<std::string>({ "baron", "alice" }));
+}
+
+
 TEST_F(UserPanelTest, RemovalOfTheOnlyUserIsRefused)
 {
 	fUsers = { { "alice", "alice pw" } };
@@ -481,6 +533,121 @@ TEST_F(UserPanelTest, RestoresAnUnreadableDatabaseFromTheBackup)
 	EXPECT_EQ(fPanel->Strip()->CountUsers(), 0);
 	EXPECT_EQ(fPanel->SelectedUser(), "");
 	fRun->Window()->Unlock();
+}
+
+
+// A change that cannot be made is told in an alert and leaves the file as
+// it was: a database that no longer reads, a lock that cannot be taken; a
+// backup that cannot be made is told too, and the change is kept.
+TEST_F(UserPanelTest, FailedChangesAreToldAndWriteNothing)
+{
+	Start();
+	ClickUserCell(*fRun, "alice");
+	std::string good = ReadHostFile(Host("/boot/beos/etc/WMUS"));
+
+	struct {
+		const char* what;
+		std::function<void()> spoil;
+		std::function<void()> mend;
+		const char* alert;
+	} failures[] = {
+		{ "unreadable",
+			[&] { std::ofstream(Host("/boot/beos/etc/WMUS"),
+				std::ios::trunc) << "not a message"; },
+			[&] { std::ofstream(Host("/boot/beos/etc/WMUS"),
+				std::ios::trunc | std::ios::binary) << good; },
+			"Unable to read the user data: " },
+		{ "lock",
+			[&] { std::filesystem::remove(Host("/boot/beos/etc/WMUS.lock"));
+				std::filesystem::create_directory(
+					Host("/boot/beos/etc/WMUS.lock")); },
+			[&] { std::filesystem::remove(Host("/boot/beos/etc/WMUS.lock")); },
+			"Unable to lock the user data: " },
+	};
+	for (const auto& failure : failures) {
+		SCOPED_TRACE(failure.what);
+		failure.spoil();
+		std::string before = ReadHostFile(Host("/boot/beos/etc/WMUS"));
+		int32 shown = TestAlerts::CountShown();
+		TestAlerts::QueueAnswer("Yes");
+		ClickInPanel(*fRun, kModifyAutoLoginButton);
+		ASSERT_TRUE(WaitFor([&] {
+			return TestAlerts::CountShown() >= shown + 2; }));
+		std::string alert = AlertsSince(shown).back();
+		EXPECT_EQ(alert.find(std::string(kTitle) + failure.alert), 0u)
+			<< alert;
+		EXPECT_NE(alert.find("\n\nACTION: Aborted"), std::string::npos)
+			<< alert;
+		CloseAlerts();
+		EXPECT_EQ(ReadHostFile(Host("/boot/beos/etc/WMUS")), before);
+		ASSERT_TRUE(fRun->Window()->Lock());
+		EXPECT_FALSE(fPanel->AutoLogin());
+		fRun->Window()->Unlock();
+		failure.mend();
+	}
+
+	// A file where the backups' folder goes: the change is saved all the
+	// same, and the user told.
+	std::filesystem::remove_all(Host("/boot/beos/system/users/backups"));
+	std::ofstream(Host("/boot/beos/system/users/backups")) << "in the way";
+	int32 shown = TestAlerts::CountShown();
+	TestAlerts::QueueAnswer("Yes");
+	ClickInPanel(*fRun, kModifyAutoLoginButton);
+	ASSERT_TRUE(WaitFor([&] { return TestAlerts::CountShown() >= shown + 2; }));
+	EXPECT_EQ(AlertsSince(shown).back(), std::string(kTitle)
+		+ "Unable to make a backup of the user data.\n\n"
+		"The change was saved all the same.");
+	CloseAlerts();
+	EXPECT_EQ(StringField(ReadUserDatabaseFile(), L_AL_USER),
+		std::string("alice"));
+}
+
+
+// A removal whose save fails (the disk of the user database is full) puts
+// the user's folder back from the Trash: user and folder stay together.
+TEST_F(UserPanelTest, AFailedRemovalPutsTheFolderBack)
+{
+	// A small disk of its own for the database, in a mount namespace of
+	// this test's own.
+	if (unshare(CLONE_NEWNS) != 0
+		|| mount("none", "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0) {
+		GTEST_SKIP() << "no mount namespace of the test's own here: "
+			<< strerror(errno);
+	}
+	ASSERT_EQ(mount("tmpfs", Host("/boot/beos/etc").c_str(), "tmpfs", 0,
+		"size=256k,mode=0755"), 0) << strerror(errno);
+	Start();
+	std::string before = ReadHostFile(Host("/boot/beos/etc/WMUS"));
+	{
+		// Filled to the last byte.
+		std::ofstream filler(Host("/boot/beos/etc/filler"),
+			std::ios::binary);
+		std::string block(4096, 'x');
+		while (filler.write(block.data(), block.size()))
+			;
+	}
+	std::ofstream(Host("/boot/beos/system/users/bob/home/notes")) << "bob's";
+
+	ClickUserCell(*fRun, "bob");
+	BWindow* window = OpenConfirmation(kRemoveButton, "Remove", "Confirm");
+	ASSERT_NE(window, nullptr);
+	int32 shown = TestAlerts::CountShown();
+	Confirm(window, "root secret");
+	ASSERT_TRUE(WaitFor([&] { return TestAlerts::CountShown() > shown; }));
+	std::string alert = AlertsSince(shown).back();
+	EXPECT_EQ(alert.find(std::string(kTitle)
+		+ "Unable to save the user data: "), 0u) << alert;
+	CloseAlerts();
+
+	EXPECT_EQ(ReadHostFile(Host("/boot/beos/etc/WMUS")), before);
+	EXPECT_EQ(ReadHostFile(Host("/boot/beos/system/users/bob/home/notes")),
+		"bob's");
+	EXPECT_TRUE(std::filesystem::is_empty(Host("/boot/home/Desktop/Trash")));
+	ASSERT_TRUE(fRun->Window()->Lock());
+	EXPECT_EQ(fPanel->Strip()->CountUsers(), 3);
+	fRun->Window()->Unlock();
+	fRun.reset();
+	umount2(Host("/boot/beos/etc").c_str(), MNT_DETACH);
 }
 
 }

@@ -4,7 +4,9 @@
 #define _Q_USER_NAME_H
 
 // True for a name that is not empty, not "." or "..", holds no "/" and no
-// control character, and is shorter than B_FILE_NAME_LENGTH.
+// control character, is shorter than B_FILE_NAME_LENGTH, and is not the
+// name of an entry the system keeps among the users' folders ("backups",
+// the user database's backup), whether that entry is there yet or not.
 bool IsValidUserName(const char* name);
 
 #endif

@@ -93,6 +93,8 @@ TEST(UserName, ValidatorTable)
 		{ "a/b", false }, { "/", false }, { "../etc", false },
 		{ "tab\there", false }, { "line\nbreak", false }, { "del\x7f", false },
 		{ "\x1b[31m", false }, { tooLong.c_str(), false },
+		// The folder of the user database's backup.
+		{ "backups", false }, { "Backups", true }, { "backups2", true },
 	};
 	for (const Case& c : cases) {
 		EXPECT_EQ(c.valid, IsValidUserName(c.name))

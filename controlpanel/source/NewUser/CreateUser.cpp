@@ -149,6 +149,7 @@ CUView::CUView(BRect frame, CreateUser* holder)
 	fPasswordField(NULL),
 	fConfirmField(NULL),
 	fProgress(NULL),
+	fBarColor(ui_color(B_PANEL_BACKGROUND_COLOR)),
 	fCancel(NULL),
 	fCreate(NULL),
 	fSaved(false),
@@ -218,7 +219,8 @@ CUView::AttachedToWindow()
 	fProgress = new BStatusBar(bar, NULL, NULL, NULL);
 	AddChild(fProgress);
 	// Full and in the form's colour: nothing of it shows until the name
-	// step.
+	// step, which gives it back its own colour.
+	fBarColor = fProgress->BarColor();
 	fProgress->SetBarColor(ViewColor());
 	fProgress->Update(100);
 
@@ -312,7 +314,9 @@ CUView::_NameStep()
 	fPasswordField->Show();
 	fConfirmField->Show();
 	fCreate->SetLabel("Save");
-	fProgress->SetBarColor(tint_color(ViewColor(), B_LIGHTEN_1_TINT));
+	// Its empty part is the form's colour lightened: the filled part
+	// needs a colour of its own to be seen.
+	fProgress->SetBarColor(fBarColor);
 	fProgress->Reset("", "");
 
 	creation_data* data = new creation_data;

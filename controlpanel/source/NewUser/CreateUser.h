@@ -81,6 +81,7 @@ private:
 			BTextControl*		fPasswordField;
 			BTextControl*		fConfirmField;
 			BStatusBar*			fProgress;
+			rgb_color			fBarColor;
 			BButton*			fCancel;
 			BButton*			fCreate;
 			BString				fName;

@@ -15,13 +15,13 @@
 #include <TextControl.h>
 #include <Window.h>
 #include <image.h>
+#include <private/ProgramDescriptors.h>
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
-#include <mutex>
 
 #include "PDynListView.h"
 
@@ -36,11 +36,6 @@ const char* const kLoadTheme = "Load Theme\xE2\x80\xA6";
 // How long one report waits for room in the window's queue before the
 // loader looks again whether it should stop.
 const bigtime_t kReportTimeout = 100000;
-
-// installsound's error output is not the panel's: while one starts, the
-// standard error it takes over is the null device.
-std::mutex sErrorSwap;
-
 
 // Runs installsound with its arguments in the background.
 void
@@ -62,22 +57,14 @@ RunInstallSound(const std::vector<const char*>& arguments)
 	argv.insert(argv.end(), arguments.begin(), arguments.end());
 	argv.push_back(NULL);
 
-	thread_id tool;
-	{
-		std::lock_guard<std::mutex> locker(sErrorSwap);
-		fflush(stderr);
-		int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-		int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-		if (null >= 0) {
-			dup2(null, STDERR_FILENO);
-			close(null);
-		}
-		tool = load_image((int32)argv.size() - 1, argv.data(), NULL);
-		if (saved >= 0) {
-			dup2(saved, STDERR_FILENO);
-			close(saved);
-		}
-	}
+	// Its error output is not the panel's: the null device is its own
+	// standard error, and the program's stays as it is.
+	int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+	const int descriptors[3] = { -1, -1, null };
+	thread_id tool = load_image_with_descriptors((int32)argv.size() - 1,
+		argv.data(), NULL, descriptors);
+	if (null >= 0)
+		close(null);
 	if (tool < 0) {
 		printf("Cannot run installsound: %s\n", strerror(tool));
 		return;

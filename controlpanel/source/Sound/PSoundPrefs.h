@@ -70,6 +70,9 @@ public:
 			const sound_event_table& Events() const { return fEvents; }
 			const std::vector<sound_theme>& Themes() const { return fThemes; }
 			bool				IsLoaded() const { return fLoaded; }
+	// The loader thread: -1 before the panel was first shown, -2 once it
+	// has been waited for.
+			thread_id			LoaderThread() const { return fLoaderThread; }
 			int32				SelectedIndex() const { return fSelected; }
 			PDynListView*		List() const { return fList; }
 			BFilePanel*			OpenPanel() const { return fOpenPanel; }

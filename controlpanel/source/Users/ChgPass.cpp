@@ -14,7 +14,7 @@
 
 
 ChgPass::ChgPass(BRect frame, const char* name, PUserPrefs* owner,
-	const char* user, const char* expected, bool change, bool removal,
+	const char* user, const char* checked, bool change, bool removal,
 	bool savePass, int32 index)
 	:
 	BView(frame, name, B_FOLLOW_ALL_SIDES, 0),
@@ -29,7 +29,7 @@ ChgPass::ChgPass(BRect frame, const char* name, PUserPrefs* owner,
 	fChange(change),
 	fOwner(owner),
 	fUser(user),
-	fExpected(expected)
+	fChecked(checked)
 {
 }
 
@@ -109,19 +109,6 @@ ChgPass::_Okay()
 		alert("You must enter your password to continue!", "That would help");
 		return;
 	}
-	if (!CheckPassword(typed, fExpected.String())) {
-		alert("The password you entered was not correct.", "Grr, Typo!");
-		return;
-	}
-
-	if (fChange) {
-		const char* newPassword = fNewPassword->Text();
-		if (newPassword[0] == '\0'
-			|| strcmp(newPassword, fConfirm->Text()) != 0) {
-			alert("You must enter and confirm your new password.", "Okay");
-			return;
-		}
-	}
 
 	// The panel's window is locked by the panel's own calls; this window
 	// stays locked meanwhile, so nothing here changes under them.
@@ -129,18 +116,56 @@ ChgPass::_Okay()
 	BLooper* looper = NULL;
 	if (fOwner.LockTarget())
 		owner = dynamic_cast<PUserPrefs*>(fOwner.Target(&looper));
-	if (owner != NULL) {
-		if (fChange) {
-			printf("PassCfrm/Chg: MOD\n");
-			owner->PassChg(fUser.String(), fNewPassword->Text(), fSavePass);
-		} else if (fRemoval) {
-			owner->RemoveUser(fUser.String(), fIndex, true);
-		} else
-			owner->PassChg(fUser.String(), typed, !fSavePass);
+	if (owner == NULL) {
+		if (looper != NULL)
+			looper->Unlock();
+		_Close();
+		return;
 	}
-	if (looper != NULL)
+	if (!_Check(owner, typed)) {
 		looper->Unlock();
+		return;
+	}
+
+	if (fChange) {
+		printf("PassCfrm/Chg: MOD\n");
+		owner->PassChg(fUser.String(), fNewPassword->Text(), fSavePass);
+	} else if (fRemoval) {
+		owner->RemoveUser(fUser.String(), fIndex, true);
+	} else
+		owner->PassChg(fUser.String(), typed, !fSavePass);
+	looper->Unlock();
 	_Close();
+}
+
+
+// The typed password against the one the user database holds now (it may
+// have changed since the window opened), then the new password twice.
+bool
+ChgPass::_Check(PUserPrefs* owner, const char* typed)
+{
+	BString expected;
+	status_t status = owner->StoredPassword(fChecked.String(), &expected);
+	if (status != B_OK && status != B_NAME_NOT_FOUND) {
+		BString text("Unable to read the user data: ");
+		text << strerror(status) << "\n\nACTION: Aborted";
+		alert(text.String(), "Oh no!");
+		return false;
+	}
+	if (status != B_OK || !CheckPassword(typed, expected.String())) {
+		alert("The password you entered was not correct.", "Grr, Typo!");
+		return false;
+	}
+
+	if (fChange) {
+		const char* newPassword = fNewPassword->Text();
+		if (newPassword[0] == '\0'
+			|| strcmp(newPassword, fConfirm->Text()) != 0) {
+			alert("You must enter and confirm your new password.", "Okay");
+			return false;
+		}
+	}
+	return true;
 }
 
 

@@ -21,11 +21,12 @@ enum {
 
 class ChgPass : public BView {
 public:
-	// expected: the stored hash the typed password must match (the
-	// selected user's, or for a removal the "baron" one).
+	// checked: the user whose password is asked for (the selected user,
+	// or for a removal "baron"); the typed password is checked against
+	// the hash the user database holds when Okay is pressed.
 								ChgPass(BRect frame, const char* name,
 									PUserPrefs* owner, const char* user,
-									const char* expected, bool change,
+									const char* checked, bool change,
 									bool removal, bool savePass,
 									int32 index);
 	virtual						~ChgPass();
@@ -35,6 +36,7 @@ public:
 
 private:
 			void				_Okay();
+			bool				_Check(PUserPrefs* owner, const char* typed);
 			void				_Close();
 
 private:
@@ -50,7 +52,7 @@ private:
 			// The panel, reached only while its window is there.
 			BMessenger			fOwner;
 			BString				fUser;
-			BString				fExpected;
+			BString				fChecked;
 };
 
 #endif

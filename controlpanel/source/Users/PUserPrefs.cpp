@@ -187,10 +187,6 @@ PUserPrefs::UserSelected(const char* name)
 	bool save;
 	fSavePass = fUserMsg->FindBool(L_SAVE_PASS, fSelected, &save) == B_OK
 		&& save;
-	if (fSelectedUser == kBaron) {
-		fBaronPW = fUserMsg->FindString(L_MUS_PASS_MD5, fSelected, &value)
-			== B_OK ? value : "";
-	}
 
 	if (fNormalMap != NULL) {
 		_ShowPicture(fNormalMap.get());
@@ -270,7 +266,11 @@ PUserPrefs::ChangePass()
 void
 PUserPrefs::LaunchChgPass(bool change, bool removal)
 {
-	if (removal && fBaronPW.Length() == 0) {
+	// The "baron" password as it is now: it may have been changed since
+	// "baron" was selected.
+	BString baronHash;
+	if (removal && (StoredPassword(kBaron, &baronHash) != B_OK
+			|| baronHash.Length() == 0)) {
 		alert("\"baron\" password unrecoverable!  Strongly suggest checking "
 			"on that!", "Not good");
 		return;
@@ -299,12 +299,11 @@ PUserPrefs::LaunchChgPass(bool change, bool removal)
 	if (removal) {
 		printf("RmcConstr\n");
 		view = new ChgPass(window->Bounds(), "PassCfrm:Rmv", this,
-			fSelectedUser.String(), fBaronPW.String(), false, true, false,
-			fSelected);
+			fSelectedUser.String(), kBaron, false, true, false, fSelected);
 	} else {
 		view = new ChgPass(window->Bounds(), "chgPass", this,
-			fSelectedUser.String(), stored, change, false, fSavePass,
-			fSelected);
+			fSelectedUser.String(), fSelectedUser.String(), change, false,
+			fSavePass, fSelected);
 	}
 	window->AddChild(view);
 	window->Show();
@@ -352,6 +351,14 @@ PUserPrefs::ChangeUsers(
 	_Refresh();
 	UpdateData();
 	return B_OK;
+}
+
+
+status_t
+PUserPrefs::StoredPassword(const char* user, BString* hash)
+{
+	BAutolock locker(Looper());
+	return StoredPasswordHash(*fUserMsg, user, hash);
 }
 
 

@@ -59,6 +59,10 @@ public:
 			status_t			ChangeUsers(
 									const std::function<status_t(
 										BMessage& database)>& change);
+	// The password hash the user database holds for user at this moment
+	// (StoredPasswordHash()).
+			status_t			StoredPassword(const char* user,
+									BString* hash);
 	// Shows the user database in memory in the strip.
 			void				UpdateData();
 
@@ -86,7 +90,6 @@ private:
 			BString				fSelectedUser;
 			BString				fCreated;
 			BString				fLastLogin;
-			BString				fBaronPW;
 			bool				fSavePass;
 			bool				fAutoLogin;
 			bool				fRead;

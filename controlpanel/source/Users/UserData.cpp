@@ -133,6 +133,27 @@ RestoreUserDatabase()
 }
 
 
+status_t
+StoredPasswordHash(const BMessage& memory, const char* user, BString* hash)
+{
+	BMessage database;
+	status_t status = ReadUserDatabase(kUserDatabase, &database);
+	if (status == B_ENTRY_NOT_FOUND)
+		database = memory;
+	else if (status != B_OK)
+		return status;
+
+	int32 index = FindUserIndex(database, user);
+	const char* stored;
+	if (index >= CountUsers(database)
+		|| database.FindString(L_MUS_PASS_MD5, index, &stored) != B_OK) {
+		return B_NAME_NOT_FOUND;
+	}
+	*hash = stored;
+	return B_OK;
+}
+
+
 int32
 CountUsers(const BMessage& database)
 {

@@ -35,6 +35,12 @@ status_t ChangeUserDatabase(BMessage* memory,
 // or when the database had become readable meanwhile.
 status_t RestoreUserDatabase();
 
+// The stored password hash of user as the database file holds it now (the
+// copy in memory when there is no file). B_NAME_NOT_FOUND when the user is
+// not there, an error of the read when the file does not read.
+status_t StoredPasswordHash(const BMessage& memory, const char* user,
+	BString* hash);
+
 // The number of users: entries of "L_MUS_USER_NAME" from index 0.
 int32 CountUsers(const BMessage& database);
 

@@ -5,6 +5,10 @@
 #include <string.h>
 
 
+// What the system keeps in the users' folder beside the users' own.
+static const char* const kSystemEntries[] = { "backups" };
+
+
 bool
 IsValidUserName(const char* name)
 {
@@ -12,6 +16,10 @@ IsValidUserName(const char* name)
 		return false;
 	if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
 		return false;
+	for (const char* entry : kSystemEntries) {
+		if (strcmp(name, entry) == 0)
+			return false;
+	}
 
 	size_t length = 0;
 	for (const unsigned char* c = (const unsigned char*)name; *c != '\0'; c++) {
