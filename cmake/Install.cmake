@@ -7,7 +7,12 @@
 # installs only these. The files find the rest relative to themselves, so
 # the installed tree can be moved as a whole.
 set(VX_LIBRARY_DESTINATION boot/beos/system/lib)
-set(VX_HEADER_DESTINATION boot/develop/headers)
+# The development kits lie side by side under boot/beos/Development; the
+# link boot/develop names the one in use (the control panel switches it,
+# making a root sets it). The Vornix kit holds every header, the BeOS R5
+# kit the platform's alone.
+set(VX_HEADER_DESTINATION boot/beos/Development/vorn/headers)
+set(VX_R5_HEADER_DESTINATION boot/beos/Development/beos/headers)
 set(VX_PKGCONFIG_DESTINATION ${VX_LIBRARY_DESTINATION}/pkgconfig)
 set(VX_CMAKE_DESTINATION ${VX_LIBRARY_DESTINATION}/cmake)
 # From the pkg-config folder up to the installation prefix.
@@ -90,6 +95,18 @@ endfunction()
 # each other's, so each kit gives all these folders); pkg-config
 # "vornix-platform", CMake package VornixPlatform.
 function(vx_install_platform)
+	# Roots made before the kits were laid out have the headers in a
+	# folder at boot/develop, where the link belongs: that folder, holding
+	# nothing but what an install put there, goes.
+	install(CODE "
+		set(develop \"\${CMAKE_INSTALL_PREFIX}/boot/develop\")
+		if(IS_DIRECTORY \"\${develop}\" AND NOT IS_SYMLINK \"\${develop}\")
+			file(GLOB entries RELATIVE \"\${develop}\" \"\${develop}/*\"
+				\"\${develop}/.*\")
+			if(entries STREQUAL \"headers\")
+				file(REMOVE_RECURSE \"\${develop}\")
+			endif()
+		endif()" COMPONENT development)
 	get_property(kits GLOBAL PROPERTY VX_KITS)
 	set(folders)
 	set(cflags)
@@ -99,6 +116,9 @@ function(vx_install_platform)
 		get_target_property(source ${kit} SOURCE_DIR)
 		install(DIRECTORY ${source}/include/
 			DESTINATION ${VX_HEADER_DESTINATION}/be/${name}
+			COMPONENT development)
+		install(DIRECTORY ${source}/include/
+			DESTINATION ${VX_R5_HEADER_DESTINATION}/be/${name}
 			COMPONENT development)
 		list(APPEND folders ${VX_HEADER_DESTINATION}/be/${name})
 		string(APPEND cflags " -I\${includedir}/be/${name}")

@@ -1,16 +1,19 @@
 // wcp_first_home
 //
-// Gives the home that the first user of a new root takes over ("/boot/home"
-// of the root named by VORNIX_ROOT) the control panel's settings as an
-// installed system has them: the development kit in use, the first one. A
-// root that has users already is left alone, and so is a setting that is
-// there.
+// Gives the root named by VORNIX_ROOT the link "/boot/develop" to the
+// development kit in use, as the control panel switches it, where nothing
+// is in its place; and the home that the first user of a new root takes
+// over ("/boot/home") the control panel's settings as an installed system
+// has them: the development kit in use, the first one. The home of a root
+// that has users already is left alone, and so is a setting that is there.
 //
 // Exit status: 0 done (or nothing to do), 1 a failure.
+#include <Entry.h>
 #include <File.h>
 #include <LSettings.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include "ControlPanelSettings.h"
 #include "DevKits.h"
@@ -40,10 +43,24 @@ main(int argc, char** argv)
 		fprintf(stderr, "usage: %s\n", argv[0]);
 		return 64;
 	}
+	LSettings settings(kControlPanelSettingsPath);
+	BEntry develop(kDevelopLink, false);
+	if (!develop.Exists()) {
+		int32 kit = settings.FileExists()
+			? settings.ReadInt32(kDevKitSetting) : kDefaultKit;
+		if (kit < 1 || kit > kDevKitCount)
+			kit = kDefaultKit;
+		status_t status = PointDevelopLinkAt(kit);
+		if (status != B_OK) {
+			fprintf(stderr, "%s: cannot link %s to the development kit: %s\n",
+				argv[0], kDevelopLink, strerror(status));
+			return 1;
+		}
+	}
+
 	if (HasUsers())
 		return 0;
 
-	LSettings settings(kControlPanelSettingsPath);
 	if (!settings.FileExists() && !settings.CreateFile("")) {
 		fprintf(stderr, "%s: cannot make %s\n", argv[0],
 			kControlPanelSettingsPath);

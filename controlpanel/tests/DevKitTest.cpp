@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Command.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -287,8 +289,11 @@ TEST_F(DevKitTest, AFailedSwitchIsReportedAndChangesNothing)
 	ClickKit(run, 1);
 	ASSERT_TRUE(TestAlerts::WaitForAlert());
 	EXPECT_STREQ(TestAlerts::Title().String(), "");
-	BString text = TestAlerts::Text();
-	EXPECT_EQ(text.FindFirst("\t\tDevelopment Kit\n\n"), 0) << text.String();
+	// Told in words a person can act on, not as a bare system error.
+	EXPECT_STREQ(TestAlerts::Text().String(), "\t\tDevelopment Kit\n\n"
+		"The development kit could not be switched.\n\n\"/boot/develop\" is "
+		"a folder, where a link to the kit in use belongs. Move what it holds "
+		"elsewhere and remove it, then choose the kit again.");
 	AnswerAlert();
 
 	EXPECT_TRUE(std::filesystem::is_directory(
@@ -322,6 +327,48 @@ TEST_F(DevKitTest, AVolumeThatTakesNoChangesKeepsTheOldLink)
 	ExpectOn(WhatIsShown(run), 2);
 }
 
+}
+
+
+// On a root made by scripts/make-root the kits lie side by side and
+// "/boot/develop" links to the one in use, so every choice switches it;
+// the headers programs are built against are in the chosen kit.
+TEST(DevKitMadeRootTest, EveryKitCanBeChosenOnAMadeRoot)
+{
+	vxtest::TempRoot root;
+	std::string made = root.Path() + "/made";
+	std::string output;
+	ASSERT_TRUE(vxtest::MakeRoot(made, &output)) << output;
+	ASSERT_EQ(setenv("VORNIX_ROOT", made.c_str(), 1), 0);
+	TestAlerts::ClearAnswers();
+
+	auto target = [&] {
+		std::error_code error;
+		return std::filesystem::read_symlink(made + "/boot/develop", error)
+			.string();
+	};
+	EXPECT_EQ(target(), kDevKits[0].folder);
+	// Links in a root lead to platform paths: looked at through the
+	// platform.
+	EXPECT_TRUE(BEntry("/boot/develop/headers/qarvick/LSettings.h").Exists());
+	EXPECT_TRUE(std::filesystem::exists(
+		made + "/boot/beos/Development/beos/headers/be/app/Application.h"));
+
+	ControlPanelRun run({ "1" });
+	ExpectOn(WhatIsShown(run), 1);
+	for (int32 kit : { 2, 1, 2 }) {
+		SCOPED_TRACE(kit);
+		ClickKit(run, kit);
+		EXPECT_EQ(TestAlerts::CountShown(), 0) << (TestAlerts::CountShown() > 0
+			? TestAlerts::ShownText(0).String() : "");
+		EXPECT_EQ(target(), kDevKits[kit - 1].folder);
+		EXPECT_EQ(LSettings(kControlPanelSettingsPath).ReadInt32(
+			"WhichDevKit"), kit);
+		ExpectOn(WhatIsShown(run), kit);
+	}
+	// The R5 kit holds the platform's headers alone.
+	EXPECT_TRUE(BEntry("/boot/develop/headers/be/app/Application.h").Exists());
+	EXPECT_FALSE(BEntry("/boot/develop/headers/qarvick").Exists());
 }
 
 

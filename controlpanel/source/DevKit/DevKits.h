@@ -3,6 +3,7 @@
 #ifndef _DEV_KITS_H
 #define _DEV_KITS_H
 
+#include <String.h>
 #include <SupportDefs.h>
 
 struct dev_kit {
@@ -23,5 +24,13 @@ extern const char* const kLostSettingsText;
 
 extern const char* const kDevelopLink;
 extern const char* const kDevKitSetting;
+
+// Points "/boot/develop" at the folder of a kit (1 to 3). The link is
+// replaced in one step: on failure the old one stays. A folder in the
+// link's place is left alone (B_IS_A_DIRECTORY).
+status_t PointDevelopLinkAt(int32 kit);
+
+// What a failed PointDevelopLinkAt() means, for a person.
+BString DevelopLinkFailureText(status_t status);
 
 #endif

@@ -141,43 +141,7 @@ SwitchDevKit::MessageReceived(BMessage* message)
 status_t
 SwitchDevKit::SwitchKit(int32 kit)
 {
-	if (kit < 1 || kit > kDevKitCount)
-		return B_BAD_VALUE;
-
-	// A folder in the link's place is left alone.
-	BEntry current(kDevelopLink, false);
-	if (current.InitCheck() != B_OK)
-		return current.InitCheck();
-	if (current.IsDirectory())
-		return B_IS_A_DIRECTORY;
-
-	// The new link is made beside the old one and renamed over it, so that
-	// "/boot/develop" names a kit at every moment and a failure leaves the
-	// previous one in place.
-	BString name("develop.");
-	name << (int32)getpid();
-	BString path("/boot/");
-	path << name;
-
-	BEntry stale(path.String(), false);
-	if (stale.Exists() && !stale.IsDirectory())
-		stale.Remove();
-
-	BDirectory boot("/boot");
-	status_t status = boot.InitCheck();
-	if (status == B_OK)
-		status = boot.CreateSymLink(name.String(), kDevKits[kit - 1].folder,
-			NULL);
-	if (status != B_OK)
-		return status;
-
-	BEntry link(path.String(), false);
-	status = link.InitCheck();
-	if (status == B_OK)
-		status = link.Rename(kDevelopLink, true);
-	if (status != B_OK)
-		link.Remove();
-	return status;
+	return PointDevelopLinkAt(kit);
 }
 
 
@@ -198,7 +162,7 @@ SwitchDevKit::_ChooseKit(int32 kit)
 	status_t status = SwitchKit(kit);
 	if (status != B_OK) {
 		_ShowStoredKit(fSettings.ReadInt32(kDevKitSetting));
-		_ReportFailure("The development kit could not be switched", status);
+		_ReportFailure(DevelopLinkFailureText(status).String());
 		return;
 	}
 
@@ -209,8 +173,9 @@ SwitchDevKit::_ChooseKit(int32 kit)
 	fSettings.WriteInt32(kDevKitSetting, kit);
 	fTextView->SetText(fKitTexts[kit - 1].String());
 	if (fSettings.ReadInt32(kDevKitSetting) != kit)
-		_ReportFailure("The chosen development kit could not be remembered",
-			B_ERROR);
+		_ReportFailure("The kit was switched, but the choice could not be "
+			"kept in the control panel's settings: the panel will show the "
+			"kit chosen before the next time it opens.");
 }
 
 
@@ -228,11 +193,11 @@ SwitchDevKit::_ShowStoredKit(int32 kit)
 
 
 void
-SwitchDevKit::_ReportFailure(const char* what, status_t status)
+SwitchDevKit::_ReportFailure(const char* what)
 {
 	BString text(kAlertTitle);
-	text << what << ":\n" << strerror(status);
-	printf("Control Panel: %s: %s\n", what, strerror(status));
+	text << what;
+	printf("Control Panel: %s\n", what);
 	// A notice: the window goes on while it is shown.
 	BAlert* alert = new BAlert("", text.String(), "OK", NULL, NULL,
 		B_WIDTH_AS_USUAL, B_STOP_ALERT);

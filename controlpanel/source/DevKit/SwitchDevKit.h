@@ -24,8 +24,8 @@ public:
 	virtual	void				Draw(BRect updateRect);
 	virtual	void				MessageReceived(BMessage* message);
 
-	// Points "/boot/develop" at the folder of a kit (1 to 3). The link is
-	// replaced in one step: on failure the old one stays.
+	// Points "/boot/develop" at the folder of a kit (1 to 3):
+	// PointDevelopLinkAt().
 			status_t			SwitchKit(int32 kit);
 
 private:
@@ -33,8 +33,7 @@ private:
 			void				_ChooseKit(int32 kit);
 	// Radio buttons and text for the stored kit number.
 			void				_ShowStoredKit(int32 kit);
-			void				_ReportFailure(const char* what,
-									status_t status);
+			void				_ReportFailure(const char* what);
 
 private:
 			BBitmap*			fBackground;
