@@ -1,9 +1,13 @@
 #include "SerialPorts.h"
 
+#include <private/HardwareNames.h>
+#include <private/MachinePorts.h>
+
 #include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <dirent.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -113,6 +117,36 @@ ListSerialDevices()
 	for (const auto& [name, path] : ports)
 		devices.push_back(SerialDevice{name, path});
 	return devices;
+}
+
+
+status_t
+PublishMachinePorts()
+{
+	std::map<std::string, std::string> ports;
+	AddMachinePorts(ports);
+	std::string folder;
+	status_t status = ToHostPath("/dev/ports", folder);
+	if (status != B_OK)
+		return status;
+	if (RootMakeFolders(folder, 0755) != 0 && errno != EEXIST)
+		return __vx_status_from_errno(errno);
+	status_t result = B_OK;
+	std::vector<std::pair<std::string, std::string>> names;
+	for (const auto& [name, linuxPath] : ports) {
+		// Shown by its own name: a port chosen by that name is found again.
+		names.emplace_back("ports/" + name, name);
+		std::string entry = folder + "/" + name;
+		struct stat st;
+		if (RootStat(entry, &st, false) == 0)
+			continue;
+		if (RootSymlink(linuxPath.c_str(), entry) != 0 && errno != EEXIST
+			&& result == B_OK) {
+			result = __vx_status_from_errno(errno);
+		}
+	}
+	status = AddHardwareNames(names);
+	return result != B_OK ? result : status;
 }
 
 }	// namespace BPrivate

@@ -3,6 +3,14 @@
 #include <net/if.h>
 
 #include <Errors.h>
+#include <private/HardwareNames.h>
+#include <private/MachineInterfaces.h>
+#include <private/RootCalls.h>
+#include <private/RootPath.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -198,3 +206,44 @@ get_interface_by_index(uint32 index, struct ifreq* request)
 	*request = result;
 	return 0;
 }
+
+
+namespace BPrivate {
+
+status_t
+PublishMachineInterfaces()
+{
+	std::string folder;
+	status_t status = ToHostPath("/dev/net", folder);
+	if (status != B_OK)
+		return status;
+	status_t result = B_OK;
+	std::vector<std::pair<std::string, std::string>> names;
+	for (const LinuxInterface& interface : list_interfaces()) {
+		// The loopback is the stack's own, never a device.
+		if (interface.name == "lo")
+			continue;
+		names.emplace_back("net/" + interface.name, interface.name);
+		std::string driver = folder + "/" + interface.name;
+		std::string device = driver + "/0";
+		struct stat st;
+		if (RootStat(device, &st, false) == 0)
+			continue;
+		int made = RootMakeFolders(driver, 0755);
+		if (made == 0) {
+			made = RootOpen(device, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+				0644);
+			if (made >= 0) {
+				close(made);
+				made = 0;
+			} else if (errno == EEXIST)
+				made = 0;
+		}
+		if (made != 0 && result == B_OK)
+			result = __vx_status_from_errno(errno);
+	}
+	status = AddHardwareNames(names);
+	return result != B_OK ? result : status;
+}
+
+}	// namespace BPrivate

@@ -1,14 +1,19 @@
-// The boot script run after each login: starts the desktop (the file
-// manager, unless it runs already), then the programs in the logged-in
-// user's start-up folder without waiting for them, and ends.
+// The boot script run after each login: publishes the machine's network
+// interfaces and serial ports in "/dev" (where the panels of the control
+// panel look for them), starts the desktop (the file manager, unless it
+// runs already), then the programs in the logged-in user's start-up folder
+// without waiting for them, and ends.
 #include <Directory.h>
 #include <Entry.h>
 #include <OS.h>
 #include <Path.h>
 #include <Roster.h>
 #include <image.h>
+#include <private/MachineInterfaces.h>
+#include <private/MachinePorts.h>
 
 #include <stdio.h>
+#include <string.h>
 
 
 static const char* const kStartupFolder = "/boot/home/config/be/Startup";
@@ -35,6 +40,17 @@ Start(const entry_ref& ref)
 int
 main()
 {
+	// What the machine has, where the system looks for it; nothing of the
+	// machine's own settings changes.
+	status_t status = BPrivate::PublishMachineInterfaces();
+	if (status != B_OK)
+		printf("MUSBoot: cannot publish the network interfaces: %s\n",
+			strerror(status));
+	status = BPrivate::PublishMachinePorts();
+	if (status != B_OK)
+		printf("MUSBoot: cannot publish the serial ports: %s\n",
+			strerror(status));
+
 	// The desktop comes first, unless it runs already; like the start-up
 	// programs it is not waited for (the login's reply waits for this
 	// script).
