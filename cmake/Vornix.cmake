@@ -177,11 +177,15 @@ function(_vx_add_fuzz_build)
 endfunction()
 
 # vx_install_first_home(<target>)
-# A program that gives the home of a new root's first user something of
-# its own (start-up links, default settings), run with VORNIX_ROOT set to
-# the root being made. It runs after every other install rule of the tree,
-# so that what it links to or looks for is in place whatever folder
-# installs it.
+# A program that gives a home what it needs before its first login
+# (start-up links, default settings), run with VORNIX_ROOT set to the root
+# whose active home "/boot/home" is being prepared. Making a root installs
+# it into the folder of such programs, "/boot/beos/system/boot/firsthome",
+# and has the boot script run them all for the root's first home, after
+# every other install rule of the tree (so that what they link to or look
+# for is in place whatever folder installs them); the boot script runs them
+# again before the first login of every later home. A home is prepared
+# once: the boot script marks it.
 function(vx_install_first_home target)
 	get_property(deferred GLOBAL PROPERTY VX_FIRST_HOME_PROGRAMS SET)
 	set_property(GLOBAL APPEND PROPERTY VX_FIRST_HOME_PROGRAMS ${target})
@@ -194,15 +198,19 @@ endfunction()
 function(_vx_install_first_home_programs)
 	get_property(programs GLOBAL PROPERTY VX_FIRST_HOME_PROGRAMS)
 	foreach(target ${programs})
-		install(CODE "
-			execute_process(COMMAND \${CMAKE_COMMAND} -E env
-					\"VORNIX_ROOT=\${CMAKE_INSTALL_PREFIX}\"
-					$<TARGET_FILE:${target}>
-				RESULT_VARIABLE result)
-			if(NOT result EQUAL 0)
-				message(FATAL_ERROR \"${target} failed on the first home\")
-			endif()")
+		# Copied as built, so they keep finding the kits of their build.
+		install(PROGRAMS $<TARGET_FILE:${target}>
+			DESTINATION boot/beos/system/boot/firsthome)
 	endforeach()
+	install(CODE "
+		execute_process(COMMAND \${CMAKE_COMMAND} -E env
+				\"VORNIX_ROOT=\${CMAKE_INSTALL_PREFIX}\"
+				\"\${CMAKE_INSTALL_PREFIX}/boot/beos/system/boot/MUSBoot\"
+				--first-home
+			RESULT_VARIABLE result)
+		if(NOT result EQUAL 0)
+			message(FATAL_ERROR \"preparing the first home failed\")
+		endif()")
 endfunction()
 
 # vx_install_program_icon(<signature> <svg file>)

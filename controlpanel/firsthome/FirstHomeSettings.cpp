@@ -2,10 +2,11 @@
 //
 // Gives the root named by VORNIX_ROOT the link "/boot/develop" to the
 // development kit in use, as the control panel switches it, where nothing
-// is in its place; and the home that the first user of a new root takes
-// over ("/boot/home") the control panel's settings as an installed system
-// has them: the development kit in use, the first one. The home of a root
-// that has users already is left alone, and so is a setting that is there.
+// is in its place; and a home before its first login ("/boot/home") the
+// control panel's settings as an installed system has them: the
+// development kit in use, the first one. Making a root runs it for the
+// first home, the boot script for every later one. A setting that is there
+// is left as it is.
 //
 // Exit status: 0 done (or nothing to do), 1 a failure.
 #include <Entry.h>
@@ -20,18 +21,7 @@
 
 namespace {
 
-const char* const kUserDatabase = "/boot/beos/etc/WMUS";
 const int32 kDefaultKit = 1;
-
-
-bool
-HasUsers()
-{
-	BFile database(kUserDatabase, B_READ_ONLY);
-	off_t size = 0;
-	return database.InitCheck() == B_OK && database.GetSize(&size) == B_OK
-		&& size > 0;
-}
 
 }	// namespace
 
@@ -57,9 +47,6 @@ main(int argc, char** argv)
 			return 1;
 		}
 	}
-
-	if (HasUsers())
-		return 0;
 
 	if (!settings.FileExists() && !settings.CreateFile("")) {
 		fprintf(stderr, "%s: cannot make %s\n", argv[0],

@@ -491,3 +491,95 @@ TEST_F(NewUserTest, CreatesAUserWhoseHomeComesFromTheArchiveAndWhoCanLogIn)
 		launcher.id = info.team;
 }
 
+
+// On a root made by scripts/make-root, a user made in the New User window
+// gets at the first login what the root's first user got: the launcher's
+// items, each leading to an installed program (the skeleton's links to
+// programs this system does not install are gone), the Desktop with its
+// Trash, and the sound events, so the login sound plays.
+TEST(NewUserMadeRootTest, ANewUsersFirstLoginFindsAHomeReadyForUse)
+{
+	vxtest::TempRoot root;
+	std::string made = root.Path() + "/made";
+	std::string output;
+	ASSERT_TRUE(vxtest::MakeRoot(made, &output)) << output;
+	ASSERT_EQ(setenv("VORNIX_ROOT", made.c_str(), 1), 0);
+	auto host = [&](const std::string& path) { return made + path; };
+	TestAlerts::ClearAnswers();
+
+	// baron, logged in, has the root's first home.
+	fs::create_directories(host("/boot/beos/system/users/baron"));
+	WriteUserDatabaseFile(MakeUserDatabase({ { "baron", "root secret" } },
+		"baron"));
+
+	const char* name = "carol";
+	ControlPanelRun run({ "2" });
+	ClickInPanel(run, kNewUserButton);
+	BWindow* window = WaitForWindow("New User");
+	ASSERT_NE(window, nullptr);
+	SetField(window, "User Name:", name);
+	ClickLabelled(window, "Create");
+	SetField(window, "Password:", "carol pw");
+	SetField(window, "Confirm:", "carol pw");
+	ClickLabelled(window, "Save");
+	ASSERT_TRUE(WaitForWindowGone(window, 250000000));
+	std::string user = host(std::string("/boot/beos/system/users/") + name);
+	ASSERT_TRUE(fs::is_directory(user + "/home"));
+
+	Team server;
+	int32 error = -1;
+	ASSERT_NO_FATAL_FAILURE(LogIn(name, "carol pw", &server, &error));
+	EXPECT_EQ(error, P_LOGIN_IN_PROGRESS);
+	// Her home becomes the active one, baron's goes back to his folder;
+	// the boot script then prepares hers.
+	ASSERT_TRUE(WaitFor([&] {
+		return !fs::exists(user + "/home")
+			&& fs::exists(host("/boot/beos/system/users/baron/home"))
+			&& fs::exists(host("/boot/home/config/settings/"
+				"first_home_prepared"));
+	}, 120000000));
+	EXPECT_EQ(StringField(ReadUserDatabaseFile(), L_CURRENT_USER), name);
+	Team desktop;
+	Team launcher;
+	app_info info;
+	if (WaitFor([&] { return be_roster->IsRunning(kLauncherSignature); },
+			60000000)
+		&& be_roster->GetAppInfo(kLauncherSignature, &info) == B_OK) {
+		launcher.id = info.team;
+	}
+	if (be_roster->GetAppInfo("application/x-vnd.Be-TRAK", &info) == B_OK)
+		desktop.id = info.team;
+
+	// Her home, now the active one.
+	EXPECT_TRUE(fs::is_regular_file(host("/boot/home/config/settings/beos_mime/"
+		"image/png")));
+	EXPECT_TRUE(fs::is_directory(host("/boot/home/Desktop")));
+	EXPECT_TRUE(fs::is_directory(host("/boot/home/Desktop/Trash")));
+
+	std::set<std::string> items;
+	for (const auto& entry : fs::directory_iterator(
+			host("/boot/home/config/QuickLaunch"))) {
+		std::string item = entry.path().filename().string();
+		items.insert(item);
+		// Every item leads to something installed.
+		BEntry target((std::string("/boot/home/config/QuickLaunch/") + item)
+			.c_str(), true);
+		EXPECT_TRUE(target.Exists()) << item;
+	}
+	for (const char* item : { "WenkControlPanel", "htv", "Home" })
+		EXPECT_EQ(items.count(item), 1u) << item;
+	for (const char* item : { "BeShare.x86", "Firefox", "StyledEdit",
+			"Terminal" }) {
+		EXPECT_EQ(items.count(item), 0u) << item;
+	}
+	EXPECT_TRUE(be_roster->IsRunning(kLauncherSignature));
+
+	// The login window plays the login sound this way.
+	std::string played;
+	EXPECT_TRUE(vxtest::RunCommand({ host("/boot/beos/bin/beep"),
+		"system_login" }, { "VORNIX_ROOT=" + made,
+		"VORNIX_AUDIO_OUTPUT=log" }, &played)) << played;
+	std::string audio = ReadHostFile(host("/boot/var/log/audio"));
+	EXPECT_NE(audio.find("/boot/beos/etc/sounds/Login.wav"),
+		std::string::npos) << audio;
+}

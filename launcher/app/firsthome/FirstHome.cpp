@@ -1,17 +1,17 @@
 // wql_first_home
 //
-// Gives the home that the first user of a new root takes over
-// ("/boot/home" of the root named by VORNIX_ROOT) the launcher: its
-// start-up link in "/boot/home/config/be/Startup", so that the bar comes
-// up after the login, and a launcher folder with links to the programs
-// installed so far and to the home folder. Making a root runs it. A root
-// that has users already is left alone, and so is anything that is there:
-// nothing is replaced.
+// Gives a home before its first login ("/boot/home" of the root named by
+// VORNIX_ROOT) the launcher: its start-up link in
+// "/boot/home/config/be/Startup", so that the bar comes up after the
+// login, and in the launcher folder links to the programs installed and to
+// the home folder. Links there and among the start-up items that lead to
+// programs this system does not install (a new user's home comes with
+// some) are taken out. Making a root runs it for the first home, the boot
+// script for every later one. Nothing else that is there is replaced.
 //
 // Exit status: 0 done (or nothing to do), 1 a failure.
 #include <Directory.h>
 #include <Entry.h>
-#include <File.h>
 #include <SymLink.h>
 
 #include <stdio.h>
@@ -19,7 +19,6 @@
 
 namespace {
 
-const char* const kUserDatabase = "/boot/beos/etc/WMUS";
 const char* const kStartupFolder = "/boot/home/config/be/Startup";
 const char* const kLauncherFolder = "/boot/home/config/QuickLaunch";
 const char* const kLauncherProgram = "/boot/beos/apps/WenkQuickLauncher";
@@ -43,13 +42,28 @@ Exists(const char* path)
 }
 
 
-bool
-HasUsers()
+// Takes out the links in the folder whose targets are not there.
+status_t
+RemoveDeadLinks(const char* folder)
 {
-	BFile database(kUserDatabase, B_READ_ONLY);
-	off_t size = 0;
-	return database.InitCheck() == B_OK && database.GetSize(&size) == B_OK
-		&& size > 0;
+	BDirectory directory(folder);
+	if (directory.InitCheck() != B_OK)
+		return B_OK;
+	BEntry entry;
+	while (directory.GetNextEntry(&entry, false) == B_OK) {
+		if (!entry.IsSymLink())
+			continue;
+		BEntry target;
+		entry_ref ref;
+		if (entry.GetRef(&ref) == B_OK && target.SetTo(&ref, true) == B_OK
+			&& target.Exists()) {
+			continue;
+		}
+		status_t status = entry.Remove();
+		if (status != B_OK)
+			return status;
+	}
+	return B_OK;
 }
 
 
@@ -75,11 +89,10 @@ main(int argc, char** argv)
 		fprintf(stderr, "usage: %s\n", argv[0]);
 		return 64;
 	}
-	if (HasUsers())
-		return 0;
-
 	status_t status = create_directory(kStartupFolder, 0755);
 	if (status == B_OK)
+		status = RemoveDeadLinks(kStartupFolder);
+	if (status == B_OK && Exists(kLauncherProgram))
 		status = Link(kStartupFolder, "WenkQuickLauncher", kLauncherProgram);
 	if (status != B_OK) {
 		fprintf(stderr, "%s: cannot add the launcher to the start-up items: "
@@ -87,10 +100,9 @@ main(int argc, char** argv)
 		return 1;
 	}
 
-	// A launcher folder that exists is the user's already.
-	if (Exists(kLauncherFolder))
-		return 0;
 	status = create_directory(kLauncherFolder, 0755);
+	if (status == B_OK)
+		status = RemoveDeadLinks(kLauncherFolder);
 	for (const auto& item : kItems) {
 		if (status != B_OK)
 			break;

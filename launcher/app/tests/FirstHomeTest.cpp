@@ -1,5 +1,6 @@
-// The first home of a new root gets the launcher: its start-up link and a
-// first launcher folder, once, without replacing anything.
+// A home before its first login gets the launcher: its start-up link and
+// links to the installed programs in the launcher folder, without replacing
+// anything; links there to programs that are not installed go.
 #include "BarTestSupport.h"
 
 #include <Directory.h>
@@ -49,6 +50,8 @@ TEST_F(FirstHomeTest, NewRootsHomeStartsTheLauncher)
 {
 	ASSERT_EQ(B_OK, create_directory("/boot/beos/preferences", 0755));
 	PutFile("/boot/beos/preferences/WenkControlPanel", "");
+	ASSERT_EQ(B_OK, create_directory("/boot/beos/apps", 0755));
+	PutFile("/boot/beos/apps/WenkQuickLauncher", "");
 
 	ASSERT_EQ(0, RunFirstHome());
 	EXPECT_EQ("/boot/beos/apps/WenkQuickLauncher",
@@ -60,22 +63,43 @@ TEST_F(FirstHomeTest, NewRootsHomeStartsTheLauncher)
 		LinkTarget("/boot/home/config/QuickLaunch/WenkControlPanel"));
 	EXPECT_EQ("/boot/home", LinkTarget("/boot/home/config/QuickLaunch/Home"));
 
-	// Made again (the root is reused): what the user changed stays.
-	ASSERT_EQ(B_OK, BEntry("/boot/home/config/QuickLaunch/Home").Remove());
+	// Run again: what is there stays as it is.
+	ASSERT_EQ(B_OK, BEntry("/boot/home/config/QuickLaunch/WenkControlPanel")
+		.Remove());
+	PutFile("/boot/home/config/QuickLaunch/WenkControlPanel", "mine");
 	PutFile("/boot/home/config/be/Startup/Other", "mine");
 	ASSERT_EQ(0, RunFirstHome());
-	EXPECT_EQ((std::vector<std::string>{ "WenkControlPanel" }),
-		FolderOrder("/boot/home/config/QuickLaunch"));
+	EXPECT_EQ("mine", GetFile("/boot/home/config/QuickLaunch/WenkControlPanel"));
 	EXPECT_EQ("mine", GetFile("/boot/home/config/be/Startup/Other"));
 }
 
 
-TEST_F(FirstHomeTest, RootWithUsersIsLeftAlone)
+// A new user's home comes with links to programs of its own: those that
+// this system does not install are taken out, the others and the user's
+// own files stay.
+TEST_F(FirstHomeTest, LinksToProgramsNotInstalledGo)
 {
-	PutFile("/boot/beos/etc/WMUS", "users");
+	ASSERT_EQ(B_OK, create_directory("/boot/beos/apps", 0755));
+	PutFile("/boot/beos/apps/htv", "");
+	ASSERT_EQ(B_OK, create_directory("/boot/home/config/QuickLaunch", 0755));
+	ASSERT_EQ(B_OK, create_directory("/boot/home/config/be/Startup", 0755));
+	BDirectory launcher("/boot/home/config/QuickLaunch");
+	for (const char* missing : { "Terminal", "StyledEdit" }) {
+		ASSERT_EQ(B_OK, launcher.CreateSymLink(missing,
+			(std::string("/boot/beos/apps/") + missing).c_str(), NULL));
+	}
+	ASSERT_EQ(B_OK, launcher.CreateSymLink("TV", "/boot/beos/apps/htv",
+		NULL));
+	PutFile("/boot/home/config/QuickLaunch/notes", "mine");
+	// The launcher itself is not installed here either.
+	ASSERT_EQ(B_OK, BDirectory("/boot/home/config/be/Startup").CreateSymLink(
+		"WenkQuickLauncher", "/boot/beos/apps/WenkQuickLauncher", NULL));
+
 	ASSERT_EQ(0, RunFirstHome());
-	EXPECT_FALSE(Exists("/boot/home/config/be/Startup"));
-	EXPECT_FALSE(Exists("/boot/home/config/QuickLaunch"));
+	EXPECT_EQ((std::vector<std::string>{ "Home", "TV", "htv", "notes" }),
+		Sorted(FolderOrder("/boot/home/config/QuickLaunch")));
+	EXPECT_EQ(std::vector<std::string>(),
+		FolderOrder("/boot/home/config/be/Startup"));
 }
 
 }	// namespace
