@@ -77,20 +77,17 @@ ConfiguredType(const BString& text, const BString& ifName)
 		int32 valueStart;
 		if (found || !LineKey(line, &lineKey, &valueStart) || lineKey != key)
 			return;
-		found = true;
+		// Only a quoted value is a setting.
 		int32 start = valueStart;
 		while (start < line.Length() && IsBlank(line[start]))
 			start++;
-		int32 end = line.Length();
-		if (start < end && line[start] == '"') {
-			start++;
-			int32 close = line.FindFirst('"', start);
-			if (close >= 0)
-				end = close;
-		} else {
-			while (end > start && IsBlank(line[end - 1]))
-				end--;
-		}
+		if (start >= line.Length() || line[start] != '"')
+			return;
+		found = true;
+		start++;
+		int32 end = line.FindFirst('"', start);
+		if (end < 0)
+			end = line.Length();
 		line.CopyInto(value, start, end - start);
 	});
 	if (!found)
