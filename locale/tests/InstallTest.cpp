@@ -19,29 +19,8 @@ using vxtest::RunCommand;
 
 namespace {
 
-const char* const kProgram = R"(#include <GFLocale.h>
-
-#include <stdio.h>
-
-// <language> <key>...: makes the language the preferred one, prints the
-// status and the language, each key's text and the loaded languages.
-int
-main(int argc, char** argv)
-{
-	if (argc < 2)
-		return 2;
-	status_t status = set_preferred_language(0, argv[1]);
-	const char* language = get_preferred_language();
-	printf("%d %s\n", (int)status, language != NULL ? language : "-");
-	for (int i = 2; i < argc; i++)
-		printf("%s\n", get_local_string(argv[i]));
-	char name[17];
-	char code[3];
-	for (int32 i = 0; get_available_language(i, name, code) == B_OK; i++)
-		printf("%s=%s\n", code, name);
-	return 0;
-}
-)";
+// The README's example program, built where it stands.
+const char* const kProgram = TONGUES_EXAMPLE_TEXTS;
 
 class InstallTest : public LocaleTest {
 protected:
@@ -50,7 +29,6 @@ protected:
 		fWork = fRoot.HostPath("/boot/var/tmp/install-test");
 		std::string output;
 		ASSERT_TRUE(vxtest::MakeWorkRoot(fWork, &fMade, &output)) << output;
-		vxtest::WriteHostFile(fWork + "/texts.cpp", kProgram);
 	}
 
 	// What the program prints for the language and the keys, run in the
@@ -94,7 +72,7 @@ TEST_F(InstallTest, AProgramBuiltWithPkgConfigAlone)
 {
 	std::string output;
 	ASSERT_TRUE(vxtest::BuildWithPkgConfig(fMade, {"tongues"},
-		fWork + "/texts.cpp", fWork + "/texts", &output)) << output;
+		kProgram, fWork + "/texts", &output)) << output;
 	ExpectSampleTexts(fWork + "/texts");
 }
 
@@ -103,6 +81,6 @@ TEST_F(InstallTest, AProgramBuiltWithTheCMakePackageAlone)
 {
 	std::string output;
 	ASSERT_TRUE(vxtest::BuildWithCMakePackage(fMade, "Tongues", "tongues",
-		fWork + "/texts.cpp", fWork + "/project", &output)) << output;
+		kProgram, fWork + "/project", &output)) << output;
 	ExpectSampleTexts(fWork + "/project/build/program");
 }

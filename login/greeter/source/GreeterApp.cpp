@@ -107,12 +107,11 @@ void
 GreeterApp::_SaveScreen()
 {
 	fScreenSaved = true;
+	// Whoever asked for the picture knows where it goes in the root; only a
+	// failure is worth a word.
 	status_t status = save_screen_png(fScreenPath.String());
-	if (status == B_OK)
-		printf("The login screen is in %s\n", fScreenPath.String());
-	else {
-		printf("Cannot save the login screen to %s: %s\n",
-			fScreenPath.String(), strerror(status));
+	if (status != B_OK) {
+		fprintf(stderr, "greeter: cannot save the login screen: %s\n",
+			strerror(status));
 	}
-	fflush(stdout);
 }
