@@ -316,8 +316,9 @@ TEST_F(BubbleHelperTest, TheBubbleStaysOnTheScreen)
 		if (place.above)
 			top -= frame.Height() + 24;
 		EXPECT_EQ(frame.top, top);
-		if (place.above)
+		if (place.above) {
 			EXPECT_LT(frame.bottom, place.pointer.y);
+		}
 		if (place.shifted)
 			EXPECT_EQ(frame.right, 799);
 		else

@@ -168,8 +168,9 @@ TEST_P(EncoderPipeTest, EncodesAToneThatDecodesToTheSameToneAndLength)
 	proxy.CloseInput();
 	std::string encoded = collector.Finish();
 	ASSERT_GT(encoded.size(), 1000u);
-	if (strcmp(encoder.extension, ".ogg") == 0)
+	if (strcmp(encoder.extension, ".ogg") == 0) {
 		EXPECT_EQ(encoded.compare(0, 4, "OggS"), 0);
+	}
 
 	std::string encodedPath = fRoot.Path() + "/tone" + encoder.extension;
 	std::string decodedPath = fRoot.Path() + "/decoded.wav";

@@ -129,8 +129,10 @@ TEST_F(ConsumerTest, SettlesRawVideoFormats)
 			1284 },
 		{ "odd width", RawVideo(B_YCbCr422, 641, 481), B_OK, B_YCbCr422, 641,
 			481, 1284 },
-		{ "16 bits", RawVideo(B_RGB16, 640, 480), B_MEDIA_BAD_FORMAT },
-		{ "planar", RawVideo(B_YUV420, 640, 480), B_MEDIA_BAD_FORMAT },
+		{ "16 bits", RawVideo(B_RGB16, 640, 480), B_MEDIA_BAD_FORMAT,
+			B_NO_COLOR_SPACE, 0, 0, 0 },
+		{ "planar", RawVideo(B_YUV420, 640, 480), B_MEDIA_BAD_FORMAT,
+			B_NO_COLOR_SPACE, 0, 0, 0 },
 	};
 	for (Case& test : cases) {
 		SCOPED_TRACE(test.name);

@@ -37,16 +37,6 @@ const char* const kSettings = "/boot/home/config/settings";
 const char* const kMaker = "/boot/home/config/settings/Olvenmark";
 
 
-std::string
-Repeat(const char* text, int count)
-{
-	std::string result;
-	for (int i = 0; i < count; i++)
-		result += text;
-	return result;
-}
-
-
 // The user data lines of a dump: three tab-indented lines of 16 bytes.
 std::string
 UserDataLines(const uint8* data)

@@ -51,8 +51,9 @@ TEST(TtaccelCardTest, OpensEitherBoardAndMeasuresItsMemory)
 
 		ASSERT_EQ(0, fixture.Open());
 		for (int i = 0; i < 16; i++) {
-			if (high != 0)
+			if (high != 0) {
 				EXPECT_EQ(0x5a5a0000u + i, memory[i]);
+			}
 			EXPECT_EQ(0xa5a50000u + i, memory[high + i]);
 		}
 		graphics_card_config config = {};

@@ -153,8 +153,9 @@ TEST(LoginRoad, AWrongPasswordThenTheRightOneLogsIn)
 	bool whole = greeter.WaitForNote("Logging you in...", &slid);
 	ASSERT_TRUE(whole || !slid.empty());
 	bool enabled = true;
-	if (greeter.Locked([&] { enabled = view->NameField()->IsEnabled(); }))
+	if (greeter.Locked([&] { enabled = view->NameField()->IsEnabled(); })) {
 		EXPECT_FALSE(enabled);
+	}
 	if (whole) {
 		EXPECT_GT(greeter.CountNotePixels(kPlainNoteColor, 30), 20);
 		EXPECT_EQ(0, greeter.CountNotePixels(kErrorNoteColor));

@@ -441,7 +441,7 @@ TEST(MessageFields, MessengersPropertyInfoAndGetInfoByType)
 
 	static property_info properties[] = {
 		{"PopUpMenu", {B_GET_PROPERTY, B_SET_PROPERTY}, {B_DIRECT_SPECIFIER},
-			"The pop-up menu", 7, {B_STRING_TYPE}},
+			"The pop-up menu", 7, {B_STRING_TYPE}, {}, {}},
 		{}
 	};
 	BPropertyInfo info(properties);

@@ -364,9 +364,10 @@ TEST(ControlsTextView, KeysEditAndSelectWithTheCaret)
 		TestDisplay::TypeKey(step.key, step.modifiers);
 		if (step.typed != NULL)
 			TypeText(step.typed);
-		if (step.expected != NULL)
+		if (step.expected != NULL) {
 			EXPECT_EQ(TextOf(view), step.expected) << "after key "
 				<< (int)step.key[0];
+		}
 	}
 
 	ASSERT_TRUE(window->Lock());

@@ -70,8 +70,9 @@ TEST(MediaFormat, WildcardsAgreeWithAnythingAndFillIn)
 		EXPECT_EQ(cases[i].compatible, format_is_compatible(cases[i].a,
 			cases[i].b));
 		EXPECT_EQ(cases[i].compatible, cases[i].b.Matches(&cases[i].a));
-		if (cases[i].a.type != B_MEDIA_UNKNOWN_TYPE)
+		if (cases[i].a.type != B_MEDIA_UNKNOWN_TYPE) {
 			EXPECT_FALSE(format_is_compatible(cases[i].a, audio));
+		}
 	}
 
 	media_format partial = raw(B_RGB32, 640, 0, 0);

@@ -102,8 +102,9 @@ TEST(OverlayMemory, AnAreaOfItsOwnForSupportedSpacesAndSizes)
 		OverlayMemory other;
 		EXPECT_EQ(test.status, AllocateOverlay(test.space, test.width,
 			test.height, test.bytesPerRow, false, &other)) << test.width;
-		if (test.status == B_OK && test.bytesPerRow > 0)
+		if (test.status == B_OK && test.bytesPerRow > 0) {
 			EXPECT_EQ(test.bytesPerRow, other.bytesPerRow);
+		}
 		FreeOverlay(&other);
 	}
 }

@@ -143,8 +143,9 @@ check_frames(const std::vector<Frame>& frames, bigtime_t start,
 		const Frame& frame = frames[i];
 		SCOPED_TRACE(testing::Message() << "frame " << i << " #"
 			<< frame.sequence);
-		if (i > 0)
+		if (i > 0) {
 			EXPECT_GT(frame.sequence, frames[i - 1].sequence);
+		}
 		EXPECT_EQ(start + (bigtime_t)frame.sequence * period,
 			frame.startTime);
 		EXPECT_EQ((int32)frame.sequence, frame.counter);
@@ -276,8 +277,9 @@ TEST_P(SourceToConsumer, DeliversNumberedFramesOnTimeUntilStopped)
 		EXPECT_EQ((size_t)BPrivate::media::RowBytesFor(test.space, 64) * 48,
 			frame.sizeUsed);
 		// The one lent buffer carries every frame.
-		if (test.lend)
+		if (test.lend) {
 			EXPECT_EQ(frames.front().buffer, frame.buffer);
+		}
 	}
 
 	ASSERT_EQ(B_OK, media->StopNode(source, 0, true));

@@ -297,8 +297,9 @@ TEST_F(TrackerTest, ShowsTheColourWhenTheSettingCannotBeUsed)
 			WriteSettings(settings[i]);
 		std::string line = RedrawBackground();
 		EXPECT_EQ(0u, line.find(prefix + test.problem)) << line;
-		if (test.problem[0] == '\0')
+		if (test.problem[0] == '\0') {
 			EXPECT_EQ(prefix, line);
+		}
 		EXPECT_TRUE(SameColor(fDesktopColor, Pixel(BPoint(512, 384))));
 	}
 }

@@ -301,8 +301,9 @@ TEST_F(PluginEntry, AnInstanceServesTheDefaultEncodersAudioUntilItsWindowCloses)
 		"-f", "s16le", "-ar", "44100", "-ac", "1", "-"}, &raw, 20000000));
 	EXPECT_GE(raw.size(), 2u * 44100 * 9 / 10);
 	// Past the encoder's first frames
-	if (raw.size() > 8820)
+	if (raw.size() > 8820) {
 		EXPECT_GT(ToneShare(raw.substr(8820)), 0.9);
+	}
 
 	// Configure brings the window forward and gives the player no view
 	EXPECT_EQ(nullptr, ops->configure(cookie));

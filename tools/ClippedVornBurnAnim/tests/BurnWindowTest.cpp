@@ -198,8 +198,9 @@ TEST_F(BurnWindowTest, TheWindowsOwnPulsesAnimateIt)
 	for (size_t i = 0; i < seen.size(); i++) {
 		SCOPED_TRACE(testing::Message() << "pulse " << i);
 		EXPECT_NE(0, seen[i]);
-		if (i > 0)
+		if (i > 0) {
 			EXPECT_EQ(seen[i - 1] % 4 + 1, seen[i]);
+		}
 	}
 }
 

@@ -162,7 +162,7 @@ BInvoker::InvokeKind(bool* notify)
 {
 	if (notify != NULL)
 		*notify = fNotifying;
-	return fNotifying ? fNotifyKind : B_CONTROL_INVOKED;
+	return fNotifying ? fNotifyKind : (uint32)B_CONTROL_INVOKED;
 }
 
 

@@ -235,7 +235,7 @@ FaceForStyle(const char* style)
 		face |= B_BOLD_FACE;
 	if (strcasestr(style, "italic") != NULL || strcasestr(style, "oblique") != NULL)
 		face |= B_ITALIC_FACE;
-	return face == 0 ? B_REGULAR_FACE : face;
+	return face == 0 ? (uint16)B_REGULAR_FACE : face;
 }
 
 }

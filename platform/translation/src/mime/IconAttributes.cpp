@@ -63,7 +63,8 @@ CheckIconBitmap(const BBitmap* icon, icon_size size, bool forWriting)
 	if (icon == NULL || icon->InitCheck() != B_OK)
 		return B_BAD_VALUE;
 	BRect bounds = icon->Bounds();
-	if (bounds.Width() + 1 != size || bounds.Height() + 1 != size)
+	float side = (float)size;
+	if (bounds.Width() + 1 != side || bounds.Height() + 1 != side)
 		return B_BAD_VALUE;
 	if (forWriting && icon->ColorSpace() != B_CMAP8)
 		return B_BAD_VALUE;
