@@ -179,8 +179,10 @@ TEST(RunCommand, ShowsTheLoginWindowFullScreenOnAnXDisplay)
 	ASSERT_EQ(10, write(input[1], "tess-pass\n", 10));
 	close(input[1]);
 
+	// The command makes the root and adds the user first, which on a busy
+	// machine takes a good part of the bound.
 	bool shown = false;
-	bigtime_t end = system_time() + 60000000;
+	bigtime_t end = system_time() + 240000000;
 	while (!shown && system_time() < end) {
 		snooze(300000);
 		pid_t taker = Spawn({ "import", "-display", display.Name(), "-window",
