@@ -12,6 +12,8 @@
 #include "LoggerWindow.h"
 
 class BView;
+#include "../../tests/WaitFor.h"
+
 class BWindow;
 
 namespace airtest {
@@ -23,18 +25,7 @@ ServerWindow* MakeKeptLoggerWindow(EncoderWrapper* owner, entry_ref* file,
 	TunevarController* controller);
 extern LoggerWindow* sKeptWindow;
 
-template<typename Condition>
-bool
-WaitFor(Condition condition, bigtime_t timeout = 10000000)
-{
-	bigtime_t deadline = system_time() + timeout;
-	while (!condition()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(5000);
-	}
-	return true;
-}
+using ::WaitFor;
 
 // Runs "work" with the window locked.
 template<typename Work>
