@@ -27,6 +27,13 @@ function(vx_add_gtest name)
 	cmake_parse_arguments(T "NO_MAIN" "" "SOURCES;LIBS" ${ARGN})
 	add_executable(${name} ${T_SOURCES})
 	target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+	if(VORNIX_SANITIZE)
+		# The checks for undefined behaviour nearly double what a test
+		# file costs to compile; they stay on the code under test (and
+		# their run-time is linked in for it), while the tests' own code
+		# keeps the address checks.
+		target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+	endif()
 	if(NOT T_NO_MAIN)
 		target_link_libraries(${name} PRIVATE GTest::gtest_main)
 	endif()
