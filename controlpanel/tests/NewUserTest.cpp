@@ -369,8 +369,9 @@ TEST_F(NewUserTest, CancelOrCloseWhileTheHomeIsBuilt)
 			window->PostMessage(B_QUIT_REQUESTED);
 		}
 		EXPECT_TRUE(WaitForWindowGone(window));
-		if (strcmp(how, "close box") == 0)
+		if (strcmp(how, "close box") == 0) {
 			EXPECT_EQ(TestAlerts::CountShown(), shown);
+		}
 
 		thread_info info;
 		EXPECT_TRUE(WaitFor([&] {
