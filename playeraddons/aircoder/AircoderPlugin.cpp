@@ -1,5 +1,7 @@
 // The add-on's face toward the player: its descriptor, the filter
-// operations of an instance and the settings the player keeps for it.
+// operations of an instance and the settings the player keeps for it; and
+// its About alert when the file is started as a program.
+#include <AboutProgram.h>
 #include <Alert.h>
 #include <Entry.h>
 #include <MUtils.h>
@@ -147,4 +149,14 @@ extern "C" __attribute__((visibility("default"))) plugin_descriptor**
 get_plugin_list()
 {
 	return plugs;
+}
+
+
+int
+main()
+{
+	BString text("Aircoder plugin for Tunevar.\n");
+	text << kCredit;
+	return RunAboutProgram("application/x-velkan-aircoderplugin",
+		"About Aircoder plugin", text.String());
 }

@@ -1,6 +1,9 @@
 // The scope's face toward the player: its descriptor and the visual
-// operations of an instance.
+// operations of an instance; and its About alert when the file is started
+// as a program.
 #include <Message.h>
+
+#include <AboutProgram.h>
 
 #include <TunevarController.h>
 #include <TunevarPlugins.h>
@@ -8,6 +11,9 @@
 #include "MiniscopeWindow.h"
 
 namespace {
+
+#define MINISCOPE_CREDIT "miniscope by the Vornix developers.\n"
+
 
 void
 destroyminiscopeplugin(void* /*ops*/, void* cookie)
@@ -92,7 +98,7 @@ plugin_descriptor plugin = {
 	1,
 	PLUGIN_IS_VISUAL,
 	"miniscope",
-	"miniscope by the Vornix developers.\n\n",
+	MINISCOPE_CREDIT "\n",
 	NULL,
 	NULL,
 	getminiscopeplugin,
@@ -112,4 +118,13 @@ extern "C" __attribute__((visibility("default"))) plugin_descriptor**
 get_plugin_list()
 {
 	return plugs;
+}
+
+
+int
+main()
+{
+	return RunAboutProgram("application/x-velkan-miniscopeplugin",
+		"About miniscope",
+		"miniscope plugin for Tunevar.\n" MINISCOPE_CREDIT);
 }

@@ -28,6 +28,9 @@ struct PitchRecord {
 			int32				quietFrames;
 };
 
+// The author's credit line of the About texts
+#define PITCHSHIFT_CREDIT "Pitch change by the Vornix developers.\n"
+
 // The frame size and overlap the filter uses
 const int32 kPitchFrameSize = 1024;
 const int32 kPitchOversampling = 4;

@@ -39,7 +39,7 @@ plugin_descriptor sDescriptor = {
 	1,
 	PLUGIN_IS_FILTER,
 	"Pitch Change",
-	"Pitch change by the Vornix developers.\n\n"
+	PITCHSHIFT_CREDIT "\n"
 		"This plugin requires at least a P-III 500. Don't even *think* about "
 		"activating it with anything less.",
 	NULL,

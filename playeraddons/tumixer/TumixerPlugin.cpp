@@ -1,6 +1,12 @@
 // The mixer's face toward the player: its descriptor and the interface
-// operations of an instance.
+// operations of an instance; and, when the file is started as a program,
+// the request that makes the player open the mixer.
+#include <Application.h>
 #include <Message.h>
+#include <Roster.h>
+
+#include <stdio.h>
+#include <string.h>
 
 #include <TunevarController.h>
 #include <TunevarPlugins.h>
@@ -8,6 +14,13 @@
 #include "MixerUI.h"
 
 namespace {
+
+const char* const kSignature = "application/x-vnd.velkan-tumixer";
+const char* const kPlayerSignature = "application/x-vnd.velkan-tunevar";
+// The player's message that opens an interface add-on: string "interface",
+// its id
+const uint32 kMsgOpenInterface = '!int';
+
 
 void*
 getplugin(void** cookie, const char* path, const char* header, uint32 size,
@@ -121,4 +134,23 @@ extern "C" __attribute__((visibility("default"))) plugin_descriptor**
 get_plugin_list()
 {
 	return plugs;
+}
+
+
+// Asks the player, started for it when it does not run yet, to open the
+// mixer. A player that cannot be started is said and ends the program with
+// 1.
+int
+main()
+{
+	BApplication application(kSignature);
+	BMessage open(kMsgOpenInterface);
+	open.AddString("interface", PLUGINID);
+	status_t status = be_roster->Launch(kPlayerSignature, &open);
+	if (status != B_OK && status != B_ALREADY_RUNNING) {
+		fprintf(stderr, "tumixer: cannot start the player: %s\n",
+			strerror(status));
+		return 1;
+	}
+	return 0;
 }

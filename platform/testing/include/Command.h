@@ -5,6 +5,8 @@
 
 #include <SupportDefs.h>
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ private:
 bool RunCommand(const std::vector<std::string>& arguments,
 	const std::vector<std::string>& variables, std::string* output,
 	bigtime_t timeout = 280000000);
+
+// Whether the process ended within the timeout, whoever started it; a
+// process that is gone already has ended.
+bool WaitForProcessEnd(pid_t process, bigtime_t timeout);
 
 // Makes a system root at a Linux path with scripts/make-root from the build
 // tree named by VORNIX_BUILD_DIR (the folder layout and everything the

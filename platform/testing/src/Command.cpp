@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,24 @@ RunCommand(const std::vector<std::string>& arguments,
 		return false;
 	}
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+
+bool
+WaitForProcessEnd(pid_t process, bigtime_t timeout)
+{
+	int fd = (int)syscall(SYS_pidfd_open, process, 0);
+	if (fd < 0)
+		return errno == ESRCH;
+	struct pollfd poller = { fd, POLLIN, 0 };
+	int result;
+	bigtime_t deadline = system_time() + timeout;
+	do {
+		bigtime_t left = deadline - system_time();
+		result = poll(&poller, 1, left > 0 ? (int)(left / 1000) : 0);
+	} while (result < 0 && errno == EINTR);
+	close(fd);
+	return result > 0;
 }
 
 

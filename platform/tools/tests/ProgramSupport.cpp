@@ -1,15 +1,14 @@
 #include "ProgramSupport.h"
 
+#include <Command.h>
+
 #include <AppDefs.h>
 #include <Messenger.h>
 #include <Roster.h>
 #include <image.h>
 
-#include <errno.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -63,20 +62,8 @@ bool
 WaitForProgramEnd(thread_id team, bigtime_t timeout, status_t* status)
 {
 	// The process may be gone already (then wait_for_thread has its
-	// status); otherwise its descriptor becomes readable when it ends.
-	int fd = (int)syscall(SYS_pidfd_open, team, 0);
-	if (fd >= 0) {
-		struct pollfd poller = { fd, POLLIN, 0 };
-		int result;
-		bigtime_t deadline = system_time() + timeout;
-		do {
-			bigtime_t left = deadline - system_time();
-			result = poll(&poller, 1, left > 0 ? (int)(left / 1000) : 0);
-		} while (result < 0 && errno == EINTR);
-		close(fd);
-		if (result <= 0)
-			return false;
-	} else if (errno != ESRCH)
+	// status).
+	if (!vxtest::WaitForProcessEnd(team, timeout))
 		return false;
 	// Only programs of load_image are this program's to wait for; those
 	// launched by the roster have no status here.

@@ -33,7 +33,8 @@ public:
 		BApplication(kTunevarSignature),
 		fRender(render),
 		fFiles(files),
-		fStatus(0)
+		fStatus(0),
+		fStarted(false)
 	{
 	}
 
@@ -56,6 +57,11 @@ public:
 			PostMessage(B_QUIT_REQUESTED);
 			return;
 		}
+
+		fStarted = true;
+		for (const std::string& id : fPendingInterfaces)
+			_OpenInterface(id.c_str());
+		fPendingInterfaces.clear();
 
 		PlaylistPtr playlist = fHost.AddPlaylist();
 		for (const std::string& file : fFiles) {
@@ -80,9 +86,12 @@ public:
 		if (message->what == kMsgOpenInterface) {
 			const char* id;
 			if (message->FindString("interface", &id) == B_OK) {
-				status_t status = fHost.OpenInterface(id);
-				if (status != B_OK)
-					fprintf(stderr, "Tunevar: no interface %s\n", id);
+				// What the launch brought comes before the add-ons are
+				// loaded: it is opened once they are
+				if (fStarted)
+					_OpenInterface(id);
+				else
+					fPendingInterfaces.push_back(id);
 			}
 			return;
 		}
@@ -100,10 +109,18 @@ public:
 	int Status() const { return fStatus; }
 
 private:
+	void _OpenInterface(const char* id)
+	{
+		if (fHost.OpenInterface(id) != B_OK)
+			fprintf(stderr, "Tunevar: no interface %s\n", id);
+	}
+
 	TunevarHost fHost;
 	std::string fRender;
 	std::vector<std::string> fFiles;
 	int fStatus;
+	bool fStarted;
+	std::vector<std::string> fPendingInterfaces;
 };
 
 }	// namespace
