@@ -100,7 +100,7 @@ TEST_F(CodecTest, DacAdjustmentIsOneUnitFaster)
 	SetDacRate setDac = Symbol<SetDacRate>("SRCSetDACRateWithAdjustment");
 	ASSERT_NE(nullptr, setDac);
 	// 44100 Hz: n = 14, freq = 14 × 35,665; the real rate 1,572,864,000 /
-	// 35,665 = 44101.0515 Hz is 481,701.2 units of 3000/32768 Hz. The word
+	// 35,665 = 44101.0515 Hz is 481,701.08 units of 3000/32768 Hz. The word
 	// is split over SRC RAM words 0x75 (bits 10 to 15 of it, above the
 	// word's own low byte) and 0x77 (the low 15 bits).
 	struct Case {
@@ -115,9 +115,12 @@ TEST_F(CodecTest, DacAdjustmentIsOneUnitFaster)
 		// One unit faster
 		{44100, 1, 481702, 0x3800, 0x59a6, 44101.1353},
 		{44100, 0, 481701, 0x3800, 0x59a5, 44101.0437},
-		// n = 7, freq = 499,317: 22050.2166 Hz, 240,847.6 units
+		// n = 7, freq = 499,317: 22050.2166 Hz, 240,847.17 units
 		{22050, 0, 240847, 0x1c00, 0x2ccf, 22050.2014},
 		{22050, 1, 240848, 0x1c00, 0x2cd0, 22050.2930},
+		// n = 5, freq = 491,520: 16000 Hz, 174,762.67 units, cut (not
+		// rounded) to 174,762
+		{16000, 0, 174762, 0x1400, 0x2aaa, 15999.9390},
 	};
 	EXPECT_EQ(481701u, chip.DacFrequencyWord());
 	for (const Case& test : cases) {
