@@ -168,3 +168,20 @@ function(vx_install_library target)
 		"-I\${includedir}/${target}" "-l${target}" "${requires}"
 		VornixPlatform "${find_modules}")
 endfunction()
+
+
+# The folders of the root from which the kernel loads drivers and the
+# display server its graphics-card add-ons.
+set(VX_KERNEL_DRIVER_DESTINATION boot/beos/system/add-ons/kernel/drivers/bin)
+set(VX_GRAPHICS_ADD_ON_DESTINATION boot/beos/system/add-ons/app_server)
+
+# vx_install_add_on(<target> <folder>)
+# A driver or add-on module, named as its target without prefix or suffix
+# (as its loader lists it), installed into a folder of the root.
+function(vx_install_add_on target folder)
+	set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "")
+	install(FILES $<TARGET_FILE:${target}>
+		DESTINATION ${folder}
+		PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+			GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endfunction()

@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "AudioPciChip.h"
+#include "EtherTesting.h"
 #include "GigabitChip.h"
 
 using namespace vxkernel;
@@ -21,20 +22,6 @@ namespace {
 const bigtime_t kWait = 20000000;
 const uint8 kStation[6] = {0x00, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f};
 const uint8 kStranger[6] = {0x02, 0x00, 0x00, 0x00, 0x00, 0x77};
-
-
-template<typename Condition>
-bool
-WaitUntil(Condition condition)
-{
-	bigtime_t deadline = system_time() + kWait;
-	while (!condition()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(2000);
-	}
-	return true;
-}
 
 
 Frame

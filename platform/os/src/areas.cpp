@@ -77,17 +77,6 @@ AreaChanged(area_id id)
 }
 
 
-void
-AreaMadeOrDeleted(area_id id, bool made)
-{
-	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
-		void (*hook)(KernelObject, int32) = made ? checks->made
-			: checks->deleted;
-		if (hook != nullptr)
-			hook(kKernelArea, id);
-	}
-}
-
 }	// namespace
 
 
@@ -154,7 +143,7 @@ create_area(const char* name, void** startAddress, uint32 addressSpec,
 			return B_NO_MEMORY;
 		}
 	}
-	AreaMadeOrDeleted(area.id, true);
+	TellMadeOrDeleted(kKernelArea, area.id, true);
 	*startAddress = address;
 	return area.id;
 }
@@ -174,7 +163,7 @@ delete_area(area_id id)
 		table.areas.erase(found);
 	}
 	AreaChanged(id);
-	AreaMadeOrDeleted(id, false);
+	TellMadeOrDeleted(kKernelArea, id, false);
 	return B_OK;
 }
 

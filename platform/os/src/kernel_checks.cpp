@@ -21,4 +21,16 @@ CurrentKernelCallChecks()
 	return sChecks.load(std::memory_order_acquire);
 }
 
+
+void
+TellMadeOrDeleted(KernelObject kind, int32 id, bool made)
+{
+	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
+		void (*hook)(KernelObject, int32) = made ? checks->made
+			: checks->deleted;
+		if (hook != nullptr)
+			hook(kind, id);
+	}
+}
+
 }

@@ -60,18 +60,6 @@ Table()
 }
 
 
-void
-SemaphoreMadeOrDeleted(sem_id id, bool made)
-{
-	if (const KernelCallChecks* checks = CurrentKernelCallChecks()) {
-		void (*hook)(KernelObject, int32) = made ? checks->made
-			: checks->deleted;
-		if (hook != nullptr)
-			hook(kKernelSemaphore, id);
-	}
-}
-
-
 std::shared_ptr<Semaphore>
 LookUp(sem_id id)
 {
@@ -113,7 +101,7 @@ create_sem(int32 count, const char* name)
 		}
 		id = semaphore->id;
 	}
-	SemaphoreMadeOrDeleted(id, true);
+	TellMadeOrDeleted(kKernelSemaphore, id, true);
 	return id;
 }
 
@@ -134,7 +122,7 @@ delete_sem(sem_id id)
 		}
 		semaphore->waiters.clear();
 	}
-	SemaphoreMadeOrDeleted(id, false);
+	TellMadeOrDeleted(kKernelSemaphore, id, false);
 	return B_OK;
 }
 

@@ -33,6 +33,8 @@ struct KernelCallChecks {
 // Installs the hooks (nullptr: none). The record must outlive its use.
 void SetKernelCallChecks(const KernelCallChecks* checks);
 const KernelCallChecks* CurrentKernelCallChecks();
+// Calls the made or deleted hook, when one is installed.
+void TellMadeOrDeleted(KernelObject kind, int32 id, bool made);
 
 std::vector<area_id> LiveAreas();
 std::vector<sem_id> LiveSemaphores();
