@@ -137,10 +137,30 @@ chip_enabled(pci_module_info* pci, const pci_info* info)
 // #pragma mark - Commands
 
 
-static void
+// Writes a command once the chip has none in progress: it takes no command
+// while a reset or a stall still runs, and the opener, the readers and
+// writers, the control calls and the interrupt handler all write commands.
+// The look and the write go together under the command lock; the wait is
+// bounded, and a chip whose command never finishes is given the new one
+// anyway (false, logged).
+static bool
 command(ether_device* device, uint16 value)
 {
-	write16(device, COMMAND, value);
+	for (int i = 0; i <= COMMAND_POLLS; i++) {
+		cpu_status state = disable_interrupts();
+		acquire_spinlock(&device->chip.command_lock);
+		bool idle = (read16(device, COMMAND) & STATUS_IN_PROGRESS) == 0;
+		if (idle || i == COMMAND_POLLS)
+			write16(device, COMMAND, value);
+		release_spinlock(&device->chip.command_lock);
+		restore_interrupts(state);
+		if (idle)
+			return true;
+		if (i < COMMAND_POLLS)
+			spin(100);
+	}
+	TRACE("command 0x%.4x timeout\n", value);
+	return false;
 }
 
 
@@ -164,8 +184,7 @@ wait_command(ether_device* device, uint16 value)
 static bool
 command_wait(ether_device* device, uint16 value)
 {
-	command(device, value);
-	return wait_command(device, value);
+	return command(device, value) && wait_command(device, value);
 }
 
 

@@ -3,6 +3,7 @@
 #ifndef CHIP_3C920_H
 #define CHIP_3C920_H
 
+#include <KernelExport.h>
 #include <SupportDefs.h>
 
 #define CHIP_TAG "3c920"
@@ -29,6 +30,8 @@ typedef struct chip_block {
 	uint8 full_duplex;
 	// The sources the chip may interrupt for
 	uint16 interrupt_enable;
+	// Held for a look at the command register and the command's write
+	spinlock command_lock;
 } chip_block;
 
 #endif

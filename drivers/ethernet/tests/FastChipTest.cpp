@@ -423,6 +423,31 @@ TEST_F(FastChipTest, TheChipIsStoppedAgainOnceTheHandlerIsRemoved)
 }
 
 
+// The chip takes no command while a reset or a stall runs. The interrupt
+// handler resets the transmitter after an underrun while a writer hands a
+// frame over (a command too): the writer waits for the reset to finish.
+TEST_F(FastChipTest, ACommandWaitsForAnotherThreadsCommandInProgress)
+{
+	Plug();
+	ASSERT_EQ(B_OK, Open());
+	// A reset as long as a good part of the driver's bound on its wait, in
+	// real time, so that the frame is written while it runs
+	fMachine.SetSpinScale(1.0);
+	fChip->SetCommandLooks(300);
+	uint32 resets = fChip->TransmitResets();
+	fChip->InjectTransmitError(0x10);
+	ASSERT_TRUE(WaitUntil([this] { return fChip->CommandInProgress(); }));
+	ExpectFrameSent(0);
+	EXPECT_TRUE(WaitUntil([this] {
+		return fChip->TransmitStatusCount() == 0;
+	}));
+	EXPECT_EQ(resets + 1, fChip->TransmitResets());
+	EXPECT_FALSE(HasLine("command 0x5804 timeout"));
+	EXPECT_FALSE(HasLine("command 0x3003 timeout"));
+	fMachine.SetSpinScale(0.001);
+}
+
+
 TEST_F(FastChipTest, CommandsThatNeverFinishAreWaitedForWithABound)
 {
 	Plug();

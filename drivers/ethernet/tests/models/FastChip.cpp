@@ -93,6 +93,22 @@ FastChip::SetCommandsStuck(bool stuck)
 
 
 void
+FastChip::SetCommandLooks(int looks)
+{
+	std::lock_guard<std::recursive_mutex> locker(Lock());
+	fCommandLooks = looks;
+}
+
+
+bool
+FastChip::CommandInProgress()
+{
+	std::lock_guard<std::recursive_mutex> locker(Lock());
+	return fBusyPolls > 0 || fCommandsStuck;
+}
+
+
+void
 FastChip::SetTransmitHeld(bool held)
 {
 	std::lock_guard<std::recursive_mutex> locker(Lock());
@@ -357,15 +373,27 @@ FastChip::_Write(uint32 offset, int size, uint32 value)
 }
 
 
+// The resets and the engines' stalls take the chip a while, shown as
+// the command in progress over some of the driver's looks at the status;
+// every other command is done at once. The chip takes no command while
+// one is in progress (one that never finishes takes the next, and never
+// finishes either).
 void
 FastChip::_Command(uint16 value)
 {
 	uint16 argument = value & 0x7ff;
-	fBusyPolls = 2;
-	switch (value >> 11) {
+	if (fBusyPolls > 0 && !fCommandsStuck) {
+		ReportEarlyAccess("command written while the last one is in "
+			"progress");
+		return;
+	}
+	uint16 code = value >> 11;
+	if (code == 0 || code == 5 || code == 11
+		|| (code == 6 && (argument == 0 || argument == 2)))
+		fBusyPolls = fCommandLooks;
+	switch (code) {
 		case 1:
 			fWindow = argument & 7;
-			fBusyPolls = 0;
 			break;
 		case 3:
 			fRxEnabled = false;

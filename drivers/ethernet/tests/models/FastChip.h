@@ -39,6 +39,11 @@ public:
 	void SetEepromStuck(bool stuck);
 	// Commands stay in progress for ever
 	void SetCommandsStuck(bool stuck);
+	// Over how many looks at the status a reset or a stall stays in
+	// progress (2 unless set)
+	void SetCommandLooks(int looks);
+	// Whether a command is in progress (the question is no look)
+	bool CommandInProgress();
 	void SetTransmitHeld(bool held);
 
 	// The status the transmitter pushes after a failed frame (underrun
@@ -85,6 +90,7 @@ private:
 	uint16 fInterruptEnable = 0;
 	uint16 fStatusEnable = 0;
 	int fBusyPolls = 0;
+	int fCommandLooks = 2;
 	bool fCommandsStuck = false;
 
 	std::vector<uint16> fEeprom;
