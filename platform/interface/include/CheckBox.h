@@ -23,9 +23,6 @@ public:
 									float* height);
 
 private:
-			BRect				_BoxRect() const;
-
-private:
 			bool				fOutlined;
 };
 

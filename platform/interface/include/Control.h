@@ -7,6 +7,10 @@
 #include <Message.h>
 #include <View.h>
 
+namespace BPrivate {
+class MarkControl;
+}
+
 enum {
 	B_CONTROL_OFF = 0,
 	B_CONTROL_ON = 1
@@ -63,6 +67,8 @@ protected:
 			bool				ShowsFocus() const;
 
 private:
+	friend class BPrivate::MarkControl;
+
 			char*				fLabel;
 			int32				fValue;
 			bool				fEnabled;

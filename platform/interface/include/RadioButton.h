@@ -27,7 +27,6 @@ public:
 									float* height);
 
 private:
-			BRect				_DotRect() const;
 			void				_TurnOffSiblings();
 
 private:

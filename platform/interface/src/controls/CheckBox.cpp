@@ -20,56 +20,51 @@ BCheckBox::~BCheckBox()
 }
 
 
-BRect
-BCheckBox::_BoxRect() const
+namespace {
+
+void
+FillBox(BView* view, BRect box)
 {
-	return MarkRect(const_cast<BCheckBox*>(this));
+	view->FillRect(box.InsetByCopy(2, 2));
 }
+
+
+void
+FrameBox(BView* view, BRect box, rgb_color base)
+{
+	StrokeSunkenFrame(view, box, base);
+}
+
+
+// The mark: a heavy cross inside the box.
+void
+CrossBox(BView* view, BRect box)
+{
+	BRect mark = box.InsetByCopy(3, 3);
+	view->StrokeLine(mark.LeftTop(), mark.RightBottom());
+	view->StrokeLine(mark.LeftBottom(), mark.RightTop());
+	view->StrokeLine(BPoint(mark.left + 1, mark.top),
+		BPoint(mark.right, mark.bottom - 1));
+	view->StrokeLine(BPoint(mark.left, mark.bottom - 1),
+		BPoint(mark.right - 1, mark.top));
+}
+
+const MarkControl::Shape kBox = {FillBox, FrameBox, CrossBox};
+
+}	// namespace
 
 
 void
 BCheckBox::Draw(BRect)
 {
-	rgb_color base = LowColor();
-	BRect box = _BoxRect();
-
-	PushState();
-	rgb_color inside = IsEnabled() ? make_color(255, 255, 255)
-		: tint_color(base, B_LIGHTEN_1_TINT);
-	if (fOutlined)
-		inside = tint_color(base, B_DARKEN_1_TINT);
-	SetHighColor(inside);
-	FillRect(box.InsetByCopy(2, 2));
-	StrokeSunkenFrame(this, box, base);
-
-	if (Value() == B_CONTROL_ON) {
-		// The mark: a heavy cross inside the box.
-		BRect mark = box.InsetByCopy(3, 3);
-		rgb_color markColor = IsEnabled() ? make_color(0, 0, 0)
-			: tint_color(base, B_DARKEN_2_TINT);
-		SetHighColor(markColor);
-		StrokeLine(mark.LeftTop(), mark.RightBottom());
-		StrokeLine(mark.LeftBottom(), mark.RightTop());
-		StrokeLine(BPoint(mark.left + 1, mark.top),
-			BPoint(mark.right, mark.bottom - 1));
-		StrokeLine(BPoint(mark.left, mark.bottom - 1),
-			BPoint(mark.right - 1, mark.top));
-	}
-	PopState();
-
-	DrawMarkLabel(this, Label(), IsEnabled(), ShowsFocus());
+	MarkControl::Draw(this, fOutlined, kBox);
 }
 
 
 void
 BCheckBox::MouseDown(BPoint)
 {
-	if (!IsEnabled())
-		return;
-	fOutlined = true;
-	SetTracking(true);
-	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
-	Invalidate();
+	MarkControl::MouseDown(this, &fOutlined);
 }
 
 
@@ -77,30 +72,17 @@ void
 BCheckBox::MouseMoved(BPoint where, uint32 transit,
 	const BMessage* dragMessage)
 {
-	if (!IsTracking()) {
-		BControl::MouseMoved(where, transit, dragMessage);
-		return;
-	}
-	bool inside = Bounds().Contains(where);
-	if (inside != fOutlined) {
-		fOutlined = inside;
-		Invalidate();
-	}
+	MarkControl::MouseMoved(this, where, transit, dragMessage, &fOutlined);
 }
 
 
 void
 BCheckBox::MouseUp(BPoint where)
 {
-	if (!IsTracking())
-		return;
-	SetTracking(false);
-	fOutlined = false;
-	if (Bounds().Contains(where)) {
+	if (MarkControl::MouseUp(this, where, &fOutlined)) {
 		SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
 		Invoke();
 	}
-	Invalidate();
 }
 
 

@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include <Control.h>
 #include <View.h>
 
 #include "controls/ControlLook.h"
@@ -57,6 +58,74 @@ MarkPreferredSize(BView* view, const char* label, float* width,
 		*width = kMarkSize + kMarkLabelGap + labelWidth + 2;
 	if (height != NULL)
 		*height = MarkMinimumHeight(view) - 1;
+}
+
+
+
+void
+MarkControl::Draw(BControl* control, bool outlined, const Shape& shape)
+{
+	rgb_color base = control->LowColor();
+	BRect mark = MarkRect(control);
+
+	control->PushState();
+	rgb_color inside = control->IsEnabled() ? make_color(255, 255, 255)
+		: tint_color(base, B_LIGHTEN_1_TINT);
+	if (outlined)
+		inside = tint_color(base, B_DARKEN_1_TINT);
+	control->SetHighColor(inside);
+	shape.fill(control, mark);
+	shape.frame(control, mark, base);
+
+	if (control->Value() == B_CONTROL_ON) {
+		control->SetHighColor(control->IsEnabled() ? make_color(0, 0, 0)
+			: tint_color(base, B_DARKEN_2_TINT));
+		shape.on(control, mark);
+	}
+	control->PopState();
+
+	DrawMarkLabel(control, control->Label(), control->IsEnabled(),
+		control->ShowsFocus());
+}
+
+
+void
+MarkControl::MouseDown(BControl* control, bool* outlined)
+{
+	if (!control->IsEnabled())
+		return;
+	*outlined = true;
+	control->SetTracking(true);
+	control->SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
+	control->Invalidate();
+}
+
+
+void
+MarkControl::MouseMoved(BControl* control, BPoint where, uint32 transit,
+	const BMessage* dragMessage, bool* outlined)
+{
+	if (!control->IsTracking()) {
+		control->BControl::MouseMoved(where, transit, dragMessage);
+		return;
+	}
+	bool inside = control->Bounds().Contains(where);
+	if (inside != *outlined) {
+		*outlined = inside;
+		control->Invalidate();
+	}
+}
+
+
+bool
+MarkControl::MouseUp(BControl* control, BPoint where, bool* outlined)
+{
+	if (!control->IsTracking())
+		return false;
+	control->SetTracking(false);
+	*outlined = false;
+	control->Invalidate();
+	return control->Bounds().Contains(where);
 }
 
 }

@@ -25,54 +25,48 @@ BRadioButton::~BRadioButton()
 }
 
 
-BRect
-BRadioButton::_DotRect() const
+namespace {
+
+void
+FillCircle(BView* view, BRect circle)
 {
-	return MarkRect(const_cast<BRadioButton*>(this));
+	view->FillEllipse(circle);
 }
+
+
+// Sunk into the panel: dark on the upper left, light on the lower right.
+void
+FrameCircle(BView* view, BRect circle, rgb_color base)
+{
+	view->SetHighColor(tint_color(base, B_DARKEN_4_TINT));
+	view->StrokeArc(circle, 45, 180);
+	view->SetHighColor(tint_color(base, B_LIGHTEN_MAX_TINT));
+	view->StrokeArc(circle, 225, 180);
+}
+
+
+void
+DotCircle(BView* view, BRect circle)
+{
+	view->FillEllipse(circle.InsetByCopy(3, 3));
+}
+
+const MarkControl::Shape kCircle = {FillCircle, FrameCircle, DotCircle};
+
+}	// namespace
 
 
 void
 BRadioButton::Draw(BRect)
 {
-	rgb_color base = LowColor();
-	BRect circle = _DotRect();
-
-	PushState();
-	rgb_color inside = IsEnabled() ? make_color(255, 255, 255)
-		: tint_color(base, B_LIGHTEN_1_TINT);
-	if (fOutlined)
-		inside = tint_color(base, B_DARKEN_1_TINT);
-	SetHighColor(inside);
-	FillEllipse(circle);
-	// Sunk into the panel: dark on the upper left, light on the lower
-	// right.
-	SetHighColor(tint_color(base, B_DARKEN_4_TINT));
-	StrokeArc(circle, 45, 180);
-	SetHighColor(tint_color(base, B_LIGHTEN_MAX_TINT));
-	StrokeArc(circle, 225, 180);
-
-	if (Value() == B_CONTROL_ON) {
-		BRect dot = circle.InsetByCopy(3, 3);
-		SetHighColor(IsEnabled() ? make_color(0, 0, 0)
-			: tint_color(base, B_DARKEN_2_TINT));
-		FillEllipse(dot);
-	}
-	PopState();
-
-	DrawMarkLabel(this, Label(), IsEnabled(), ShowsFocus());
+	MarkControl::Draw(this, fOutlined, kCircle);
 }
 
 
 void
 BRadioButton::MouseDown(BPoint)
 {
-	if (!IsEnabled())
-		return;
-	fOutlined = true;
-	SetTracking(true);
-	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
-	Invalidate();
+	MarkControl::MouseDown(this, &fOutlined);
 }
 
 
@@ -80,30 +74,17 @@ void
 BRadioButton::MouseMoved(BPoint where, uint32 transit,
 	const BMessage* dragMessage)
 {
-	if (!IsTracking()) {
-		BControl::MouseMoved(where, transit, dragMessage);
-		return;
-	}
-	bool inside = Bounds().Contains(where);
-	if (inside != fOutlined) {
-		fOutlined = inside;
-		Invalidate();
-	}
+	MarkControl::MouseMoved(this, where, transit, dragMessage, &fOutlined);
 }
 
 
 void
 BRadioButton::MouseUp(BPoint where)
 {
-	if (!IsTracking())
-		return;
-	SetTracking(false);
-	fOutlined = false;
-	if (Bounds().Contains(where)) {
+	if (MarkControl::MouseUp(this, where, &fOutlined)) {
 		SetValue(B_CONTROL_ON);
 		Invoke();
 	}
-	Invalidate();
 }
 
 
