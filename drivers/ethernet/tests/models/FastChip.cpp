@@ -356,6 +356,12 @@ FastChip::_Write(uint32 offset, int size, uint32 value)
 			fDmaControl = value;
 			return;
 		case 0x24:
+			// An engine takes a new list only once stalled
+			if (fBusyPolls > 0 && !fCommandsStuck) {
+				ReportEarlyAccess("download list written before the stall "
+					"finished");
+				return;
+			}
 			fDownList = value;
 			_Transmit();
 			return;
@@ -363,6 +369,11 @@ FastChip::_Write(uint32 offset, int size, uint32 value)
 			fDownPoll = value;
 			return;
 		case 0x38:
+			if (fBusyPolls > 0 && !fCommandsStuck) {
+				ReportEarlyAccess("upload list written before the stall "
+					"finished");
+				return;
+			}
 			fUpList = value;
 			_Receive();
 			return;
