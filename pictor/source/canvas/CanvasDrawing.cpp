@@ -255,6 +255,26 @@ convex_turn(const std::vector<ArtVpath>& outline)
 }
 
 
+// The area of a closed outline (ended by ART_END) under the winding
+// rule, its crossing edges resolved, or NULL.
+ArtSVP*
+uncrossed_area(ArtVpath* outline, ArtWindRule rule)
+{
+	ArtSVP* raw = art_svp_from_vpath(outline);
+	if (raw == NULL)
+		return NULL;
+	ArtSvpWriter* writer = art_svp_writer_rewind_new(rule);
+	if (writer == NULL) {
+		art_svp_free(raw);
+		return NULL;
+	}
+	art_svp_intersector(raw, writer);
+	ArtSVP* area = art_svp_writer_rewind_reap(writer);
+	art_svp_free(raw);
+	return area;
+}
+
+
 ArtSVP*
 fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 {
@@ -274,20 +294,8 @@ fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 		}
 		return art_svp_from_vpath(outline.data());
 	}
-	ArtSVP* raw = art_svp_from_vpath(outline.data());
-	if (raw == NULL)
-		return NULL;
-	ArtSvpWriter* writer = art_svp_writer_rewind_new(
-		fillRule == BSVGCanvas::EVEN_ODD ? ART_WIND_RULE_ODDEVEN
-			: ART_WIND_RULE_NONZERO);
-	if (writer == NULL) {
-		art_svp_free(raw);
-		return NULL;
-	}
-	art_svp_intersector(raw, writer);
-	ArtSVP* area = art_svp_writer_rewind_reap(writer);
-	art_svp_free(raw);
-	return area;
+	return uncrossed_area(outline.data(), fillRule == BSVGCanvas::EVEN_ODD
+		? ART_WIND_RULE_ODDEVEN : ART_WIND_RULE_NONZERO);
 }
 
 
@@ -407,25 +415,6 @@ add_zero_length_caps(std::vector<ArtVpath>& caps,
 }
 
 
-// The area of a closed outline under the non-zero rule, or NULL.
-ArtSVP*
-nonzero_area(ArtVpath* outline)
-{
-	ArtSVP* raw = art_svp_from_vpath(outline);
-	if (raw == NULL)
-		return NULL;
-	ArtSvpWriter* writer = art_svp_writer_rewind_new(ART_WIND_RULE_NONZERO);
-	if (writer == NULL) {
-		art_svp_free(raw);
-		return NULL;
-	}
-	art_svp_intersector(raw, writer);
-	ArtSVP* area = art_svp_writer_rewind_reap(writer);
-	art_svp_free(raw);
-	return area;
-}
-
-
 // The area of the whole picture.
 ArtSVP*
 whole_picture(BSVGCanvasHelper* helper)
@@ -540,7 +529,7 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 		count++;
 	if (space.user)
 		space.Map(raw, count, space.toPixels);
-	ArtSVP* area = nonzero_area(raw);
+	ArtSVP* area = uncrossed_area(raw, ART_WIND_RULE_NONZERO);
 	art_free(raw);
 
 	std::vector<ArtVpath> caps;
@@ -550,7 +539,8 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 	if (space.user)
 		space.Map(caps.data(), caps.size(), space.toPixels);
 	add_point(caps, ART_END, 0, 0);
-	ArtSVP* capArea = nonzero_area(caps.data());
+	ArtSVP* capArea = uncrossed_area(caps.data(),
+		ART_WIND_RULE_NONZERO);
 	if (capArea == NULL || area == NULL)
 		return area != NULL ? area : capArea;
 	ArtSVP* both = art_svp_union(area, capArea);
