@@ -61,7 +61,8 @@ public:
 								~BSVGCanvasHelper();
 
 			// Paints the gradient of the fill (or the stroke) over the area
-			// into the scratch buffer, and clears its use flag.
+			// straight onto the bitmap, within the box of the shape being
+			// painted (areaLeft ... areaHeight), and clears its use flag.
 			void				applyGradient(ArtSVP* area, bool fill);
 
 			ArtSVP*				clip;
@@ -75,9 +76,10 @@ public:
 			rgb_color			fillColor;
 			rgb_color			strokeColor;
 			uint8*				bits;
-			// The pixels the shape being painted covers, and its scratch
-			// buffer of that size (rows of areaWidth * 4 bytes).
+			// Paint goes straight onto the bitmap: no scratch buffer is
+			// held (NULL).
 			uint8*				scratch;
+			// The pixels the shape being painted covers.
 			int32				areaLeft;
 			int32				areaTop;
 			int32				areaWidth;

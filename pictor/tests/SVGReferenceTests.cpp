@@ -56,15 +56,13 @@ Premultiplied(const uint8* pixel, int channel)
 TEST(SVGReference, CorpusMatchesTheReferenceRenderer)
 {
 	vxtest::TempRoot root;
-	// libart's ramps between gradient stops run a little behind where a
-	// gradient spans only a few pixels: gradients are allowed more.
 	struct Case {
 		const char* name;
 		double mean;
 		int offPercent;
 	} cases[] = {
 		{ "shapes", 4, 5 }, { "paths", 4, 5 }, { "transforms", 4, 5 },
-		{ "gradients", 12, 12 }, { "opacity", 4, 5 }, { "stops", 4, 5 },
+		{ "gradients", 4, 5 }, { "opacity", 4, 5 }, { "stops", 4, 5 },
 		{ "percentages", 4, 5 }, { "fullsize", 4, 5 },
 		{ "skewstroke", 4, 5 }, { "skewgradient", 4, 5 }, { "caps", 4, 5 },
 		{ "invalid", 4, 5 },

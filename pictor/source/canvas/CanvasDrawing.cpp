@@ -1,6 +1,5 @@
 // The canvas's shapes: outlines built in user units, turned into fill and
-// stroke areas with libart, painted into a scratch buffer and composited
-// onto the bitmap.
+// stroke areas with libart, and painted straight onto the bitmap.
 #include <SVGCanvas.h>
 #include <VPath.h>
 
@@ -11,8 +10,6 @@
 #include <libart_lgpl/art_bpath.h>
 #include <libart_lgpl/art_misc.h>
 #include <libart_lgpl/art_rect_svp.h>
-#include <libart_lgpl/art_render_mask.h>
-#include <libart_lgpl/art_render_svp.h>
 #include <libart_lgpl/art_svp_intersect.h>
 #include <libart_lgpl/art_svp_ops.h>
 #include <libart_lgpl/art_svp_render_aa.h>
@@ -551,81 +548,6 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 
 
 void
-paint_solid_color(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color)
-{
-	// libart writes red, green, blue, alpha: red and blue change places
-	// so the bytes land in the bitmap's order.
-	ArtPixMaxDepth values[3] = {
-		(ArtPixMaxDepth)ART_PIX_MAX_FROM_8(color.blue),
-		(ArtPixMaxDepth)ART_PIX_MAX_FROM_8(color.green),
-		(ArtPixMaxDepth)ART_PIX_MAX_FROM_8(color.red) };
-	int alpha = color.alpha;
-	BPrivate::PaintSolid(helper, area, values, alpha * 257 + (alpha >> 7));
-}
-
-
-// A solid colour laid over the bitmap's pixels run by run, as far as the
-// area covers them.
-struct SolidRuns {
-	uint8*	row;
-	int32	bytesPerRow;
-	int32	left;
-	int32	right;
-	uint8	channels[3];
-	int		alpha;
-};
-
-
-void
-composite_row(void* data, int, int start, ArtSVPRenderAAStep* steps,
-	int count)
-{
-	SolidRuns* runs = (SolidRuns*)data;
-	uint32 coverage = (uint32)start;
-	int32 x = runs->left;
-	auto runTo = [&](int32 end) {
-		if (end > runs->right)
-			end = runs->right;
-		if (end <= x)
-			return;
-		// The colour's alpha at the coverage (0..255).
-		int alpha = (((coverage >> 16) & 0xff) * runs->alpha + 127) / 255;
-		if (alpha != 0) {
-			BPrivate::CompositeRun(runs->row + (size_t)(x - runs->left) * 4,
-				runs->channels[0], runs->channels[1], runs->channels[2],
-				alpha, end - x);
-		}
-		x = end;
-	};
-	for (int i = 0; i < count; i++) {
-		runTo(steps[i].x);
-		coverage += steps[i].delta;
-	}
-	runTo(runs->right);
-	runs->row += runs->bytesPerRow;
-}
-
-
-void
-composite_solid(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color,
-	int32 left, int32 top, int32 right, int32 bottom)
-{
-	SolidRuns runs;
-	runs.row = helper->bits + (size_t)top * helper->bytesPerRow
-		+ (size_t)left * 4;
-	runs.bytesPerRow = helper->bytesPerRow;
-	runs.left = left;
-	runs.right = right;
-	// The bitmap's byte order: blue, green, red.
-	runs.channels[0] = color.blue;
-	runs.channels[1] = color.green;
-	runs.channels[2] = color.red;
-	runs.alpha = color.alpha;
-	art_svp_render_aa(area, left, top, right, bottom, composite_row, &runs);
-}
-
-
-void
 paint(BSVGCanvasHelper* helper, Outline& outline)
 {
 	std::vector<ArtVpath>& points = outline.Points();
@@ -656,57 +578,26 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 	int32 right = ClampToInt(ceil(box.x1), 0, helper->width);
 	int32 bottom = ClampToInt(ceil(box.y1), 0, helper->height);
 	bool visible = drawable && right > left && bottom > top;
-	if (visible && !helper->useFillGradient && !helper->useStrokeGradient) {
-		// Solid colours go straight onto the bitmap: the stroke laid
-		// over the fill there is the stroke over the fill laid over it.
-		if (helper->useFill && fill != NULL) {
-			composite_solid(helper, fill, helper->fillColor, left, top,
-				right, bottom);
-		}
-		if (helper->useStroke && stroke != NULL) {
-			composite_solid(helper, stroke, helper->strokeColor, left, top,
-				right, bottom);
-		}
-	} else if (visible) {
+	if (visible) {
+		// Each paint goes straight onto the bitmap in turn: the stroke
+		// laid over the fill there is the stroke over the fill laid over
+		// it.
 		helper->areaLeft = left;
 		helper->areaTop = top;
 		helper->areaWidth = right - left;
 		helper->areaHeight = bottom - top;
-		helper->scratch = (uint8*)calloc((size_t)helper->areaWidth
-			* helper->areaHeight, 4);
-	}
-
-	if (helper->scratch != NULL) {
 		if (helper->useFillGradient)
 			helper->applyGradient(fill, true);
 		if (helper->useStrokeGradient)
 			helper->applyGradient(stroke, false);
 		if (helper->useFill && fill != NULL)
-			paint_solid_color(helper, fill, helper->fillColor);
+			BPrivate::PaintSolid(helper, fill, helper->fillColor);
 		if (helper->useStroke && stroke != NULL)
-			paint_solid_color(helper, stroke, helper->strokeColor);
-
-		for (int32 y = 0; y < helper->areaHeight; y++) {
-			uint8* target = helper->bits
-				+ (size_t)(top + y) * helper->bytesPerRow + (size_t)left * 4;
-			const uint8* source = helper->scratch
-				+ (size_t)y * helper->areaWidth * 4;
-			for (int32 x = 0; x < helper->areaWidth; x++) {
-				const uint8* pixel = source + x * 4;
-				if (pixel[3] != 0) {
-					BPrivate::CompositeOver(target + x * 4, pixel[0],
-						pixel[1], pixel[2], pixel[3]);
-				}
-			}
-		}
-		free(helper->scratch);
-		helper->scratch = NULL;
+			BPrivate::PaintSolid(helper, stroke, helper->strokeColor);
 	} else {
 		// Nothing to paint into: the gradients count as painted.
-		if (helper->useFillGradient)
-			helper->useFillGradient = false;
-		if (helper->useStrokeGradient)
-			helper->useStrokeGradient = false;
+		helper->useFillGradient = false;
+		helper->useStrokeGradient = false;
 	}
 
 	if (helper->clip != NULL) {
@@ -778,32 +669,46 @@ flatten(Outline& outline, const ArtBpath* records, const BMatrix& m)
 
 namespace BPrivate {
 
-ArtRender*
-NewScratchRender(BSVGCanvasHelper* helper)
-{
-	if (helper->scratch == NULL)
-		return NULL;
-	return art_render_new(helper->areaLeft, helper->areaTop,
-		helper->areaLeft + helper->areaWidth,
-		helper->areaTop + helper->areaHeight, helper->scratch,
-		helper->areaWidth * 4, 3, 8, ART_ALPHA_SEPARATE, NULL);
-}
-
-
 void
-PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area,
-	const ArtPixMaxDepth color[3], int opacity)
+PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color)
 {
-	if (area == NULL)
+	if (area == NULL || helper->areaWidth <= 0 || helper->areaHeight <= 0)
 		return;
-	ArtRender* render = NewScratchRender(helper);
-	if (render == NULL)
-		return;
-	ArtPixMaxDepth values[3] = { color[0], color[1], color[2] };
-	art_render_svp(render, area);
-	art_render_mask_solid(render, opacity);
-	art_render_image_solid(render, values);
-	art_render_invoke(render);
+	struct Rows {
+		uint8*	row;
+		int32	bytesPerRow;
+		int32	left;
+		int32	right;
+		// The bitmap's byte order: blue, green, red.
+		uint8	channels[3];
+		int		alpha;
+	} rows;
+	rows.row = helper->bits + (size_t)helper->areaTop * helper->bytesPerRow
+		+ (size_t)helper->areaLeft * 4;
+	rows.bytesPerRow = helper->bytesPerRow;
+	rows.left = helper->areaLeft;
+	rows.right = helper->areaLeft + helper->areaWidth;
+	rows.channels[0] = color.blue;
+	rows.channels[1] = color.green;
+	rows.channels[2] = color.red;
+	rows.alpha = color.alpha;
+	auto paintRow = [](void* data, int, int start, ArtSVPRenderAAStep* steps,
+			int count) {
+		Rows* rows = (Rows*)data;
+		ForEachRun(start, steps, count, rows->left, rows->right,
+			[rows](int32 x, int32 end, int coverage) {
+				// The colour's alpha at the coverage (0..255).
+				int alpha = (coverage * rows->alpha + 127) / 255;
+				if (alpha != 0) {
+					CompositeRun(rows->row + (size_t)(x - rows->left) * 4,
+						rows->channels[0], rows->channels[1],
+						rows->channels[2], alpha, end - x);
+				}
+			});
+		rows->row += rows->bytesPerRow;
+	};
+	art_svp_render_aa(area, rows.left, helper->areaTop, rows.right,
+		helper->areaTop + helper->areaHeight, paintRow, &rows);
 }
 
 }	// namespace BPrivate

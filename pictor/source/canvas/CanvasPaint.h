@@ -1,23 +1,47 @@
-// Painting an area into the canvas's scratch buffer.
+// Painting an area straight onto the canvas's bitmap.
 #ifndef _PICTOR_CANVAS_PAINT_H
 #define _PICTOR_CANVAS_PAINT_H
 
 #include <SVGCanvas.h>
 
-#include <libart_lgpl/art_render.h>
+#include <libart_lgpl/art_svp_render_aa.h>
 
 #include <string.h>
 
 namespace BPrivate {
 
-// A new renderer over the scratch buffer (3 channels and separate alpha,
-// 8 bits each), or NULL.
-ArtRender* NewScratchRender(BSVGCanvasHelper* helper);
+// One colour laid over the bitmap's pixels as far as the area covers
+// them, within the box of the shape being painted (the helper's area).
+void PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color);
 
-// One colour (libart's channel values, in the bitmap's byte order) at an
-// opacity of 0..0x10000.
-void PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area,
-	const ArtPixMaxDepth color[3], int opacity);
+
+// The runs of one row of the area between left and right that it covers
+// alike, as libart's renderer hands them over: paint(x, end, coverage)
+// for each with a coverage of 1..255.
+template<typename Paint>
+inline void
+ForEachRun(int start, const ArtSVPRenderAAStep* steps, int count,
+	int32 left, int32 right, Paint paint)
+{
+	uint32 coverage = (uint32)start;
+	int32 x = left;
+	auto runTo = [&](int32 end) {
+		if (end > right)
+			end = right;
+		if (end <= x)
+			return;
+		int alpha = (coverage >> 16) & 0xff;
+		if (alpha != 0)
+			paint(x, end, alpha);
+		x = end;
+	};
+	for (int i = 0; i < count; i++) {
+		runTo(steps[i].x);
+		coverage += steps[i].delta;
+	}
+	runTo(right);
+}
+
 
 // The colour (three channels in the pixel's own order) laid over one
 // 8-bit pixel with separate alpha at an alpha of 0..255: exactly what

@@ -4,7 +4,6 @@
 #include "canvas/CanvasPaint.h"
 
 #include <libart_lgpl/art_affine.h>
-#include <libart_lgpl/art_render_svp.h>
 
 #include <math.h>
 #include <new>
@@ -172,6 +171,215 @@ BGradient::CountStops() const
 
 namespace {
 
+// Stops closer than this make a hard edge.
+const double kStopEpsilon = 1e-5;
+
+
+// A colour in the bitmap's byte order, straight, and its alpha.
+struct PixelColour {
+	uint8	channels[3];
+	uint8	alpha;
+};
+
+
+// The colours of the stops (premultiplied, in libart's 16-bit channels)
+// along the gradient, as libart works them out: at a position, the last
+// stop at or before it and the first beyond it, mixed; the first stop's
+// colour before them all and the last one's after. Neighbouring pixels
+// mostly lie between the same two stops: that stretch is kept, worked
+// out for mixing, until a position falls outside it.
+class StopRamp {
+public:
+	StopRamp(const ArtGradientStop* stops, int32 count)
+		:
+		fStops(stops),
+		fCount(count)
+	{
+		_Select(0);
+	}
+
+	PixelColour At(double position)
+	{
+		if (!(position >= fLow && position < fHigh))
+			_Find(position);
+		PixelColour colour;
+		if (!fMixed) {
+			colour = fColour;
+			return colour;
+		}
+		// Between the two stops' values, so never below 0: rounded by
+		// truncation.
+		double mix = (position - fStart) * fScale;
+		uint32 alpha = fOpaque ? 0xffff
+			: (uint32)(fBase[3] + fSpan[3] * mix + 0.5);
+		colour.alpha = (uint8)ART_PIX_8_FROM_MAX(alpha);
+		for (int channel = 0; channel < 3; channel++) {
+			uint32 value = (uint32)(fBase[channel] + fSpan[channel] * mix
+				+ 0.5);
+			colour.channels[channel] = _Straight(value, alpha);
+		}
+		return colour;
+	}
+
+private:
+	static uint8 _Straight(uint32 value, uint32 alpha)
+	{
+		if (alpha == 0xffff)
+			return (uint8)ART_PIX_8_FROM_MAX(value);
+		value = alpha == 0 ? 0 : (value * 255 + alpha / 2) / alpha;
+		return (uint8)(value > 255 ? 255 : value);
+	}
+
+	// Finds the first stop beyond the position.
+	void _Find(double position)
+	{
+		int32 low = 0;
+		int32 high = fCount;
+		while (low < high) {
+			int32 middle = low + (high - low) / 2;
+			if (fStops[middle].offset > position)
+				high = middle;
+			else
+				low = middle + 1;
+		}
+		_Select(low);
+		// A position that is no number stays outside every stretch.
+		if (!(position >= fLow && position < fHigh)) {
+			fLow = -HUGE_VAL;
+			fHigh = -HUGE_VAL;
+		}
+	}
+
+	// The stretch up to the stop at index (the first beyond the
+	// positions it holds).
+	void _Select(int32 index)
+	{
+		fLow = index > 0 ? fStops[index - 1].offset : -HUGE_VAL;
+		fHigh = index < fCount ? fStops[index].offset : HUGE_VAL;
+		fMixed = index > 0 && index < fCount
+			&& fabs(fHigh - fLow) > kStopEpsilon;
+		if (fMixed) {
+			const ArtGradientStop& from = fStops[index - 1];
+			const ArtGradientStop& to = fStops[index];
+			fStart = from.offset;
+			fScale = 1 / (to.offset - from.offset);
+			for (int channel = 0; channel < 4; channel++) {
+				fBase[channel] = from.color[channel];
+				fSpan[channel] = (double)to.color[channel]
+					- from.color[channel];
+			}
+			fOpaque = from.color[3] == 0xffff && to.color[3] == 0xffff;
+			return;
+		}
+		const ArtGradientStop& stop
+			= fStops[index == fCount ? index - 1 : index];
+		uint32 alpha = stop.color[3];
+		fColour.alpha = (uint8)ART_PIX_8_FROM_MAX(alpha);
+		for (int channel = 0; channel < 3; channel++)
+			fColour.channels[channel] = _Straight(stop.color[channel], alpha);
+	}
+
+	const ArtGradientStop*	fStops;
+	int32					fCount;
+	// The positions of the stretch: fLow <= position < fHigh.
+	double					fLow;
+	double					fHigh;
+	// Mixed between two stops, or of one colour.
+	bool					fMixed;
+	bool					fOpaque;
+	double					fStart;
+	double					fScale;
+	double					fBase[4];
+	double					fSpan[4];
+	PixelColour				fColour;
+};
+
+
+// A gradient's paint over the rows of the shape's box.
+struct GradientRows {
+	uint8*					row;
+	int32					bytesPerRow;
+	int32					left;
+	int32					right;
+	StopRamp*				ramp;
+	bool					linear;
+	// Linear: a pixel's position along the gradient is a x + b y + c.
+	double					a;
+	double					b;
+	double					c;
+	ArtGradientSpread		spread;
+	// Radial: pixels to the unit circle, the focal point in it, and
+	// 1 - its distance from the centre squared.
+	double					affine[6];
+	double					fx;
+	double					fy;
+	double					focalRest;
+
+	double LinearPosition(int32 x, int y) const
+	{
+		double position = a * x + b * y + c;
+		if (spread == ART_GRADIENT_REPEAT)
+			return position - floor(position);
+		if (spread == ART_GRADIENT_REFLECT) {
+			double twice = position - 2 * floor(position / 2);
+			return twice > 1 ? 2 - twice : twice;
+		}
+		// Padded: the stops give the first colour before them and the
+		// last after.
+		return position;
+	}
+
+	// The radius of the circle, grown from the focal point to the
+	// gradient's own, that runs through the pixel.
+	double RadialPosition(int32 x, int y) const
+	{
+		double dx = affine[0] * x + affine[2] * y + affine[4] - fx;
+		double dy = affine[1] * x + affine[3] * y + affine[5] - fy;
+		double b = (dx * fx + dy * fy) / focalRest;
+		double c = (dx * dx + dy * dy) / focalRest;
+		return b + sqrt(b * b + c);
+	}
+};
+
+
+void
+paint_gradient_row(void* data, int y, int start, ArtSVPRenderAAStep* steps,
+	int count)
+{
+	GradientRows* rows = (GradientRows*)data;
+	// Across a linear gradient that runs down the picture, a row is of one
+	// colour.
+	bool rowOfOneColour = rows->linear && rows->a == 0;
+	PixelColour rowColour = { { 0, 0, 0 }, 0 };
+	if (rowOfOneColour) {
+		rowColour = rows->ramp->At(rows->LinearPosition(rows->left, y));
+	}
+	BPrivate::ForEachRun(start, steps, count, rows->left, rows->right,
+		[&](int32 x, int32 end, int coverage) {
+			uint8* pixel = rows->row + (size_t)(x - rows->left) * 4;
+			if (rowOfOneColour) {
+				int alpha = (coverage * rowColour.alpha + 127) / 255;
+				if (alpha != 0) {
+					BPrivate::CompositeRun(pixel, rowColour.channels[0],
+						rowColour.channels[1], rowColour.channels[2], alpha,
+						end - x);
+				}
+				return;
+			}
+			for (; x < end; x++, pixel += 4) {
+				PixelColour colour = rows->ramp->At(rows->linear
+					? rows->LinearPosition(x, y) : rows->RadialPosition(x, y));
+				int alpha = (coverage * colour.alpha + 127) / 255;
+				if (alpha != 0) {
+					BPrivate::CompositeOver(pixel, colour.channels[0],
+						colour.channels[1], colour.channels[2], alpha);
+				}
+			}
+		});
+	rows->row += rows->bytesPerRow;
+}
+
+
 // A gradient without length or radius is its last stop's colour.
 void
 paint_last_stop(BSVGCanvasHelper* helper, ArtSVP* area,
@@ -179,18 +387,9 @@ paint_last_stop(BSVGCanvasHelper* helper, ArtSVP* area,
 {
 	const ArtGradientStop& last
 		= gradient->Stops()[gradient->CountStops() - 1];
-	// Stop alpha runs to 0xffff, a solid mask's opacity to 0x10000.
-	uint32 alpha = last.color[3];
-	if (alpha == 0)
-		return;
-	// The stops are premultiplied; solid paint takes the colour straight.
-	ArtPixMaxDepth color[3];
-	for (int channel = 0; channel < 3; channel++) {
-		uint32 value = ((uint32)last.color[channel] * 0xffff + alpha / 2)
-			/ alpha;
-		color[channel] = (ArtPixMaxDepth)(value > 0xffff ? 0xffff : value);
-	}
-	BPrivate::PaintSolid(helper, area, color, alpha + (alpha >> 15));
+	PixelColour colour = StopRamp(&last, 1).At(0);
+	BPrivate::PaintSolid(helper, area, make_color(colour.channels[2],
+		colour.channels[1], colour.channels[0], colour.alpha));
 }
 
 
@@ -205,18 +404,17 @@ finite_affine(const double affine[6])
 }
 
 
-// Fills the record's a, b and c for the world matrix; false when the
-// gradient has no length there. The bands run square to the gradient's
-// vector in its own space: a pixel's position along the gradient is that
-// of the point the matrix maps to it.
+// Sets the rows' a, b and c for the world matrix; false when the gradient
+// has no length there. The bands run square to the gradient's vector in
+// its own space: a pixel's position along the gradient is that of the
+// point the matrix maps to it.
 bool
-set_up_linear(const BGradient* gradient, const BMatrix& m)
+set_up_linear(const BGradient* gradient, const BMatrix& m, GradientRows& rows)
 {
 	double dx = gradient->x2 - gradient->x1;
 	double dy = gradient->y2 - gradient->y1;
 	double length = dx * dx + dy * dy;
 	double determinant = m.a * m.d - m.b * m.c;
-	ArtGradientLinear* linear = (ArtGradientLinear*)gradient->gradient;
 	if (!(length > 0) || !(fabs(determinant) > 0))
 		return false;
 	// The inverse of the matrix, pixels to the gradient's space.
@@ -226,23 +424,21 @@ set_up_linear(const BGradient* gradient, const BMatrix& m)
 	double id = m.a / determinant;
 	double ie = (m.c * m.f - m.d * m.e) / determinant;
 	double jf = (m.b * m.e - m.a * m.f) / determinant;
-	linear->a = (ia * dx + ib * dy) / length;
-	linear->b = (ic * dx + id * dy) / length;
-	// libart takes a pixel's colour at its top left corner: the gradient
-	// moves by half a pixel so that each pixel shows its centre's.
-	linear->c = ((ie - gradient->x1) * dx + (jf - gradient->y1) * dy)
-		/ length + 0.5 * (linear->a + linear->b);
-	return isfinite(linear->a) && isfinite(linear->b)
-		&& isfinite(linear->c) && (linear->a != 0 || linear->b != 0);
+	rows.a = (ia * dx + ib * dy) / length;
+	rows.b = (ic * dx + id * dy) / length;
+	// Each pixel shows the colour at its centre.
+	rows.c = ((ie - gradient->x1) * dx + (jf - gradient->y1) * dy)
+		/ length + 0.5 * (rows.a + rows.b);
+	return isfinite(rows.a) && isfinite(rows.b) && isfinite(rows.c)
+		&& (rows.a != 0 || rows.b != 0);
 }
 
 
-// Fills the record's affine (pixels to the unit circle) and focal point;
-// false when the gradient has no radius there.
+// Sets the rows' affine (pixels to the unit circle) and focal point; false
+// when the gradient has no radius there.
 bool
-set_up_radial(const BGradient* gradient, const BMatrix& m)
+set_up_radial(const BGradient* gradient, const BMatrix& m, GradientRows& rows)
 {
-	ArtGradientRadial* radial = (ArtGradientRadial*)gradient->gradient;
 	double r = gradient->r;
 	double scale[6];
 	double translate[6];
@@ -257,60 +453,25 @@ set_up_radial(const BGradient* gradient, const BMatrix& m)
 	if (!(r > 0) || !(fabs(determinant) > 0) || !finite_affine(all))
 		return false;
 
-	radial->fx = (gradient->fx - gradient->cx) / r;
-	radial->fy = (gradient->fy - gradient->cy) / r;
+	rows.fx = (gradient->fx - gradient->cx) / r;
+	rows.fy = (gradient->fy - gradient->cy) / r;
 	// A focal point outside the circle is moved onto it, as SVG does; the
 	// gradient is not defined beyond it.
-	double focal = radial->fx * radial->fx + radial->fy * radial->fy;
+	double focal = rows.fx * rows.fx + rows.fy * rows.fy;
 	const double kEdge = 0.99;
 	if (focal > kEdge * kEdge) {
 		double factor = kEdge / sqrt(focal);
-		radial->fx *= factor;
-		radial->fy *= factor;
+		rows.fx *= factor;
+		rows.fy *= factor;
 	}
-	art_affine_invert(radial->affine, all);
-	// Each pixel shows the colour at its centre (see set_up_linear).
-	double* affine = radial->affine;
+	rows.focalRest = 1 - rows.fx * rows.fx - rows.fy * rows.fy;
+	art_affine_invert(rows.affine, all);
+	// Each pixel shows the colour at its centre.
+	double* affine = rows.affine;
 	affine[4] += 0.5 * (affine[0] + affine[2]);
 	affine[5] += 0.5 * (affine[1] + affine[3]);
-	return finite_affine(radial->affine) && isfinite(radial->fx)
-		&& isfinite(radial->fy);
-}
-
-
-// libart pads the last colour beyond a linear gradient's end, but runs
-// the first stretch of stops again up to a length before its start.
-// Painted as the second half of a gradient twice as long whose first half
-// is the first colour, that stretch is of one colour.
-void
-paint_padded_linear(BSVGCanvasHelper* helper, ArtSVP* area,
-	const ArtGradientLinear* linear)
-{
-	int32 count = linear->n_stops;
-	ArtGradientStop* stops = new(std::nothrow) ArtGradientStop[count + 1];
-	if (stops == NULL)
-		return;
-	ArtRender* render = BPrivate::NewScratchRender(helper);
-	if (render == NULL) {
-		delete[] stops;
-		return;
-	}
-	art_render_svp(render, area);
-	stops[0] = linear->stops[0];
-	stops[0].offset = 0;
-	for (int32 i = 0; i < count; i++) {
-		stops[i + 1] = linear->stops[i];
-		stops[i + 1].offset = 0.5 + linear->stops[i].offset / 2;
-	}
-	ArtGradientLinear padded = *linear;
-	padded.a = linear->a / 2;
-	padded.b = linear->b / 2;
-	padded.c = (linear->c + 1) / 2;
-	padded.n_stops = count + 1;
-	padded.stops = stops;
-	art_render_gradient_linear(render, &padded, ART_FILTER_HYPER);
-	art_render_invoke(render);
-	delete[] stops;
+	return finite_affine(rows.affine) && isfinite(rows.fx)
+		&& isfinite(rows.fy) && rows.focalRest > 0;
 }
 
 }	// namespace
@@ -334,34 +495,45 @@ BSVGCanvasHelper::applyGradient(ArtSVP* area, bool fill)
 	// Without stops there is nothing to paint.
 	if (gradient->CountStops() <= 0 || gradient->Stops() == NULL)
 		return;
+	if (areaWidth <= 0 || areaHeight <= 0)
+		return;
 
 	BMatrix m(*worldMatrix);
 	m.Multiply(gradient->transform);
-	bool linear = gradient->kind == BGradient::kLinear;
-	bool paintable = linear ? set_up_linear(gradient, m)
-		: set_up_radial(gradient, m);
+	GradientRows rows;
+	rows.linear = gradient->kind == BGradient::kLinear;
+	bool paintable = rows.linear ? set_up_linear(gradient, m, rows)
+		: set_up_radial(gradient, m, rows);
 	// Without length or radius the gradient is its last stop's colour,
-	// as in SVG; libart would not survive it.
+	// as in SVG.
 	if (!paintable) {
 		paint_last_stop(this, area, gradient);
 		return;
 	}
 
-	const ArtGradientLinear* record
-		= (const ArtGradientLinear*)gradient->gradient;
-	if (linear && record->spread == ART_GRADIENT_PAD) {
-		paint_padded_linear(this, area, record);
-		return;
+	// The record keeps what it was painted with.
+	if (rows.linear) {
+		ArtGradientLinear* linear = (ArtGradientLinear*)gradient->gradient;
+		linear->a = rows.a;
+		linear->b = rows.b;
+		linear->c = rows.c;
+	} else {
+		ArtGradientRadial* radial = (ArtGradientRadial*)gradient->gradient;
+		memcpy(radial->affine, rows.affine, sizeof(radial->affine));
+		radial->fx = rows.fx;
+		radial->fy = rows.fy;
 	}
-	ArtRender* render = BPrivate::NewScratchRender(this);
-	if (render == NULL)
-		return;
-	art_render_svp(render, area);
-	if (linear)
-		art_render_gradient_linear(render, record, ART_FILTER_HYPER);
-	else {
-		art_render_gradient_radial(render,
-			(const ArtGradientRadial*)gradient->gradient, ART_FILTER_HYPER);
-	}
-	art_render_invoke(render);
+
+	rows.row = bits + (size_t)areaTop * bytesPerRow + (size_t)areaLeft * 4;
+	rows.bytesPerRow = bytesPerRow;
+	rows.left = areaLeft;
+	rows.right = areaLeft + areaWidth;
+	StopRamp ramp(gradient->Stops(), gradient->CountStops());
+	rows.ramp = &ramp;
+	// Radial gradients are padded.
+	rows.spread = rows.linear
+		? ((const ArtGradientLinear*)gradient->gradient)->spread
+		: ART_GRADIENT_PAD;
+	art_svp_render_aa(area, rows.left, areaTop, rows.right,
+		areaTop + areaHeight, paint_gradient_row, &rows);
 }
