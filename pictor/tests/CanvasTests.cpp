@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <libart_lgpl/art_gray_svp.h>
+#include <libart_lgpl/art_misc.h>
 #include <libart_lgpl/art_rgba.h>
+#include <libart_lgpl/art_svp_intersect.h>
+#include <libart_lgpl/art_svp_vpath.h>
+#include <libart_lgpl/art_svp_vpath_stroke.h>
 
 #include <math.h>
 #include <stdio.h>
@@ -516,6 +521,99 @@ TEST(Canvas, CompositingMatchesLibart)
 		}
 	}
 	EXPECT_EQ(0, mismatches);
+}
+
+
+// A stroke that is a convex contour or a ring of two is taken as libart
+// gives it, without uncrossing: its coverage is what uncrossing gives,
+// pixel for pixel; strokes that are no such ring (a pen wider than the
+// shape, a shape that is not convex) are left to be uncrossed.
+TEST(Canvas, SimpleStrokesCoverWhatUncrossingGives)
+{
+	auto polygon = [](std::vector<std::pair<double, double>> points,
+			bool closed) {
+		std::vector<ArtVpath> outline;
+		for (const auto& point : points) {
+			outline.push_back({ outline.empty()
+				? (closed ? ART_MOVETO : ART_MOVETO_OPEN) : ART_LINETO,
+				point.first, point.second });
+		}
+		if (closed)
+			outline.push_back({ ART_LINETO, points[0].first,
+				points[0].second });
+		outline.push_back({ ART_END, 0, 0 });
+		return outline;
+	};
+	std::vector<std::pair<double, double>> circle;
+	for (int i = 0; i < 48; i++) {
+		circle.push_back({ 16 + 11 * cos(i * 2 * M_PI / 48),
+			16 + 9 * sin(i * 2 * M_PI / 48) });
+	}
+	std::vector<std::pair<double, double>> mirrored(circle.rbegin(),
+		circle.rend());
+	struct Case {
+		const char* what;
+		std::vector<ArtVpath> outline;
+		ArtPathStrokeJoinType join;
+		ArtPathStrokeCapType cap;
+		double width;
+		bool simple;
+	} cases[] = {
+		{ "square", polygon({ { 4, 4 }, { 28, 4 }, { 28, 28 }, { 4, 28 } },
+			true), ART_PATH_STROKE_JOIN_MITER, ART_PATH_STROKE_CAP_BUTT, 3,
+			true },
+		{ "ellipse", polygon(circle, true), ART_PATH_STROKE_JOIN_ROUND,
+			ART_PATH_STROKE_CAP_BUTT, 2.5, true },
+		{ "ellipse turned", polygon(mirrored, true),
+			ART_PATH_STROKE_JOIN_BEVEL, ART_PATH_STROKE_CAP_BUTT, 4.3, true },
+		{ "line", polygon({ { 3, 5 }, { 27, 20 } }, false),
+			ART_PATH_STROKE_JOIN_MITER, ART_PATH_STROKE_CAP_ROUND, 5, true },
+		{ "triangle", polygon({ { 2, 30 }, { 30, 27 }, { 3, 22 } }, true),
+			ART_PATH_STROKE_JOIN_MITER, ART_PATH_STROKE_CAP_BUTT, 2, true },
+		{ "triangle under a wide pen", polygon({ { 2, 30 }, { 30, 27 },
+			{ 3, 22 } }, true), ART_PATH_STROKE_JOIN_MITER,
+			ART_PATH_STROKE_CAP_BUTT, 12, false },
+		{ "pen wider than the shape", polygon({ { 4, 14 }, { 28, 14 },
+			{ 28, 17 }, { 4, 17 } }, true), ART_PATH_STROKE_JOIN_MITER,
+			ART_PATH_STROKE_CAP_BUTT, 8, false },
+		{ "not convex", polygon({ { 4, 4 }, { 28, 4 }, { 16, 16 },
+			{ 28, 28 }, { 4, 28 } }, true), ART_PATH_STROKE_JOIN_ROUND,
+			ART_PATH_STROKE_CAP_BUTT, 2, false },
+		{ "open square", polygon({ { 4, 4 }, { 28, 4 }, { 28, 28 },
+			{ 4, 28 } }, false), ART_PATH_STROKE_JOIN_MITER,
+			ART_PATH_STROKE_CAP_SQUARE, 2, false },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		ArtVpath* raw = art_svp_vpath_stroke_raw(
+			const_cast<ArtVpath*>(c.outline.data()), c.join, c.cap, c.width,
+			4, 0.25);
+		ASSERT_NE(nullptr, raw);
+		size_t count = 0;
+		while (raw[count].code != ART_END)
+			count++;
+		std::vector<ArtVpath> taken(raw, raw + count + 1);
+		bool simple = BPrivate::SimpleStroke(taken.data(), count);
+		EXPECT_EQ(c.simple, simple);
+
+		ArtSVP* crossed = art_svp_from_vpath(raw);
+		ArtSvpWriter* writer
+			= art_svp_writer_rewind_new(ART_WIND_RULE_NONZERO);
+		art_svp_intersector(crossed, writer);
+		ArtSVP* uncrossed = art_svp_writer_rewind_reap(writer);
+		std::vector<uint8> expected(32 * 32);
+		art_gray_svp_aa(uncrossed, 0, 0, 32, 32, expected.data(), 32);
+		if (simple) {
+			ArtSVP* area = art_svp_from_vpath(taken.data());
+			std::vector<uint8> ours(32 * 32);
+			art_gray_svp_aa(area, 0, 0, 32, 32, ours.data(), 32);
+			EXPECT_EQ(expected, ours);
+			art_svp_free(area);
+		}
+		art_svp_free(uncrossed);
+		art_svp_free(crossed);
+		art_free(raw);
+	}
 }
 
 

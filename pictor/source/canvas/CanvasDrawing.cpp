@@ -184,14 +184,13 @@ stroke_outline(const std::vector<ArtVpath>& points)
 }
 
 
-// +1 or -1 for a single closed contour that is convex (every turn the same
-// way, never back, around once), 0 for any other outline.
+// +1 or -1 for count points that are a single closed contour that is
+// convex (every turn the same way, never back, around once), 0 for any
+// other outline.
 int
-convex_turn(const std::vector<ArtVpath>& outline)
+convex_turn(const ArtVpath* outline, size_t count)
 {
-	size_t count = outline.size() - 1;
 	if (count < 4 || outline[0].code != ART_MOVETO
-		|| outline[count].code != ART_END
 		|| outline[count - 1].x != outline[0].x
 		|| outline[count - 1].y != outline[0].y)
 		return 0;
@@ -252,6 +251,76 @@ convex_turn(const std::vector<ArtVpath>& outline)
 }
 
 
+// Turns a closed contour of count points the other way round.
+void
+reverse_contour(ArtVpath* contour, size_t count)
+{
+	size_t last = count - 1;
+	for (size_t i = 0; i < last - i; i++) {
+		std::swap(contour[i].x, contour[last - i].x);
+		std::swap(contour[i].y, contour[last - i].y);
+	}
+}
+
+
+}	// namespace
+
+
+bool
+BPrivate::SimpleStroke(ArtVpath* outline, size_t count)
+{
+	size_t second = 1;
+	while (second < count && outline[second].code != ART_MOVETO)
+		second++;
+	if (second >= count) {
+		int turn = convex_turn(outline, count);
+		if (turn > 0)
+			reverse_contour(outline, count);
+		return turn != 0;
+	}
+	for (size_t i = second + 1; i < count; i++) {
+		if (outline[i].code != ART_LINETO)
+			return false;
+	}
+	ArtVpath* contours[2] = { outline, outline + second };
+	size_t sizes[2] = { second, count - second };
+	int turns[2];
+	ArtDRect boxes[2];
+	for (int k = 0; k < 2; k++) {
+		turns[k] = convex_turn(contours[k], sizes[k]);
+		if (turns[k] == 0)
+			return false;
+		ArtDRect& box = boxes[k];
+		box.x0 = box.x1 = contours[k][0].x;
+		box.y0 = box.y1 = contours[k][0].y;
+		for (size_t i = 1; i < sizes[k]; i++) {
+			box.x0 = fmin(box.x0, contours[k][i].x);
+			box.x1 = fmax(box.x1, contours[k][i].x);
+			box.y0 = fmin(box.y0, contours[k][i].y);
+			box.y1 = fmax(box.y1, contours[k][i].y);
+		}
+	}
+	if (turns[0] == turns[1])
+		return false;
+	int outer;
+	if (boxes[1].x0 > boxes[0].x0 && boxes[1].x1 < boxes[0].x1
+		&& boxes[1].y0 > boxes[0].y0 && boxes[1].y1 < boxes[0].y1)
+		outer = 0;
+	else if (boxes[0].x0 > boxes[1].x0 && boxes[0].x1 < boxes[1].x1
+		&& boxes[0].y0 > boxes[1].y0 && boxes[0].y1 < boxes[1].y1)
+		outer = 1;
+	else
+		return false;
+	if (turns[outer] > 0) {
+		reverse_contour(contours[0], sizes[0]);
+		reverse_contour(contours[1], sizes[1]);
+	}
+	return true;
+}
+
+
+namespace {
+
 // The area of a closed outline (ended by ART_END) under the winding
 // rule, its crossing edges resolved, or NULL.
 ArtSVP*
@@ -280,15 +349,10 @@ fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 	// A convex contour is its own area under either rule: uncrossing it
 	// would give it back unchanged, running the way libart's areas run
 	// (turning negatively), so it is only turned that way.
-	int turn = convex_turn(outline);
+	int turn = convex_turn(outline.data(), outline.size() - 1);
 	if (turn != 0) {
-		if (turn > 0) {
-			size_t last = outline.size() - 2;
-			for (size_t i = 0; i < last - i; i++) {
-				std::swap(outline[i].x, outline[last - i].x);
-				std::swap(outline[i].y, outline[last - i].y);
-			}
-		}
+		if (turn > 0)
+			reverse_contour(outline.data(), outline.size() - 1);
 		return art_svp_from_vpath(outline.data());
 	}
 	return uncrossed_area(outline.data(), fillRule == BSVGCanvas::EVEN_ODD
@@ -473,31 +537,36 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 
 	// Round joins and caps put a disc of the pen around their vertex: one
 	// that reaches every corner of the picture covers it all.
+	// Distances are compared squared (coordinates are held far below
+	// where squares would overflow).
 	double radius = width / 2 * space.smallest;
-	double reach = 0;
+	double reachSquared = 0;
 	double corners[4][2] = { { 0, 0 }, { (double)helper->width, 0 },
 		{ 0, (double)helper->height },
 		{ (double)helper->width, (double)helper->height } };
 	size_t last = outline.size() - 1;
 	for (size_t i = 0; i < last; i++) {
 		const ArtVpath& p = outline[i];
-		double farthest = 0;
+		double farthestSquared = 0;
 		for (const auto& corner : corners) {
-			double distance = hypot(p.x - corner[0], p.y - corner[1]);
-			if (distance > farthest)
-				farthest = distance;
+			double dx = p.x - corner[0];
+			double dy = p.y - corner[1];
+			double squared = dx * dx + dy * dy;
+			if (squared > farthestSquared)
+				farthestSquared = squared;
 		}
-		if (farthest > reach)
-			reach = farthest;
+		if (farthestSquared > reachSquared)
+			reachSquared = farthestSquared;
 		// A vertex between two lines has a join; one at an end of lines a
 		// cap, or a join where the subpath closes there.
 		bool before = p.code == ART_LINETO;
 		bool after = outline[i + 1].code == ART_LINETO;
 		bool disc = join == ART_PATH_STROKE_JOIN_ROUND && (before || after)
 			&& ((before && after) || cap == ART_PATH_STROKE_CAP_ROUND);
-		if (disc && radius >= farthest)
+		if (disc && radius * radius >= farthestSquared)
 			return whole_picture(helper);
 	}
+	double reach = sqrt(reachSquared);
 	// In the stroke's space: beyond this, every pixel is as near.
 	double widest = 2 * (reach + 1) / space.smallest;
 	if (width > widest)
@@ -526,7 +595,8 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 		count++;
 	if (space.user)
 		space.Map(raw, count, space.toPixels);
-	ArtSVP* area = uncrossed_area(raw, ART_WIND_RULE_NONZERO);
+	ArtSVP* area = BPrivate::SimpleStroke(raw, count) ? art_svp_from_vpath(raw)
+		: uncrossed_area(raw, ART_WIND_RULE_NONZERO);
 	art_free(raw);
 
 	std::vector<ArtVpath> caps;
@@ -732,7 +802,7 @@ BSVGCanvas::drawRectangle(double x, double y, double w, double h,
 			ArtBpath record = { code, x1, y1, x2, y2, x3, y3 };
 			records.push_back(record);
 		};
-		add(ART_MOVETO_OPEN, 0, 0, 0, 0, x + rx, y);
+		add(ART_MOVETO, 0, 0, 0, 0, x + rx, y);
 		add(ART_CURVETO, x + k * rx, y, x, y + k * ry, x, y + ry);
 		if (ry < h / 2)
 			add(ART_LINETO, 0, 0, 0, 0, x, y + h - ry);

@@ -1,14 +1,25 @@
-// Painting an area straight onto the canvas's bitmap.
+// Areas of outlines, and painting them straight onto the canvas's bitmap.
 #ifndef _PICTOR_CANVAS_PAINT_H
 #define _PICTOR_CANVAS_PAINT_H
 
 #include <SVGCanvas.h>
 
 #include <libart_lgpl/art_svp_render_aa.h>
+#include <libart_lgpl/art_vpath.h>
 
 #include <string.h>
 
 namespace BPrivate {
+
+// Whether the outline (ended by ART_END, count points before it) of a
+// stroke is an area that libart can take as it is, without uncrossing: a
+// closed convex contour (as a straight line's stroke), or a ring of two
+// closed convex contours turned opposite ways, one inside the other (as
+// the stroke of a convex contour with a pen narrower than it). If so, the
+// contours are turned so that the area counts once and the ring's hole
+// not at all, as uncrossing would give them: an outer contour the way
+// libart's areas run (negatively), an inner one the other way.
+bool SimpleStroke(ArtVpath* outline, size_t count);
 
 // One colour laid over the bitmap's pixels as far as the area covers
 // them, within the box of the shape being painted (the helper's area).
