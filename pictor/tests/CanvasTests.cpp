@@ -524,6 +524,75 @@ TEST(Canvas, CompositingMatchesLibart)
 }
 
 
+// The canvas builds the sorted vector paths of its outlines itself: they
+// are libart's own, run for run and point for point, whatever the
+// outline (level lines, repeated points, turns back, several subpaths,
+// lone move-tos).
+TEST(Canvas, AreasMatchLibart)
+{
+	auto move = [](double x, double y) {
+		return ArtVpath{ ART_MOVETO, x, y };
+	};
+	auto open = [](double x, double y) {
+		return ArtVpath{ ART_MOVETO_OPEN, x, y };
+	};
+	auto line = [](double x, double y) {
+		return ArtVpath{ ART_LINETO, x, y };
+	};
+	const ArtVpath kEnd = { ART_END, 0, 0 };
+	std::vector<std::vector<ArtVpath>> outlines = {
+		{ kEnd },
+		{ move(1, 1), kEnd },
+		{ move(0, 0), line(10, 0), line(10, 10), line(0, 10), line(0, 0),
+			kEnd },
+		{ move(0, 0), line(0, 10), line(10, 10), line(10, 0), line(0, 0),
+			kEnd },
+		{ move(5, 0), line(9, 4), line(9, 4), line(5, 9), line(1, 4),
+			line(1, 4), line(5, 0), kEnd },
+		{ move(0, 5), line(3, 5), line(6, 5), line(6, 2), line(9, 8),
+			line(2, 8), line(2, 8), line(0, 5), move(20, 20), line(30, 25),
+			line(20, 30), line(25, 25), line(20, 20), move(7, 7), kEnd },
+		{ open(0, 0), line(4, 9), line(8, 0), line(12, 9), line(16, 0),
+			line(16, 0), line(0, 0), open(3, 3), line(3, 3), kEnd },
+		{ move(2, 2), line(2, 2), line(2, 2), move(4, 4), line(8, 4),
+			line(4, 4), kEnd },
+	};
+	// Points along a circle, turned both ways.
+	for (int turn : { 1, -1 }) {
+		std::vector<ArtVpath> circle;
+		for (int i = 0; i <= 40; i++) {
+			double angle = turn * i * 2 * M_PI / 40;
+			circle.push_back(i == 0 ? move(10 + 7 * cos(angle),
+				10 + 7 * sin(angle)) : line(10 + 7 * cos(angle),
+				10 + 7 * sin(angle)));
+		}
+		circle.back().x = circle.front().x;
+		circle.back().y = circle.front().y;
+		circle.push_back(kEnd);
+		outlines.push_back(circle);
+	}
+	for (size_t k = 0; k < outlines.size(); k++) {
+		SCOPED_TRACE("outline " + std::to_string(k));
+		ArtSVP* expected = art_svp_from_vpath(outlines[k].data());
+		ArtSVP* ours = BPrivate::SVPFromOutline(outlines[k].data());
+		ASSERT_NE(nullptr, ours);
+		ASSERT_EQ(expected->n_segs, ours->n_segs);
+		for (int i = 0; i < ours->n_segs; i++) {
+			SCOPED_TRACE("run " + std::to_string(i));
+			const ArtSVPSeg& a = expected->segs[i];
+			const ArtSVPSeg& b = ours->segs[i];
+			EXPECT_EQ(a.dir, b.dir);
+			EXPECT_EQ(0, memcmp(&a.bbox, &b.bbox, sizeof(a.bbox)));
+			ASSERT_EQ(a.n_points, b.n_points);
+			EXPECT_EQ(0, memcmp(a.points, b.points,
+				a.n_points * sizeof(ArtPoint)));
+		}
+		art_svp_free(expected);
+		art_svp_free(ours);
+	}
+}
+
+
 // A stroke that is a convex contour or a ring of two is taken as libart
 // gives it, without uncrossing: its coverage is what uncrossing gives,
 // pixel for pixel; strokes that are no such ring (a pen wider than the

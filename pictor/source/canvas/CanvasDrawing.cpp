@@ -326,7 +326,7 @@ namespace {
 ArtSVP*
 uncrossed_area(ArtVpath* outline, ArtWindRule rule)
 {
-	ArtSVP* raw = art_svp_from_vpath(outline);
+	ArtSVP* raw = BPrivate::SVPFromOutline(outline);
 	if (raw == NULL)
 		return NULL;
 	ArtSvpWriter* writer = art_svp_writer_rewind_new(rule);
@@ -353,7 +353,7 @@ fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 	if (turn != 0) {
 		if (turn > 0)
 			reverse_contour(outline.data(), outline.size() - 1);
-		return art_svp_from_vpath(outline.data());
+		return BPrivate::SVPFromOutline(outline.data());
 	}
 	return uncrossed_area(outline.data(), fillRule == BSVGCanvas::EVEN_ODD
 		? ART_WIND_RULE_ODDEVEN : ART_WIND_RULE_NONZERO);
@@ -487,7 +487,7 @@ whole_picture(BSVGCanvasHelper* helper)
 		{ ART_LINETO, (double)helper->width, 0 },
 		{ ART_LINETO, 0, 0 },
 		{ ART_END, 0, 0 } };
-	return art_svp_from_vpath(box);
+	return BPrivate::SVPFromOutline(box);
 }
 
 
@@ -595,7 +595,8 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 		count++;
 	if (space.user)
 		space.Map(raw, count, space.toPixels);
-	ArtSVP* area = BPrivate::SimpleStroke(raw, count) ? art_svp_from_vpath(raw)
+	ArtSVP* area = BPrivate::SimpleStroke(raw, count)
+		? BPrivate::SVPFromOutline(raw)
 		: uncrossed_area(raw, ART_WIND_RULE_NONZERO);
 	art_free(raw);
 
@@ -779,6 +780,83 @@ PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color)
 	};
 	art_svp_render_aa(area, rows.left, helper->areaTop, rows.right,
 		helper->areaTop + helper->areaHeight, paintRow, &rows);
+}
+
+ArtSVP*
+SVPFromOutline(const ArtVpath* outline)
+{
+	struct Run {
+		size_t	first;
+		size_t	last;
+		int		dir;
+	};
+	std::vector<Run> runs;
+	bool open = false;
+	size_t first = 0;
+	int dir = 0;
+	auto finish = [&](size_t last) {
+		if (open && last > first)
+			runs.push_back(Run{ first, last, dir });
+	};
+	size_t i = 0;
+	for (; outline[i].code != ART_END; i++) {
+		const ArtVpath& point = outline[i];
+		if (point.code == ART_MOVETO || point.code == ART_MOVETO_OPEN) {
+			finish(i - 1);
+			open = true;
+			first = i;
+			dir = 0;
+			continue;
+		}
+		if (!open)
+			continue;
+		const ArtVpath& before = outline[i - 1];
+		int newDir = point.y > before.y
+			|| (point.y == before.y && point.x > before.x) ? 1 : -1;
+		if (dir != 0 && dir != newDir) {
+			finish(i - 1);
+			first = i - 1;
+		}
+		dir = newDir;
+	}
+	finish(i - 1);
+
+	size_t count = runs.size();
+	ArtSVP* svp = (ArtSVP*)art_alloc(sizeof(ArtSVP)
+		+ (count > 0 ? count - 1 : 0) * sizeof(ArtSVPSeg));
+	if (svp == NULL)
+		return NULL;
+	svp->n_segs = 0;
+	for (const Run& run : runs) {
+		int points = (int)(run.last - run.first + 1);
+		ArtPoint* copy = (ArtPoint*)art_alloc(points * sizeof(ArtPoint));
+		if (copy == NULL) {
+			art_svp_free(svp);
+			return NULL;
+		}
+		ArtSVPSeg& segment = svp->segs[svp->n_segs++];
+		segment.n_points = points;
+		segment.dir = run.dir > 0;
+		segment.points = copy;
+		double xMin = outline[run.first].x;
+		double xMax = xMin;
+		for (int k = 0; k < points; k++) {
+			const ArtVpath& point = outline[run.dir > 0
+				? run.first + k : run.last - k];
+			copy[k].x = point.x;
+			copy[k].y = point.y;
+			if (point.x < xMin)
+				xMin = point.x;
+			else if (point.x > xMax)
+				xMax = point.x;
+		}
+		segment.bbox.x0 = xMin;
+		segment.bbox.x1 = xMax;
+		segment.bbox.y0 = copy[0].y;
+		segment.bbox.y1 = copy[points - 1].y;
+	}
+	qsort(&svp->segs, svp->n_segs, sizeof(ArtSVPSeg), art_svp_seg_compare);
+	return svp;
 }
 
 }	// namespace BPrivate

@@ -11,6 +11,15 @@
 
 namespace BPrivate {
 
+// The sorted vector path of an outline (ended by ART_END) exactly as
+// libart's art_svp_from_vpath makes it: each subpath cut into runs that go
+// one way down the picture (a level line going right counts as going
+// down), each run's points from top to bottom, the runs sorted as libart
+// sorts them. libart grows each run's points by doubling; here the runs
+// are found first, so that each takes a single allocation of its size.
+// NULL without memory.
+ArtSVP* SVPFromOutline(const ArtVpath* outline);
+
 // Whether the outline (ended by ART_END, count points before it) of a
 // stroke is an area that libart can take as it is, without uncrossing: a
 // closed convex contour (as a straight line's stroke), or a ring of two
