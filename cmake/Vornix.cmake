@@ -103,20 +103,23 @@ __asm__(\".section .vornix.resources,\\\"\\\",%progbits\\n\"
 endfunction()
 
 # vx_add_fuzzer(<name> TARGET <target> SOURCE <file> LIBS <lib>...
-#     [INCLUDES <dir>...] SECONDS <n> [RUN <script>] [TIMEOUT <s>]
-#     [MALLOC_LIMIT_MB <n>])
+#     [INCLUDES <dir>...] SECONDS <n> [RUNS <n>] [RUN <script>] [TIMEOUT <s>]
+#     [CPU_SECONDS <s>] [MALLOC_LIMIT_MB <n>])
 # The libFuzzer target <target>, and a bounded run of it as the test
 # <name>_fuzz_run (by default platform/app/fuzz/FuzzRun.cmake: seeds written
-# by the fuzzer, then SECONDS seconds; RUN names another run script).
-# TIMEOUT bounds one input's time (30 s by default) and MALLOC_LIMIT_MB one
-# allocation (16 MB by default). libFuzzer needs clang:
+# by the fuzzer, then SECONDS seconds, or RUNS inputs with SECONDS as the
+# most it may take; RUN names another run script).
+# TIMEOUT bounds one input's wall-clock time (30 s by default), CPU_SECONDS
+# its CPU time where the target counts it (FuzzCpuLimit.h), and
+# MALLOC_LIMIT_MB one allocation (16 MB by default). libFuzzer needs clang:
 # with clang as the compiler the target is built here; otherwise the one test
 # fuzz_build first builds every fuzz target in a single clang build tree
 # inside this one (fuzz-clang/), so the libraries they share are compiled
 # once.
 function(vx_add_fuzzer name)
 	cmake_parse_arguments(F ""
-		"TARGET;SOURCE;SECONDS;RUN;TIMEOUT;MALLOC_LIMIT_MB" "LIBS;INCLUDES"
+		"TARGET;SOURCE;SECONDS;RUNS;RUN;TIMEOUT;CPU_SECONDS;MALLOC_LIMIT_MB"
+		"LIBS;INCLUDES"
 		${ARGN})
 	if(NOT F_RUN)
 		set(F_RUN ${PROJECT_SOURCE_DIR}/platform/app/fuzz/FuzzRun.cmake)
@@ -157,7 +160,8 @@ function(vx_add_fuzzer name)
 	add_test(NAME ${name}_fuzz_run
 		COMMAND ${CMAKE_COMMAND}
 			-DFUZZER=${fuzzer} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/fuzz-run-${name}
-			-DSECONDS=${F_SECONDS} -DTIMEOUT=${F_TIMEOUT}
+			-DSECONDS=${F_SECONDS} -DRUNS=${F_RUNS} -DTIMEOUT=${F_TIMEOUT}
+			-DCPU_SECONDS=${F_CPU_SECONDS}
 			-DMALLOC_LIMIT_MB=${F_MALLOC_LIMIT_MB} -P ${F_RUN})
 	set_tests_properties(${name}_fuzz_run PROPERTIES
 		TIMEOUT 300

@@ -11,6 +11,7 @@
 #include <Bitmap.h>
 #include <Directory.h>
 #include <File.h>
+#include <FuzzCpuLimit.h>
 #include <FuzzSeed.h>
 #include <Icon.h>
 #include <IconLoader.h>
@@ -196,6 +197,7 @@ LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+	vxtest::FuzzCpuLimit limit;
 	std::vector<std::unique_ptr<BFile>> nodes;
 	for (const char* path : kNodes) {
 		nodes.push_back(std::make_unique<BFile>(path, B_READ_WRITE));

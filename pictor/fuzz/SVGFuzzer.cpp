@@ -5,6 +5,7 @@
 // first.
 #include <Bitmap.h>
 #include <DataIO.h>
+#include <FuzzCpuLimit.h>
 #include <FuzzSeed.h>
 #include <SVGRenderer.h>
 
@@ -58,6 +59,7 @@ LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+	vxtest::FuzzCpuLimit limit;
 	BMemoryIO stream(data, size);
 	BSVGRenderer renderer;
 	if (renderer.Load(stream) != B_OK)
