@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <zlib.h>
 
 #include <memory>
@@ -29,18 +30,22 @@ namespace {
 const std::vector<uint8> kRed = { 0, 0, 255, 255 };
 
 
+// The figures are printed for each input, so that a run of the tests in
+// an optimised build shows how far each stays within its bounds.
 void
-ExpectWithinBounds(const Usage& usage)
+ExpectWithinBounds(const std::string& input, const Usage& usage)
 {
-	EXPECT_LT(usage.cpuSeconds, HostileCpuLimit());
-	EXPECT_LT(usage.peakBytes, kHostileMemoryLimit);
+	printf("%s: %.4f s of CPU, %.2f MB of heap at most\n", input.c_str(),
+		usage.cpuSeconds, usage.peakBytes / (1024.0 * 1024.0));
+	EXPECT_LT(usage.cpuSeconds, HostileCpuLimit()) << input;
+	EXPECT_LT(usage.peakBytes, kHostileMemoryLimit) << input;
 }
 
 
 // The document drawn at 32 pixels within the bounds; the pixel at (16, 16)
 // after it.
 std::vector<uint8>
-DrawWithinBounds(const std::string& document)
+DrawWithinBounds(const std::string& input, const std::string& document)
 {
 	auto bitmap = MakeBitmap(32, 32);
 	Usage usage = Measure([&]() {
@@ -49,7 +54,7 @@ DrawWithinBounds(const std::string& document)
 		if (renderer.Load(stream) == B_OK)
 			renderer.Render(bitmap.get(), 32, 32);
 	});
-	ExpectWithinBounds(usage);
+	ExpectWithinBounds(input, usage);
 	return PixelAt(bitmap.get(), 16, 16);
 }
 
@@ -82,7 +87,8 @@ TEST(HostileInput, HugeStrokeWidths)
 			"/2000/svg' viewBox='0 0 16 16'><path d='M2 2") + zigzag
 			+ "' fill='none' stroke='#ff0000' stroke-width='" + width
 			+ "' stroke-linejoin='round' stroke-linecap='round'/></svg>";
-		EXPECT_EQ(kRed, DrawWithinBounds(document));
+		EXPECT_EQ(kRed, DrawWithinBounds(std::string("stroke-width ") + width,
+			document));
 	}
 }
 
@@ -110,7 +116,8 @@ TEST(HostileInput, LongTokenInAPackedIcon)
 		if (icon != NULL)
 			status = icon->Render(target.get());
 	});
-	ExpectWithinBounds(usage);
+	ExpectWithinBounds("a 4 MB token packed into "
+		+ std::to_string(packed.size()) + " bytes", usage);
 	EXPECT_EQ(B_OK, status);
 	EXPECT_EQ(kRed, PixelAt(target.get(), 16, 16));
 }
@@ -131,7 +138,8 @@ TEST(HostileInput, LongAttributesOnAParent)
 	};
 	for (const std::string& group : groups) {
 		SCOPED_TRACE(group.substr(0, 20));
-		EXPECT_EQ(kRed, DrawWithinBounds("<svg xmlns='http://www.w3.org/2000/"
+		EXPECT_EQ(kRed, DrawWithinBounds(group.substr(0, 20) + "...",
+			"<svg xmlns='http://www.w3.org/2000/"
 			"svg' width='32' height='32'>" + group + children + "</g></svg>"));
 	}
 }
@@ -167,7 +175,7 @@ TEST(HostileInput, LongEmblemList)
 		status = loader.RenderTrackerIcon(target.get(), true);
 	});
 	BPrivate::gEmblemLookupHook = NULL;
-	ExpectWithinBounds(usage);
+	ExpectWithinBounds("100,000 emblems", usage);
 	EXPECT_EQ(B_OK, status);
 	EXPECT_EQ(BPrivate::kMaxEmblemLookups, sLookups);
 }
