@@ -2,8 +2,10 @@
 // the same MP3 file at its own pace by ffmpeg:
 //   - the most concurrent loopback listeners (up to a ladder's top) that
 //     each receive at the stream's rate,
-//   - the server's CPU time per listener, and so the listeners one core
-//     serves.
+//   - the server's CPU time per listener-second, and so the listeners one
+//     core serves, compared at equal counts up to the highest both hold.
+// Listeners connect at the pace each server answers, by one rule for both,
+// and each step's connecting has a time bound.
 // After the runs the ratios are printed. Needs lame, ffmpeg and icecast2.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -46,8 +50,10 @@ const double kByteRate = kBitRate * 1000 / 8.0;
 // Listener counts tried, in order, both servers the same
 const int kLadder[] = {500, 1000, 2000, 4000, 8000, 10000, 12000, 14000,
 	16000};
-// The longest one server's ladder may take, in seconds
+// The longest one server's ladder may take, and the longest one step may
+// take to connect its listeners, in seconds
 const int kLadderTime = 900;
+const int kStepConnectTime = 120;
 const double kWarmUp = 3.0;
 // Long enough for the CPU clock's tick (10 ms) to be fine beside it
 const double kWindow = 8.0;
@@ -63,6 +69,7 @@ struct Step {
 	int starved = 0;	// connected, but under the rate in the window
 	int closed = 0;		// connected, then closed by the server
 	int neverConnected = 0;
+	double connectTime = 0;	// seconds to connect them (or to give up)
 	double cpu = 0;		// server CPU seconds per second of the window
 	bool Held() const { return held == count; }
 };
@@ -240,9 +247,9 @@ private:
 
 
 // Loopback listeners spread over a few threads (each with its own epoll),
-// connected at a steady pace from many addresses of 127.0.0.0/8 (servers
-// limit waiting connections per address), each counting what it
-// receives.
+// connected at the pace the server answers from many addresses of
+// 127.0.0.0/8 (servers limit waiting connections per address), each
+// counting what it receives.
 class Listeners {
 public:
 	enum State { kConnecting, kAsked, kClosed, kFailed };
@@ -272,49 +279,83 @@ public:
 		}
 	}
 
-	// Connects them all as listeners come: a new one only while fewer
-	// than kInFlight wait for their answer (servers take a few at a time:
-	// a listen backlog, a bound on connections waiting for their request),
-	// each wait bounded; then waits (a bounded time) for the last ones.
-	void Connect()
+	// Connects them all at the pace the server answers, the same rule for
+	// every server: as many may wait for their first bytes at once as a
+	// window allows, which opens by one for each listener answered and
+	// closes by half when the server refuses one or leaves one waiting
+	// longer than kAnswerWait (as a sender paces itself by its
+	// acknowledgements). A listener still waiting after kGiveUpWait (past
+	// the connection's retries) no longer holds a place, so that a few the
+	// server never answers do not stop the rest. Gives up at the deadline;
+	// then waits, still within it, for the last answers. Returns the
+	// seconds it took.
+	double Connect(Clock::time_point deadline)
 	{
-		for (size_t i = 0; i < fListeners.size(); i++) {
-			Clock::time_point giveUp = Clock::now()
-				+ std::chrono::milliseconds(kInFlightWait);
-			while ((int)i - fSettled.load() >= kInFlight
-				&& Clock::now() < giveUp)
-				usleep(200);
-			Listener& listener = fListeners[i];
-			int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
-				0);
-			if (fd < 0) {
-				listener.state = kFailed;
-				continue;
+		Clock::time_point start = Clock::now();
+		double window = kFirstWindow;
+		int answered = 0;
+		int refused = 0;
+		// The first listener that may still become late, the first that
+		// may still be given up, and those given up and not answered yet
+		size_t lateWatch = 0;
+		size_t giveUpWatch = 0;
+		std::vector<size_t> givenUp;
+		Clock::time_point lastClose = start;
+		size_t opened = 0;
+		while (opened < fListeners.size() && Clock::now() < deadline) {
+			Clock::time_point now = Clock::now();
+			bool lost = false;
+			for (; lateWatch < opened; lateWatch++) {
+				const Listener& listener = fListeners[lateWatch];
+				if (listener.Settled())
+					continue;
+				if (now - listener.started
+						< std::chrono::milliseconds(kAnswerWait))
+					break;
+				lost = true;
 			}
-			// Source 127.1.x.y: 250 connections an address at most
-			struct sockaddr_in source = {};
-			source.sin_family = AF_INET;
-			source.sin_addr.s_addr = htonl(0x7f010001 + i / 250);
-			bind(fd, (struct sockaddr*)&source, sizeof(source));
-			struct sockaddr_in address = {};
-			address.sin_family = AF_INET;
-			address.sin_port = htons(fPort);
-			address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-			listener.fd = fd;
-			if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0
-				&& errno != EINPROGRESS) {
-				listener.state = kFailed;
-				fSettled++;
-				continue;
+			for (; giveUpWatch < opened; giveUpWatch++) {
+				const Listener& listener = fListeners[giveUpWatch];
+				if (listener.Settled())
+					continue;
+				if (now - listener.started
+						< std::chrono::milliseconds(kGiveUpWait))
+					break;
+				givenUp.push_back(giveUpWatch);
 			}
-			struct epoll_event event = {};
-			event.events = EPOLLIN | EPOLLOUT;
-			event.data.u64 = i;
-			epoll_ctl(fPolls[i % kThreads], EPOLL_CTL_ADD, fd, &event);
+			givenUp.erase(std::remove_if(givenUp.begin(), givenUp.end(),
+				[this](size_t i) { return fListeners[i].Settled(); }),
+				givenUp.end());
+
+			int nowAnswered = fAnswered.load();
+			int nowRefused = fRefused.load();
+			lost = lost || nowRefused > refused;
+			if (lost && now - lastClose
+					> std::chrono::milliseconds(kAnswerWait)) {
+				window = std::max(1.0, window / 2);
+				lastClose = now;
+			} else if (!lost)
+				window += nowAnswered - answered;
+			window = std::min(window, (double)kMaxWindow);
+			answered = nowAnswered;
+			refused = nowRefused;
+
+			while (opened < fListeners.size()
+				&& (int)(opened - givenUp.size()) - fSettled.load()
+					< (int)window) {
+				_Open(opened);
+				opened++;
+			}
+			usleep(200);
 		}
-		Clock::time_point end = Clock::now() + std::chrono::seconds(10);
-		while (Clock::now() < end && Connected() < (int)fListeners.size())
+		// Those never opened count as never connected
+		for (size_t i = opened; i < fListeners.size(); i++)
+			fListeners[i].state = kFailed;
+		Clock::time_point end = std::min(deadline,
+			Clock::now() + std::chrono::seconds(10));
+		while (Clock::now() < end && fSettled.load() < (int)opened)
 			usleep(50000);
+		return Seconds(Clock::now() - start);
 	}
 
 	int Connected() const
@@ -352,14 +393,59 @@ public:
 
 private:
 	static constexpr int kThreads = 4;
-	static constexpr int kInFlight = 4;
-	static constexpr int kInFlightWait = 2000;
+	static constexpr double kFirstWindow = 4;
+	static constexpr int kMaxWindow = 4096;
+	static constexpr int kAnswerWait = 2000;
+	static constexpr int kGiveUpWait = 16000;
 
 	struct Listener {
 		int fd = -1;
 		std::atomic<State> state{kConnecting};
 		std::atomic<long long> bytes{0};
+		Clock::time_point started;
+
+		bool Settled() const
+		{
+			State now = state.load();
+			return bytes.load(std::memory_order_relaxed) > 0
+				|| now == kClosed || now == kFailed;
+		}
 	};
+
+	void _Open(size_t i)
+	{
+		Listener& listener = fListeners[i];
+		listener.started = Clock::now();
+		int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
+			0);
+		if (fd < 0) {
+			listener.state = kFailed;
+			fRefused++;
+			fSettled++;
+			return;
+		}
+		// Source 127.1.x.y: 250 connections an address at most
+		struct sockaddr_in source = {};
+		source.sin_family = AF_INET;
+		source.sin_addr.s_addr = htonl(0x7f010001 + i / 250);
+		bind(fd, (struct sockaddr*)&source, sizeof(source));
+		struct sockaddr_in address = {};
+		address.sin_family = AF_INET;
+		address.sin_port = htons(fPort);
+		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		listener.fd = fd;
+		if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0
+			&& errno != EINPROGRESS) {
+			listener.state = kFailed;
+			fRefused++;
+			fSettled++;
+			return;
+		}
+		struct epoll_event event = {};
+		event.events = EPOLLIN | EPOLLOUT;
+		event.data.u64 = i;
+		epoll_ctl(fPolls[i % kThreads], EPOLL_CTL_ADD, fd, &event);
+	}
 
 	void _Run(int thread)
 	{
@@ -386,12 +472,16 @@ private:
 				ssize_t length = recv(listener.fd, buffer, sizeof(buffer), 0);
 				if (length > 0) {
 					if (listener.bytes.fetch_add(length,
-							std::memory_order_relaxed) == 0)
+							std::memory_order_relaxed) == 0) {
+						fAnswered++;
 						fSettled++;
+					}
 				} else if (length == 0
 					|| (errno != EAGAIN && errno != EINTR)) {
-					if (listener.bytes == 0)
+					if (listener.bytes == 0) {
+						fRefused++;
 						fSettled++;
+					}
 					listener.state = kClosed;
 					epoll_ctl(poll, EPOLL_CTL_DEL, listener.fd, NULL);
 				}
@@ -405,8 +495,11 @@ private:
 	int fPolls[kThreads];
 	std::thread fThreads[kThreads];
 	std::atomic<bool> fStop{false};
-	// Listeners answered (the first bytes came) or gone
+	// Listeners answered (the first bytes came) or gone, and of those the
+	// answered and the refused (closed, or no connection, before a byte)
 	std::atomic<int> fSettled{0};
+	std::atomic<int> fAnswered{0};
+	std::atomic<int> fRefused{0};
 };
 
 
@@ -419,7 +512,7 @@ StreamFlows(unsigned short port, const std::string& request, double timeout)
 			std::chrono::duration<double>(timeout));
 	while (Clock::now() < end) {
 		Listeners probe(port, request, 1);
-		probe.Connect();
+		probe.Connect(end);
 		usleep(1500000);
 		if (probe.Bytes()[0] > kByteRate)
 			return true;
@@ -435,7 +528,8 @@ MeasureStep(Child& server, unsigned short port, const std::string& request,
 	Step step;
 	step.count = count;
 	Listeners listeners(port, request, count);
-	listeners.Connect();
+	step.connectTime = listeners.Connect(Clock::now()
+		+ std::chrono::seconds(kStepConnectTime));
 	usleep((useconds_t)(kWarmUp * 1e6));
 	std::vector<long long> before = listeners.Bytes();
 	double cpuBefore = server.CPUSeconds();
@@ -463,7 +557,8 @@ MeasureStep(Child& server, unsigned short port, const std::string& request,
 
 
 // Climbs the ladder for one running server: to its top, within a time
-// bound, stopping after two steps that were not held.
+// bound of its own and one for each step's connecting, stopping after two
+// steps that were not held.
 void
 Measure(benchmark::State& state, const char* name, Child& server,
 	unsigned short port, const std::string& request)
@@ -477,7 +572,9 @@ Measure(benchmark::State& state, const char* name, Child& server,
 	for (int count : kLadder) {
 		if (from != NULL && count < atoi(from))
 			continue;
-		if (Clock::now() >= end) {
+		if (Clock::now() + std::chrono::seconds(kStepConnectTime)
+				+ std::chrono::duration_cast<Clock::duration>(
+					std::chrono::duration<double>(kWarmUp + kWindow)) >= end) {
 			printf("%s: the ladder's time is up before %d listeners\n", name,
 				count);
 			break;
@@ -485,10 +582,13 @@ Measure(benchmark::State& state, const char* name, Child& server,
 		// The listeners of the step before are gone from the server first
 		usleep(2000000);
 		Step step = MeasureStep(server, port, request, count);
-		printf("%s %6d listeners: %6d held, %4d starved, %4d closed,"
-			" %4d never connected; CPU %.3f s/s = %.2f us per listener-s\n",
-			name, count, step.held, step.starved, step.closed,
-			step.neverConnected, step.cpu, step.cpu / count * 1e6);
+		printf("%s %6d listeners: connected in %.1f s (%.0f a second),"
+			" %6d held, %4d starved, %4d closed, %4d never connected;"
+			" CPU %.3f s/s = %.2f us per listener-s\n",
+			name, count, step.connectTime,
+			(count - step.neverConnected) / std::max(step.connectTime, 0.001),
+			step.held, step.starved, step.closed, step.neverConnected,
+			step.cpu, step.cpu / count * 1e6);
 		fflush(stdout);
 		result.steps[count] = step;
 		if (step.Held())
@@ -726,24 +826,35 @@ main(int argc, char** argv)
 		" Aircoder %d, Icecast %d\n", kBitRate,
 		kLadder[sizeof(kLadder) / sizeof(kLadder[0]) - 1], aircoder.held,
 		icecast.held);
-	// CPU compared at equal counts: every count both held, the highest
-	// last (the ratio that counts).
+	// CPU per listener-second compared at equal counts, every count of the
+	// ladder up to the highest both held whole; the ratio at that highest
+	// count is the one that counts.
+	int both = std::min(aircoder.held, icecast.held);
 	double ratio = 0;
-	int at = 0;
-	for (const auto& [count, ours] : aircoder.steps) {
+	double heldRatio = 0;
+	int heldAt = 0;		// the highest count whose steps both held whole
+	for (int count : kLadder) {
+		if (count > both)
+			break;
+		auto ours = aircoder.steps.find(count);
 		auto theirs = icecast.steps.find(count);
-		if (theirs == icecast.steps.end() || !ours.Held()
-			|| !theirs->second.Held() || theirs->second.cpu <= 0)
+		if (ours == aircoder.steps.end() || theirs == icecast.steps.end()
+			|| theirs->second.cpu <= 0)
 			continue;
-		ratio = ours.cpu / theirs->second.cpu;
-		at = count;
-		printf("CPU per listener at %d: Aircoder %.2f us/s, Icecast %.2f us/s,"
-			" ratio %.2f\n", count, ours.cpu / count * 1e6,
-			theirs->second.cpu / count * 1e6, ratio);
+		ratio = ours->second.cpu / theirs->second.cpu;
+		if (ours->second.Held() && theirs->second.Held()) {
+			heldRatio = ratio;
+			heldAt = count;
+		}
+		printf("CPU per listener-second at %d: Aircoder %.2f us,"
+			" Icecast %.2f us, ratio %.2f%s\n", count,
+			ours->second.cpu / count * 1e6, theirs->second.cpu / count * 1e6,
+			ratio, ours->second.Held() && theirs->second.Held() ? ""
+				: " (not held whole by both)");
 	}
-	if (at > 0) {
-		printf("CPU per listener, Aircoder/Icecast at %d listeners: %.2fx\n",
-			at, ratio);
+	if (heldAt > 0) {
+		printf("CPU per listener-second, Aircoder/Icecast at %d listeners,"
+			" the highest both held: %.2fx\n", heldAt, heldRatio);
 	} else
 		printf("No ratio: no count was held whole by both servers\n");
 	return 0;
