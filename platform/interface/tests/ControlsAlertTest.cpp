@@ -313,3 +313,46 @@ TEST(ControlsAlert, ClosedOrUnansweredGivesMinusOne)
 	TestAlerts::SetUnansweredTimeout(60000000);
 	EXPECT_EQ(TestAlerts::CountOpen(), 0);
 }
+
+
+TEST(ControlsAlert, WhileShownItTakesTheInputOfTheProgramsOtherWindows)
+{
+	const uint32 kPressed = 'prsd';
+	RecordingWindow* window = new RecordingWindow(BRect(100, 100, 399, 299));
+	BButton* button = new BButton(BRect(10, 10, 110, 40), "button", "Press",
+		new BMessage(kPressed));
+	BTextView* text = new BTextView(BRect(10, 60, 280, 90), "text",
+		BRect(2, 2, 268, 28), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+	window->AddChild(button);
+	window->AddChild(text);
+	ASSERT_TRUE(window->Lock());
+	text->MakeFocus(true);
+	window->Unlock();
+	Shown shown(window);
+
+	BAlert* alert = new BAlert("", "Wait", "OK");
+	EXPECT_EQ(alert->Go(new BInvoker(new BMessage(kAnswer), window)), B_OK);
+	ASSERT_TRUE(TestAlerts::WaitForAlert());
+	ASSERT_TRUE(TestDisplay::WaitForIdle());
+
+	// Clicks and keys meant for the window behind reach neither it nor
+	// its views; Enter still answers the alert.
+	TestDisplay::Click(ScreenCenter(button));
+	TestDisplay::Click(ScreenPoint(text, BPoint(20, 10)));
+	TestDisplay::TypeKey("x");
+	EXPECT_EQ(window->Log().Count(kPressed), 0);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_STREQ(text->Text(), "");
+	window->Unlock();
+	EXPECT_EQ(TestAlerts::CountOpen(), 1);
+	TestDisplay::TypeKey("\n");
+	ASSERT_TRUE(TestDisplay::WaitForIdle());
+	bigtime_t deadline = system_time() + 5000000;
+	while (window->Log().Count(kAnswer) == 0 && system_time() < deadline)
+		snooze(2000);
+	EXPECT_EQ(window->Log().Count(kAnswer), 1);
+
+	// Gone, it leaves the window its input again.
+	TestDisplay::Click(ScreenCenter(button));
+	EXPECT_EQ(window->Log().Count(kPressed), 1);
+}

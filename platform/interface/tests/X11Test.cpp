@@ -24,6 +24,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <OS.h>
@@ -118,6 +119,13 @@ public:
 				return line;
 			line += c;
 		}
+	}
+
+	// Writes to the child's input; false when it cannot take it.
+	bool Send(const std::string& text)
+	{
+		return fIn >= 0 && write(fIn, text.data(), text.size())
+			== (ssize_t)text.size();
 	}
 
 	void CloseInput()
@@ -477,3 +485,125 @@ TEST(X11, WindowsKeepTheirLevelsAgainstOtherProgramsWindows)
 		child->Stop(10000);
 	}
 }
+
+
+namespace {
+
+// The input example on a display, with its commands and answers.
+class InputProgram {
+public:
+	bool Start(const std::string& display)
+	{
+		return fChild.Start({ProgramDir() + "/interface_input_example"},
+			DisplayEnvironment(display), true) && fChild.WaitForLine("shown");
+	}
+
+	void Send(const std::string& command)
+	{
+		fChild.Send(command + "\n");
+	}
+
+	// Lines up to the one that is the text; false when it does not come.
+	bool ReadUntil(const std::string& text, std::vector<std::string>* before,
+		int timeoutMs = 20000)
+	{
+		bigtime_t end = system_time() + (bigtime_t)timeoutMs * 1000;
+		while (system_time() < end) {
+			std::string line = fChild.ReadLine(
+				std::max(1, (int)((end - system_time()) / 1000)));
+			if (line == text)
+				return true;
+			if (!line.empty() && before != nullptr)
+				before->push_back(line);
+		}
+		return false;
+	}
+
+	bool WaitForLine(const std::string& text)
+	{
+		return ReadUntil(text, nullptr);
+	}
+
+	// Asks until the answer to the command is the expected one.
+	bool WaitForAnswer(const std::string& command, const std::string& answer,
+		std::string* last, int timeoutMs = 10000)
+	{
+		bigtime_t end = system_time() + (bigtime_t)timeoutMs * 1000;
+		do {
+			Send(command);
+			std::string line;
+			do {
+				line = fChild.ReadLine(5000);
+			} while (!line.empty() && line.compare(0, command.size() + 1,
+				command + " ") != 0);
+			*last = line.size() > command.size()
+				? line.substr(command.size() + 1) : "";
+			if (*last == answer)
+				return true;
+			usleep(50000);
+		} while (system_time() < end);
+		return false;
+	}
+
+	int Stop()
+	{
+		fChild.CloseInput();
+		return fChild.Stop(10000);
+	}
+
+private:
+	Child fChild;
+};
+
+
+Window
+FocusedWindow(vxtest::XSession& x)
+{
+	Window focus = None;
+	int revert;
+	XGetInputFocus(x.Get(), &focus, &revert);
+	return focus;
+}
+
+}
+
+
+TEST(X11Input, AModalWindowTakesTheInputOfItsProgramsOtherWindows)
+{
+	if (!vxtest::XvfbServer::IsInstalled())
+		GTEST_SKIP() << "Xvfb is not installed";
+	vxtest::XvfbServer server("640x480x24");
+	ASSERT_EQ(server.InitCheck(), B_OK);
+	vxtest::XSession x(server.Name());
+	ASSERT_NE(x.Get(), nullptr);
+	InputProgram program;
+	ASSERT_TRUE(program.Start(server.Name()));
+
+	program.Send("alert");
+	Window alert = 0;
+	ASSERT_TRUE(vxtest::WaitFor([&] {
+		return (alert = x.Find("Note")) != 0 && x.StackIndex(alert) >= 0;
+	}));
+	ASSERT_TRUE(vxtest::WaitFor([&] { return FocusedWindow(x) == alert; }));
+
+	// Clicks on the main window and keys typed after them reach nothing
+	// behind the alert; the alert keeps the keyboard.
+	x.Click(200, 150);
+	x.Click(200, 250);
+	x.Type("xy");
+	EXPECT_TRUE(vxtest::WaitFor([&] { return FocusedWindow(x) == alert; }));
+	x.Type("\n");
+	std::vector<std::string> before;
+	ASSERT_TRUE(program.ReadUntil("alert 0", &before));
+	for (const std::string& line : before)
+		ADD_FAILURE() << "behind the alert: " << line;
+	std::string text;
+	EXPECT_TRUE(program.WaitForAnswer("main-text", "", &text)) << text;
+
+	// Once it has gone, the main window takes clicks again.
+	ASSERT_TRUE(vxtest::WaitFor([&] { return x.StackIndex(alert) < 0; }));
+	x.Click(200, 150);
+	EXPECT_TRUE(program.WaitForLine("down 1"));
+	EXPECT_TRUE(WIFEXITED(program.Stop()));
+}
+

@@ -579,6 +579,42 @@ Display::_SetActive(DisplayWindow* window)
 
 
 DisplayWindow*
+Display::_ModalOver(const DisplayWindow* window)
+{
+	if (window == nullptr
+		|| FeelLevel(window->feel) >= FeelLevel(B_MODAL_APP_WINDOW_FEEL))
+		return nullptr;
+	for (DisplayWindow* other : _Ordered()) {
+		if (other != window && other->shown && _OnCurrentWorkspace(other)
+			&& other->feel == B_MODAL_APP_WINDOW_FEEL)
+			return other;
+	}
+	return nullptr;
+}
+
+
+DisplayWindow*
+Display::_InputTarget(DisplayWindow* window)
+{
+	DisplayWindow* modal = _ModalOver(window);
+	return modal != nullptr ? modal : window;
+}
+
+
+bool
+Display::_BlockedPress(DisplayWindow* window)
+{
+	DisplayWindow* modal = _ModalOver(window);
+	if (modal == nullptr)
+		return false;
+	_Raise(modal);
+	if ((modal->flags & B_AVOID_FOCUS) == 0)
+		_SetActive(modal);
+	return true;
+}
+
+
+DisplayWindow*
 Display::_WindowAt(BPoint where)
 {
 	for (DisplayWindow* window : _Ordered()) {
@@ -630,8 +666,11 @@ Display::_PostMouse(DisplayWindow* window, uint32 what, BPoint screen,
 		screen.y - window->frame.top));
 	message.AddInt32("buttons", (int32)buttons);
 	message.AddInt32("modifiers", (int32)modifiers);
-	if (what == B_MOUSE_DOWN)
+	if (what == B_MOUSE_DOWN) {
 		message.AddInt32("clicks", clicks);
+		window->pressed = true;
+	} else if (what == B_MOUSE_UP && buttons == 0)
+		window->pressed = false;
 	if (what == B_MOUSE_MOVED) {
 		message.AddInt32("be:transit", (int32)transit);
 		if (fDrag != nullptr)
@@ -679,6 +718,8 @@ Display::InjectMouse(BPoint where, uint32 buttons)
 	}
 	if (previous == 0 && buttons != 0 && fCapture == nullptr) {
 		DisplayWindow* pressed = _WindowAt(where);
+		if (_BlockedPress(pressed))
+			return;
 		if (pressed != nullptr && _FramePress(pressed, where))
 			return;
 	}
@@ -686,12 +727,16 @@ Display::InjectMouse(BPoint where, uint32 buttons)
 	DisplayWindow* under = _WindowAt(where);
 	if (under != fUnder) {
 		// The window left behind hears that the pointer went.
-		if (fUnder != nullptr && fUnder != fCapture)
+		if (fUnder != nullptr && fUnder != fCapture
+			&& _ModalOver(fUnder) == nullptr)
 			_PostMouse(fUnder, B_MOUSE_MOVED, where, buttons, modifiers, 0,
 				B_EXITED_VIEW);
 		fUnder = under;
 	}
 	DisplayWindow* target = fCapture != nullptr ? fCapture : under;
+	// Behind a modal window only a press already under way goes on.
+	if (target != nullptr && !target->pressed && _ModalOver(target) != nullptr)
+		target = nullptr;
 
 	uint32 pressed = buttons & ~previous;
 	uint32 released = previous & ~buttons;
@@ -750,7 +795,7 @@ Display::InjectKey(bool down, uint32 key, const char* bytes, uint32 modifiers)
 		}
 	}
 	if (fActive != nullptr)
-		_PostKey(fActive, down, key, bytes, fModifiers | fLocks);
+		_PostKey(_InputTarget(fActive), down, key, bytes, fModifiers | fLocks);
 }
 
 

@@ -45,6 +45,9 @@ struct DisplayWindow {
 	uint32 flags = 0;
 	std::string title;
 	uint64 raise = 0;
+	// The window got a press whose last button is not up yet: its moves
+	// and releases still reach it, whatever showed since.
+	bool pressed = false;
 	void* native = nullptr;
 	// Minimized windows are not shown, but their overlays are.
 	bool minimized = false;
@@ -185,6 +188,16 @@ protected:
 	bool _OnCurrentWorkspace(const DisplayWindow* window) const;
 	// The workspace's colour as the root keeps it; fLock held.
 	rgb_color _DesktopColorOf(int32 workspace);
+	// The front window of modal-application feel that takes the input of
+	// this one (the program's windows below that level) while it shows;
+	// none when the window takes its own input.
+	DisplayWindow* _ModalOver(const DisplayWindow* window);
+	// Where input meant for the window goes: to it, or to the modal
+	// window that takes its input.
+	DisplayWindow* _InputTarget(DisplayWindow* window);
+	// A press on a window a modal window blocks: the modal window comes
+	// to the front and takes the focus instead. True when it was blocked.
+	bool _BlockedPress(DisplayWindow* window);
 	// The shown window at a screen point, its frame included.
 	DisplayWindow* _WindowAt(BPoint where);
 	std::vector<DisplayWindow*> _Ordered();

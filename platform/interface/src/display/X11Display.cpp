@@ -1126,7 +1126,7 @@ X11Display::_HandleEvent(XEvent& event)
 			uint32 held = ButtonsFromState(event.xbutton.state);
 			uint32 modifiers = ModifiersFromState(event.xbutton.state);
 			if (event.xbutton.button == Button4 || event.xbutton.button == Button5) {
-				if (event.type == ButtonPress) {
+				if (event.type == ButtonPress && _ModalOver(window) == NULL) {
 					BMessage wheel(B_MOUSE_WHEEL_CHANGED);
 					wheel.AddInt64("when", system_time());
 					wheel.AddFloat("be:wheel_delta_x", 0);
@@ -1145,6 +1145,15 @@ X11Display::_HandleEvent(XEvent& event)
 					: held & ~button;
 				if (fButtons == 0)
 					_FrameRelease(where);
+				break;
+			}
+			// Behind a modal window of the program only a press already
+			// under way goes on.
+			if (!window->pressed && _ModalOver(window) != NULL) {
+				fButtons = event.type == ButtonPress ? held | button
+					: held & ~button;
+				if (event.type == ButtonPress && held == 0)
+					_BlockedPress(window);
 				break;
 			}
 			if (event.type == ButtonPress && held == 0
@@ -1194,6 +1203,8 @@ X11Display::_HandleEvent(XEvent& event)
 				_FrameDrag(where);
 				break;
 			}
+			if (!window->pressed && _ModalOver(window) != NULL)
+				break;
 			_PostMouse(window, B_MOUSE_MOVED, where, fButtons,
 				ModifiersFromState(event.xmotion.state), 0,
 				window->frame.Contains(where) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW);
@@ -1201,7 +1212,8 @@ X11Display::_HandleEvent(XEvent& event)
 		}
 		case LeaveNotify:
 			if (event.xcrossing.mode == NotifyNormal
-				&& ButtonsFromState(event.xcrossing.state) == 0) {
+				&& ButtonsFromState(event.xcrossing.state) == 0
+				&& _ModalOver(window) == NULL) {
 				_PostMouse(window, B_MOUSE_MOVED,
 					BPoint(event.xcrossing.x_root, event.xcrossing.y_root), 0,
 					ModifiersFromState(event.xcrossing.state), 0, B_EXITED_VIEW);
@@ -1246,12 +1258,16 @@ X11Display::_HandleEvent(XEvent& event)
 			fModifiers = modifiers & ~(B_CAPS_LOCK | B_NUM_LOCK | B_SCROLL_LOCK);
 			if (bytes.empty())
 				break;
-			_PostKey(window, event.type == KeyPress, event.xkey.keycode,
-				bytes.c_str(), modifiers, _RawChar(event.xkey, bytes));
+			_PostKey(_InputTarget(window), event.type == KeyPress,
+				event.xkey.keycode, bytes.c_str(), modifiers,
+				_RawChar(event.xkey, bytes));
 			break;
 		}
 		case FocusIn:
-			if (event.xfocus.mode == NotifyNormal && fActive != window)
+			// A window a modal window of the program keeps from the
+			// keyboard does not take it.
+			if (event.xfocus.mode == NotifyNormal && fActive != window
+				&& _ModalOver(window) == NULL)
 				_SetActive(window);
 			break;
 		case ConfigureNotify:
