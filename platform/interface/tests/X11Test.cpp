@@ -556,6 +556,17 @@ private:
 };
 
 
+void
+PressButton(vxtest::XSession& x, unsigned int button, bool down, bool sync)
+{
+	XTestFakeButtonEvent(x.Get(), button, down, 0);
+	if (sync)
+		XSync(x.Get(), False);
+	else
+		XFlush(x.Get());
+}
+
+
 Window
 FocusedWindow(vxtest::XSession& x)
 {
@@ -607,3 +618,98 @@ TEST(X11Input, AModalWindowTakesTheInputOfItsProgramsOtherWindows)
 	EXPECT_TRUE(WIFEXITED(program.Stop()));
 }
 
+TEST(X11Input, KeysTypedRightAfterShowReachTheNewWindowInOrder)
+{
+	if (!vxtest::XvfbServer::IsInstalled())
+		GTEST_SKIP() << "Xvfb is not installed";
+	vxtest::XvfbServer server("640x480x24");
+	ASSERT_EQ(server.InitCheck(), B_OK);
+	vxtest::XSession x(server.Name());
+	ASSERT_NE(x.Get(), nullptr);
+	InputProgram program;
+	ASSERT_TRUE(program.Start(server.Name()));
+
+	// As after a question: an alert answered, then the new window.
+	program.Send("alert");
+	ASSERT_TRUE(vxtest::WaitFor([&] { return x.Find("Note") != 0; }));
+	ASSERT_TRUE(vxtest::WaitFor([&] {
+		return FocusedWindow(x) == x.Find("Note");
+	}));
+	x.Type("\n");
+	ASSERT_TRUE(program.WaitForLine("alert 0"));
+	program.Send("open");
+	ASSERT_TRUE(program.WaitForLine("opened"));
+	x.Type("abcdefgh");
+	std::string text;
+	EXPECT_TRUE(program.WaitForAnswer("text", "abcdefgh", &text)) << text;
+	EXPECT_TRUE(program.WaitForAnswer("main-text", "", &text)) << text;
+	Window typed = x.Find("Typed");
+	EXPECT_TRUE(vxtest::WaitFor([&] { return FocusedWindow(x) == typed; }));
+	EXPECT_TRUE(WIFEXITED(program.Stop()));
+}
+
+
+TEST(X11Input, PopUpMenusOpenAgainAfterAnAlertAnsweredWithReturn)
+{
+	if (!vxtest::XvfbServer::IsInstalled())
+		GTEST_SKIP() << "Xvfb is not installed";
+	vxtest::XvfbServer server("640x480x24");
+	ASSERT_EQ(server.InitCheck(), B_OK);
+	vxtest::XSession x(server.Name());
+	ASSERT_NE(x.Get(), nullptr);
+	InputProgram program;
+	ASSERT_TRUE(program.Start(server.Name()));
+
+	// The menu's item at a fraction of its height.
+	auto item = [&](float fraction, int* itemX, int* itemY) {
+		Window menu = x.Find("Pop");
+		int left, top, width, height;
+		if (menu == 0 || x.StackIndex(menu) < 0
+			|| !x.Geometry(menu, &left, &top, &width, &height))
+			return false;
+		*itemX = left + width / 2;
+		*itemY = top + (int)(height * fraction);
+		return true;
+	};
+	auto menuShown = [&] {
+		Window menu = x.Find("Pop");
+		return menu != 0 && x.StackIndex(menu) >= 0;
+	};
+	int itemX, itemY;
+
+	// A secondary click held a while opens the menu; "About" asks.
+	x.MoveTo(200, 430);
+	PressButton(x, 3, true, true);
+	usleep(100000);
+	PressButton(x, 3, false, true);
+	ASSERT_TRUE(program.WaitForLine("down 2"));
+	ASSERT_TRUE(vxtest::WaitFor([&] { return item(0.75f, &itemX, &itemY); }));
+	x.Click(itemX, itemY);
+	ASSERT_TRUE(program.WaitForLine("chose About"));
+	ASSERT_TRUE(vxtest::WaitFor([&] {
+		return FocusedWindow(x) == x.Find("Note");
+	}));
+	// Answered from the keyboard.
+	x.Type("\n");
+	ASSERT_TRUE(vxtest::WaitFor([&] { return x.Find("Note") == 0; }));
+
+	// The menu opens again, for a held click as for a quick one that is
+	// released at once; its items work.
+	for (bool quick : {false, true}) {
+		SCOPED_TRACE(quick ? "quick click" : "held click");
+		x.MoveTo(220, 430);
+		PressButton(x, 3, true, !quick);
+		if (!quick)
+			usleep(100000);
+		PressButton(x, 3, false, true);
+		ASSERT_TRUE(program.WaitForLine("down 2"));
+		EXPECT_TRUE(vxtest::WaitFor(menuShown));
+		usleep(300000);
+		EXPECT_TRUE(menuShown());
+		ASSERT_TRUE(vxtest::WaitFor([&] { return item(0.25f, &itemX, &itemY); }));
+		x.Click(itemX, itemY);
+		EXPECT_TRUE(program.WaitForLine("chose First"));
+		EXPECT_TRUE(vxtest::WaitFor([&] { return !menuShown(); }));
+	}
+	EXPECT_TRUE(WIFEXITED(program.Stop()));
+}

@@ -40,6 +40,9 @@ IgnoreErrors(::Display*, XErrorEvent*)
 struct NativeWindow {
 	::Window window = 0;
 	bool mapped = false;
+	// The server has mapped it (a window manager may take a while): only
+	// then can it take the keyboard.
+	bool viewable = false;
 	// Without a window manager the display draws the frame itself: the X
 	// window holds the frame, the content lies at an offset in it.
 	bool framed = false;
@@ -157,6 +160,11 @@ private:
 	void _RepaintOverlays(bool desktopToo);
 	void _PaintDesktopOverlays();
 	void _Wake();
+	// Gives the X window the keyboard.
+	void _Focus(NativeWindow* native);
+	// The window a key event goes to: the active one, where the keyboard
+	// was given, else the one the server sent it to.
+	DisplayWindow* _KeyTarget(DisplayWindow* window);
 	// Whether a window manager runs on the screen now.
 	bool _WindowManagerRuns();
 	// The X window's rectangle on the screen: the window's frame, with the
@@ -188,6 +196,9 @@ private:
 	bool fDesktopCleared;
 	Cursor fBlankCursor;
 	bool fCursorHidden;
+	// The request that last gave one of our windows the keyboard: focus
+	// events from before it tell of a state that is gone.
+	unsigned long fFocusSerial;
 };
 
 
@@ -233,7 +244,8 @@ X11Display::X11Display(::Display* display)
 	fQuitting(false),
 	fDesktopOverlaid(false),
 	fDesktopCleared(false),
-	fCursorHidden(false)
+	fCursorHidden(false),
+	fFocusSerial(0)
 {
 	fWakePipe[0] = fWakePipe[1] = -1;
 	XSetErrorHandler(IgnoreErrors);
@@ -614,6 +626,7 @@ X11Display::_Hidden(DisplayWindow* window)
 		return;
 	XUnmapWindow(fDisplay, native->window);
 	native->mapped = false;
+	native->viewable = false;
 	XFlush(fDisplay);
 }
 
@@ -995,10 +1008,20 @@ X11Display::_PaintDesktopOverlays()
 void
 X11Display::_Activated(DisplayWindow* window)
 {
+	// A window the server has not mapped yet gets the keyboard once it
+	// has (MapNotify); the keys typed meanwhile go to it all the same.
 	NativeWindow* native = (NativeWindow*)window->native;
-	if (native != NULL && native->mapped)
-		XSetInputFocus(fDisplay, native->window, RevertToParent, CurrentTime);
+	if (native != NULL && native->viewable)
+		_Focus(native);
 	XFlush(fDisplay);
+}
+
+
+void
+X11Display::_Focus(NativeWindow* native)
+{
+	fFocusSerial = NextRequest(fDisplay);
+	XSetInputFocus(fDisplay, native->window, RevertToParent, CurrentTime);
 }
 
 
@@ -1026,6 +1049,16 @@ X11Display::_TitleChanged(DisplayWindow* window)
 		XStoreName(fDisplay, native->window, window->title.c_str());
 		XFlush(fDisplay);
 	}
+}
+
+
+DisplayWindow*
+X11Display::_KeyTarget(DisplayWindow* window)
+{
+	// The server sends keys to where the keyboard was while a new window
+	// is mapped or a closed one reverts the focus; they belong to the
+	// window made active, in the order typed.
+	return _InputTarget(fActive != NULL ? fActive : window);
 }
 
 
@@ -1113,6 +1146,19 @@ X11Display::_HandleEvent(XEvent& event)
 	if (window == NULL)
 		return;
 	switch (event.type) {
+		case MapNotify:
+		{
+			NativeWindow* native = (NativeWindow*)window->native;
+			if (!native->mapped)
+				break;
+			native->viewable = true;
+			if (window == fActive)
+				_Focus(native);
+			break;
+		}
+		case UnmapNotify:
+			((NativeWindow*)window->native)->viewable = false;
+			break;
 		case Expose:
 			if (event.xexpose.count == 0)
 				_Paint(window, true);
@@ -1258,16 +1304,27 @@ X11Display::_HandleEvent(XEvent& event)
 			fModifiers = modifiers & ~(B_CAPS_LOCK | B_NUM_LOCK | B_SCROLL_LOCK);
 			if (bytes.empty())
 				break;
-			_PostKey(_InputTarget(window), event.type == KeyPress,
+			_PostKey(_KeyTarget(window), event.type == KeyPress,
 				event.xkey.keycode, bytes.c_str(), modifiers,
 				_RawChar(event.xkey, bytes));
 			break;
 		}
 		case FocusIn:
-			// A window a modal window of the program keeps from the
-			// keyboard does not take it.
-			if (event.xfocus.mode == NotifyNormal && fActive != window
-				&& _ModalOver(window) == NULL)
+			// Someone else (a window manager) gave the window the
+			// keyboard. Not so: focus that merely follows the pointer
+			// (after a focused window went away), focus we moved on from
+			// since, windows that never take the focus, and windows a
+			// modal window of the program keeps from it.
+			if (event.xfocus.mode != NotifyNormal
+				|| event.xfocus.detail == NotifyPointer
+				|| event.xfocus.detail == NotifyPointerRoot
+				|| event.xfocus.detail == NotifyDetailNone
+				|| (long)(event.xfocus.serial - fFocusSerial) < 0
+				|| (window->flags & B_AVOID_FOCUS) != 0
+				|| _ModalOver(window) != NULL) {
+				break;
+			}
+			if (fActive != window)
 				_SetActive(window);
 			break;
 		case ConfigureNotify:
