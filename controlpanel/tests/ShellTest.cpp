@@ -9,6 +9,7 @@
 #include <Node.h>
 #include <Resources.h>
 #include <TypeConstants.h>
+#include <private/TestAlerts.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "SideBarLayout.h"
 
 using namespace cptest;
+using BPrivate::TestAlerts;
 
 namespace {
 
@@ -57,6 +59,24 @@ MarkerPoint(int32 index)
 {
 	BRect frame = kSideBarButtons[index].frame;
 	return BPoint(frame.right - 2 + 11, floorf((frame.top + frame.bottom) / 2));
+}
+
+
+// In a root without a user database the users panel says so, in two
+// alerts (the backup is missing too), when it is made. Answers them, after
+// checking what they say; until then the window behind them takes no
+// clicks.
+void
+AnswerMissingUserDataAlerts()
+{
+	ASSERT_TRUE(WaitFor([] { return TestAlerts::CountOpen() == 2; }));
+	EXPECT_NE(std::string(TestAlerts::Text(0).String())
+		.find("Unable to read user data"), std::string::npos);
+	EXPECT_NE(std::string(TestAlerts::Text(1).String())
+		.find("Unable to restore from recent data backup"), std::string::npos);
+	EXPECT_EQ(TestAlerts::Press("Double Ouch!", 1), B_OK);
+	EXPECT_EQ(TestAlerts::Press("Ouch!", 0), B_OK);
+	ASSERT_TRUE(WaitFor([] { return TestAlerts::CountOpen() == 0; }));
 }
 
 
@@ -263,6 +283,16 @@ TEST_F(ShellTest, SideBarClicksSwitchPanels)
 		file << "controlpanel-panel-" << index + 1 << ".png";
 		EXPECT_EQ(TestDisplay::SaveWindowPNG(run.Window(),
 			OutputPath(file.String()).c_str()), B_OK);
+
+		if (index == 1) {
+			// While the users panel's alerts are up, the side bar behind
+			// them does not switch.
+			TestDisplay::Click(run.ButtonCenter(3));
+			run.Settle();
+			EXPECT_EQ(run.VisiblePanels(), std::vector<int32>{ 1 });
+			EXPECT_EQ(run.SelectedButton(), 1);
+			AnswerMissingUserDataAlerts();
+		}
 	}
 
 	// The panel already shown: nothing changes, no redraw thread.
@@ -342,6 +372,7 @@ TEST_F(ShellTest, WithoutPicturesTheSideBarStillSwitches)
 {
 	ControlPanelRun run({ "2" }, false);
 	EXPECT_EQ(run.VisiblePanels(), std::vector<int32>{ 1 });
+	AnswerMissingUserDataAlerts();
 	TestDisplay::Click(run.ButtonCenter(4));
 	run.Settle();
 	EXPECT_EQ(run.VisiblePanels(), std::vector<int32>{ 4 });
