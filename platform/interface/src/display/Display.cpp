@@ -333,28 +333,47 @@ Display::_ShowsOverlays(const DisplayWindow* window) const
 }
 
 
+ScreenOverlays
+Display::_OverlaysOnScreen()
+{
+	// Front to back: a pixel an overlay took no longer has the key colour.
+	ScreenOverlays overlays;
+	for (DisplayWindow* window : _Ordered()) {
+		if (!_ShowsOverlays(window))
+			continue;
+		BPoint offset = window->frame.LeftTop();
+		for (const DisplayOverlay& overlay : window->overlays) {
+			ScreenOverlay onScreen;
+			onScreen.buffer = overlay.buffer;
+			onScreen.source = overlay.source;
+			onScreen.destination = overlay.destination.OffsetByCopy(offset);
+			onScreen.clip = overlay.clip;
+			onScreen.clip.OffsetBy(offset);
+			onScreen.key = overlay.key;
+			onScreen.options = overlay.options;
+			overlays.push_back(std::move(onScreen));
+		}
+	}
+	return overlays;
+}
+
+
 void
-Display::_ComposeOverlays(uint8* target, int32 bytesPerRow, int32 width,
-	int32 height, BPoint origin)
+Display::_ComposeOverlays(const ScreenOverlays& overlays, uint8* target,
+	int32 bytesPerRow, int32 width, int32 height, BPoint origin)
 {
 	const OverlayHooks* hooks = overlay_hooks();
 	if (hooks == NULL || hooks->compose == NULL)
 		return;
-	// Front to back: a pixel an overlay took no longer has the key colour.
-	for (DisplayWindow* window : _Ordered()) {
-		if (!_ShowsOverlays(window))
-			continue;
-		BPoint offset = window->frame.LeftTop() - origin;
-		for (const DisplayOverlay& overlay : window->overlays) {
-			const OverlayBuffer& buffer = *overlay.buffer;
-			BRect destination = overlay.destination.OffsetByCopy(offset);
-			for (int32 i = 0; i < overlay.clip.CountRects(); i++) {
-				hooks->compose(target, bytesPerRow, width, height, destination,
-					overlay.clip.RectAt(i).OffsetByCopy(offset), buffer.Bits(),
-					buffer.BytesPerRow(), buffer.Space(), buffer.Width(),
-					buffer.Height(), overlay.source, overlay.key,
-					overlay.options);
-			}
+	for (const ScreenOverlay& overlay : overlays) {
+		const OverlayBuffer& buffer = *overlay.buffer;
+		BRect destination = overlay.destination.OffsetByCopy(-origin);
+		for (int32 i = 0; i < overlay.clip.CountRects(); i++) {
+			hooks->compose(target, bytesPerRow, width, height, destination,
+				overlay.clip.RectAt(i).OffsetByCopy(-origin), buffer.Bits(),
+				buffer.BytesPerRow(), buffer.Space(), buffer.Width(),
+				buffer.Height(), overlay.source, overlay.key,
+				overlay.options);
 		}
 	}
 }
@@ -862,7 +881,23 @@ Display::HasWindow(BWindow* window)
 std::vector<uint8>
 Display::ComposeScreen(int32* width, int32* height)
 {
-	std::lock_guard<std::recursive_mutex> guard(fLock);
+	std::vector<uint8> pixels;
+	ScreenOverlays overlays;
+	{
+		std::lock_guard<std::recursive_mutex> guard(fLock);
+		pixels = _ComposeWindows(width, height);
+		overlays = _OverlaysOnScreen();
+	}
+	// Overlays show on the screen, not in the windows' buffers.
+	_ComposeOverlays(overlays, pixels.data(), *width * 4, *width, *height,
+		BPoint(0, 0));
+	return pixels;
+}
+
+
+std::vector<uint8>
+Display::_ComposeWindows(int32* width, int32* height)
+{
 	*width = fWidth;
 	*height = fHeight;
 	std::vector<uint8> pixels((size_t)fWidth * fHeight * 4);
@@ -908,8 +943,6 @@ Display::ComposeScreen(int32* width, int32* height)
 	}
 	for (size_t i = 3; i < pixels.size(); i += 4)
 		pixels[i] = 255;
-	// Overlays show on the screen, not in the windows' buffers.
-	_ComposeOverlays(pixels.data(), fWidth * 4, fWidth, fHeight, BPoint(0, 0));
 	return pixels;
 }
 

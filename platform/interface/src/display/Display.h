@@ -34,6 +34,18 @@ struct DisplayOverlay {
 	uint32 options = 0;
 };
 
+// An overlay on the screen, taken with the display locked and composed
+// without the lock.
+struct ScreenOverlay {
+	std::shared_ptr<OverlayBuffer> buffer;
+	BRect source;
+	BRect destination;		// screen coordinates
+	BRegion clip;			// screen coordinates
+	rgb_color key;
+	uint32 options = 0;
+};
+typedef std::vector<ScreenOverlay> ScreenOverlays;
+
 struct DisplayWindow {
 	BWindow* window = nullptr;
 	WindowBuffer* buffer = nullptr;
@@ -170,10 +182,17 @@ protected:
 
 	// Whether the window's overlays are on the screen.
 	bool _ShowsOverlays(const DisplayWindow* window) const;
-	// Paints the overlays over a part of the screen image (32-bit B, G, R,
-	// A) whose first pixel is the screen point origin.
-	void _ComposeOverlays(uint8* target, int32 bytesPerRow, int32 width,
-		int32 height, BPoint origin);
+	// The screen as ComposeScreen() gives it, without the overlays; fLock
+	// held.
+	std::vector<uint8> _ComposeWindows(int32* width, int32* height);
+	// The overlays on the screen, front to back; fLock held.
+	ScreenOverlays _OverlaysOnScreen();
+	// Paints overlays over a part of the screen image (32-bit B, G, R, A)
+	// whose first pixel is the screen point origin. Needs no lock: a
+	// producer's next frame and the windows' drawing do not wait for it.
+	static void _ComposeOverlays(const ScreenOverlays& overlays,
+		uint8* target, int32 bytesPerRow, int32 width, int32 height,
+		BPoint origin);
 
 	// Sends an input message to a window; fLock held.
 	void _Post(DisplayWindow* window, BMessage* message);

@@ -181,8 +181,31 @@ private:
 	// their first byte.
 	uint32 _RawChar(const XKeyEvent& key, const std::string& bytes);
 
+	// An image made with the display locked, put on the screen after the
+	// lock is let go, the overlays composed into it on the way.
+	struct PendingImage {
+		::Window target = 0;
+		char* data = NULL;			// freed with free()
+		int32 width = 0;
+		int32 height = 0;
+		int32 x = 0;				// where in the target
+		int32 y = 0;
+		// The part the overlays show in, and the screen point of its
+		// first pixel; none when composeWidth is 0.
+		int32 composeLeft = 0;
+		int32 composeTop = 0;
+		int32 composeWidth = 0;
+		int32 composeHeight = 0;
+		BPoint origin;
+	};
+	// Composes and sends the images made meanwhile; without fLock.
+	void _PutPendingImages(const ScreenOverlays& overlays);
+
 	::Display* fDisplay;
 	int fScreen;
+	// Made by _Paint() and _PaintDesktopOverlays() in the display's
+	// thread, sent by it.
+	std::vector<PendingImage> fPendingImages;
 	Atom fDeleteAtom;
 	Atom fManagerSelection;
 	Atom fLevelAtom;
@@ -331,6 +354,7 @@ X11Display::_EventLoop()
 {
 	int connection = ConnectionNumber(fDisplay);
 	while (!fQuitting) {
+		ScreenOverlays overlays;
 		{
 			std::lock_guard<std::recursive_mutex> guard(fLock);
 			while (XPending(fDisplay) > 0) {
@@ -348,8 +372,13 @@ X11Display::_EventLoop()
 			fOverlaid.clear();
 			if (fDesktopOverlaid)
 				_PaintDesktopOverlays();
+			if (!fPendingImages.empty())
+				overlays = _OverlaysOnScreen();
 			XFlush(fDisplay);
 		}
+		// Composing a video frame takes a while: the producer's next frame
+		// and the windows' drawing do not wait for it.
+		_PutPendingImages(overlays);
 		struct pollfd fds[2] = {{connection, POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
 		// Painting is gathered for a frame's time.
 		if (poll(fds, 2, 1000) > 0 && (fds[1].revents & POLLIN) != 0) {
@@ -821,8 +850,6 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 	NativeWindow* native = (NativeWindow*)window->native;
 	if (native == NULL || !native->mapped)
 		return;
-	Visual* visual = DefaultVisual(fDisplay, fScreen);
-	int depth = DefaultDepth(fDisplay, fScreen);
 	WindowFrame frame;
 	int32 offsetX = 0, offsetY = 0;
 	if (native->framed) {
@@ -876,31 +903,60 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 			target[x * 4 + 3] = 0;
 		}
 	}
-	// The overlays show through the key colour, as on the screen.
-	_ComposeOverlays((uint8*)data + ((size_t)top * width + left) * 4,
-		width * 4, std::min(columns, width - left), std::min(rows, height - top),
-		window->frame.LeftTop() + BPoint(r.left, r.top));
 	if (whole) {
 		DrawWindowFrame((uint8*)data, width * 4, width, height,
 			frame.outer.LeftTop(), frame, window->look, window->title,
 			window == fActive);
 	}
-	XImage* image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data, width,
-		height, 32, width * 4);
-	if (image == NULL) {
-		free(data);
-		return;
-	}
-	image->byte_order = LSBFirst;
+	// The overlays show through the key colour, as on the screen; they
+	// are composed once the display's lock is let go.
+	PendingImage pending;
+	pending.target = native->window;
+	pending.data = data;
+	pending.width = width;
+	pending.height = height;
+	pending.x = whole ? 0 : offsetX + r.left;
+	pending.y = whole ? 0 : offsetY + r.top;
+	pending.composeLeft = left;
+	pending.composeTop = top;
+	pending.composeWidth = std::min(columns, width - left);
+	pending.composeHeight = std::min(rows, height - top);
+	pending.origin = window->frame.LeftTop() + BPoint(r.left, r.top);
+	fPendingImages.push_back(pending);
+}
+
+
+void
+X11Display::_PutPendingImages(const ScreenOverlays& overlays)
+{
+	Visual* visual = DefaultVisual(fDisplay, fScreen);
+	int depth = DefaultDepth(fDisplay, fScreen);
 	GC gc = DefaultGC(fDisplay, fScreen);
-	if (whole) {
-		XPutImage(fDisplay, native->window, gc, image, 0, 0, 0, 0, width,
-			height);
-	} else {
-		XPutImage(fDisplay, native->window, gc, image, 0, 0, offsetX + r.left,
-			offsetY + r.top, width, height);
+	for (PendingImage& pending : fPendingImages) {
+		if (pending.composeWidth > 0 && pending.composeHeight > 0
+			&& !overlays.empty()) {
+			_ComposeOverlays(overlays, (uint8*)pending.data
+					+ ((size_t)pending.composeTop * pending.width
+						+ pending.composeLeft) * 4,
+				pending.width * 4, pending.composeWidth, pending.composeHeight,
+				pending.origin);
+		}
+		XImage* image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0,
+			pending.data, pending.width, pending.height, 32,
+			pending.width * 4);
+		if (image == NULL) {
+			free(pending.data);
+			continue;
+		}
+		image->byte_order = LSBFirst;
+		// A window gone meanwhile takes nothing: the error is ignored.
+		XPutImage(fDisplay, pending.target, gc, image, 0, 0, pending.x,
+			pending.y, pending.width, pending.height);
+		XDestroyImage(image);
 	}
-	XDestroyImage(image);
+	if (!fPendingImages.empty())
+		XFlush(fDisplay);
+	fPendingImages.clear();
 }
 
 
@@ -959,8 +1015,6 @@ X11Display::_PaintDesktopOverlays()
 		fDesktopCleared = false;
 	}
 	rgb_color desktop = _DesktopColorOf(fCurrentWorkspace);
-	Visual* visual = DefaultVisual(fDisplay, fScreen);
-	int depth = DefaultDepth(fDisplay, fScreen);
 	for (DisplayWindow* window : fWindows) {
 		if (!_ShowsOverlays(window))
 			continue;
@@ -987,19 +1041,16 @@ X11Display::_PaintDesktopOverlays()
 				data[i * 4 + 2] = (char)desktop.red;
 				data[i * 4 + 3] = 0;
 			}
-			_ComposeOverlays((uint8*)data, width * 4, width, height,
-				BPoint(left, top));
-			XImage* image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0,
-				data, width, height, 32, width * 4);
-			if (image == NULL) {
-				free(data);
-				continue;
-			}
-			image->byte_order = LSBFirst;
 			// The default context leaves the windows on the desktop alone.
-			XPutImage(fDisplay, root, DefaultGC(fDisplay, fScreen), image, 0, 0,
-				left, top, width, height);
-			XDestroyImage(image);
+			PendingImage pending;
+			pending.target = root;
+			pending.data = data;
+			pending.width = pending.composeWidth = width;
+			pending.height = pending.composeHeight = height;
+			pending.x = left;
+			pending.y = top;
+			pending.origin = BPoint(left, top);
+			fPendingImages.push_back(pending);
 		}
 	}
 }

@@ -7,6 +7,9 @@
 
 #include <string.h>
 
+#include <atomic>
+#include <thread>
+
 #include <Bitmap.h>
 #include <Screen.h>
 #include <View.h>
@@ -240,6 +243,101 @@ TEST(OverlayDisplay, AMinimizedWindowsOverlayShowsOnAKeyColouredDesktop)
 	window->Unlock();
 	EXPECT_TRUE(Same(TestDisplay::ScreenPixel(left), key));
 	BScreen().SetDesktopColor(desktop, current_workspace(), false);
+	ASSERT_TRUE(window->Lock());
+	video->ClearViewOverlay();
+	window->Unlock();
+	delete bitmap;
+}
+
+
+namespace {
+
+// The engine's hooks with a compose that waits, the first time, until
+// the test lets it go on.
+struct HeldCompose {
+	static const BPrivate::OverlayHooks* sEngine;
+	static BPrivate::OverlayHooks sHooks;
+	static sem_id sEntered;
+	static sem_id sGoOn;
+
+	static void Compose(uint8* target, int32 targetBytesPerRow,
+		int32 targetWidth, int32 targetHeight, BRect destination, BRect clip,
+		const uint8* bits, int32 bitsBytesPerRow, color_space space,
+		uint32 width, uint32 height, BRect source, rgb_color key,
+		uint32 options)
+	{
+		if (sEntered >= 0) {
+			release_sem(sEntered);
+			sEntered = -1;
+			acquire_sem_etc(sGoOn, 1, B_RELATIVE_TIMEOUT, 20000000);
+		}
+		sEngine->compose(target, targetBytesPerRow, targetWidth, targetHeight,
+			destination, clip, bits, bitsBytesPerRow, space, width, height,
+			source, key, options);
+	}
+};
+
+const BPrivate::OverlayHooks* HeldCompose::sEngine = NULL;
+BPrivate::OverlayHooks HeldCompose::sHooks;
+sem_id HeldCompose::sEntered = -1;
+sem_id HeldCompose::sGoOn = -1;
+
+}
+
+
+TEST(OverlayDisplay, ComposingAFrameLeavesTheDisplayToTheProducer)
+{
+	BBitmap* bitmap = MakeOverlay(160, 120);
+	ASSERT_EQ(bitmap->InitCheck(), B_OK);
+	area_id area = area_for(bitmap->Bits());
+	BWindow* window = new BWindow(BRect(100, 100, 259, 219), "video",
+		B_TITLED_WINDOW, 0);
+	VideoView* video = new VideoView(window->Bounds());
+	window->AddChild(video);
+	ASSERT_TRUE(window->Lock());
+	rgb_color key = BPrivate::media::OverlayKeyColor();
+	ASSERT_EQ(video->SetViewOverlay(bitmap, &key), B_OK);
+	video->SetViewColor(key);
+	window->Unlock();
+	ShownWindow shown(window);
+
+	HeldCompose::sEngine = BPrivate::overlay_hooks();
+	ASSERT_NE(HeldCompose::sEngine, nullptr);
+	HeldCompose::sHooks = *HeldCompose::sEngine;
+	HeldCompose::sHooks.compose = HeldCompose::Compose;
+	sem_id entered = create_sem(0, "compose entered");
+	HeldCompose::sGoOn = create_sem(0, "compose goes on");
+	HeldCompose::sEntered = entered;
+	BPrivate::set_overlay_hooks(&HeldCompose::sHooks);
+
+	// The screen is composed in a thread of its own; its compose waits.
+	std::atomic<bool> composed(false);
+	std::thread screen([&] {
+		delete TestDisplay::ScreenBitmap();
+		composed = true;
+	});
+	ASSERT_EQ(acquire_sem_etc(entered, 1, B_RELATIVE_TIMEOUT, 20000000), B_OK);
+
+	// Meanwhile the producer tells of a new frame without waiting for
+	// the compose.
+	std::atomic<bool> told(false);
+	std::thread producer([&] {
+		BPrivate::overlay_changed(area);
+		told = true;
+	});
+	bigtime_t deadline = system_time() + 5000000;
+	while (!told && system_time() < deadline)
+		snooze(5000);
+	EXPECT_TRUE(told);
+	EXPECT_FALSE(composed);
+
+	release_sem(HeldCompose::sGoOn);
+	producer.join();
+	screen.join();
+	EXPECT_TRUE(composed);
+	BPrivate::set_overlay_hooks(HeldCompose::sEngine);
+	delete_sem(entered);
+	delete_sem(HeldCompose::sGoOn);
 	ASSERT_TRUE(window->Lock());
 	video->ClearViewOverlay();
 	window->Unlock();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "../video/Pixels.h"
 
@@ -48,28 +49,101 @@ row_bytes(color_space space, uint32 width)
 }
 
 
-Rgb
-read(const OverlaySource& overlay, uint32 x, uint32 y)
+// a and b, both words of bytes B, G, R, A, mixed by weight / 256 of b.
+inline uint32
+mix(uint32 a, uint32 b, uint32 weight)
 {
-	return ReadPixel(overlay.space == B_RGBA32 ? B_RGB32 : overlay.space,
-		overlay.bits, overlay.bytesPerRow, x, y);
+	uint32 keep = 256 - weight;
+	uint32 redBlue = ((a & 0xff00ff) * keep + (b & 0xff00ff) * weight
+		+ 0x800080) >> 8;
+	uint32 alphaGreen = ((a >> 8) & 0xff00ff) * keep
+		+ ((b >> 8) & 0xff00ff) * weight + 0x800080;
+	return (redBlue & 0xff00ff) | (alphaGreen & 0xff00ff00);
 }
 
 
-uint8
-mix(uint8 a, uint8 b, float t)
+// Where a target pixel takes its source from along one axis: the two
+// source pixels around its centre and the second one's weight (0 to
+// 256), or the nearest one alone without filtering.
+struct Tap {
+	uint32 first;
+	uint32 second;
+	uint32 weight;
+};
+
+
+Tap
+TapFor(int32 target, float destinationStart, float destinationSize,
+	float sourceStart, float sourceEnd, float sourceSize, bool filter)
 {
-	return (uint8)(a + (b - a) * t + 0.5f);
+	float s = sourceStart + ((target - destinationStart) + 0.5f)
+		* sourceSize / destinationSize - 0.5f;
+	s = std::clamp(s, sourceStart, sourceEnd);
+	Tap tap;
+	if (!filter) {
+		tap.first = tap.second = (uint32)(s + 0.5f);
+		tap.weight = 0;
+		return tap;
+	}
+	tap.first = (uint32)s;
+	tap.second = std::min((uint32)sourceEnd, tap.first + 1);
+	tap.weight = (uint32)((s - tap.first) * 256 + 0.5f);
+	return tap;
 }
 
 
-Rgb
-mix(Rgb a, Rgb b, float t)
-{
-	Rgb result = { mix(a.red, b.red, t), mix(a.green, b.green, t),
-		mix(a.blue, b.blue, t) };
-	return result;
-}
+// Source rows scaled to the target's columns, the last two kept: going
+// down the target, each source row is read and scaled once.
+class ScaledRows {
+public:
+	ScaledRows(const OverlaySource& overlay, const std::vector<Tap>& columns)
+		:
+		fOverlay(overlay),
+		fColumns(columns),
+		fFrom(columns.front().first),
+		fTo(columns.back().second),
+		fSource(fTo - fFrom + 1)
+	{
+		for (Slot& slot : fSlots)
+			slot.pixels.resize(columns.size());
+	}
+
+	// The row sy scaled; keep is a row whose slot must stay.
+	const uint32* Row(uint32 sy, uint32 keep)
+	{
+		for (Slot& slot : fSlots) {
+			if (slot.row == (int64)sy)
+				return slot.pixels.data();
+		}
+		Slot& slot = fSlots[0].row == (int64)keep ? fSlots[1] : fSlots[0];
+		slot.row = sy;
+		ReadRow(fOverlay.space == B_RGBA32 ? B_RGB32 : fOverlay.space,
+			fOverlay.bits, fOverlay.bytesPerRow, sy, fFrom, fTo,
+			fSource.data());
+		const uint32* source = fSource.data();
+		uint32* pixels = slot.pixels.data();
+		size_t count = fColumns.size();
+		for (size_t i = 0; i < count; i++) {
+			const Tap& tap = fColumns[i];
+			pixels[i] = mix(source[tap.first - fFrom],
+				source[tap.second - fFrom], tap.weight);
+		}
+		return slot.pixels.data();
+	}
+
+private:
+	struct Slot {
+		int64 row = -1;
+		std::vector<uint32> pixels;
+	};
+
+	const OverlaySource& fOverlay;
+	const std::vector<Tap>& fColumns;
+	uint32 fFrom;
+	uint32 fTo;
+	std::vector<uint32> fSource;
+	Slot fSlots[2];
+};
 
 }	// namespace
 
@@ -201,38 +275,55 @@ ComposeOverlay(uint8* target, int32 targetBytesPerRow, int32 targetWidth,
 	int32 bottom = std::min({ targetHeight - 1, (int32)floorf(clip.bottom),
 		(int32)floorf(destination.bottom) });
 
+	if (right < left || bottom < top)
+		return;
+
+	// Row by row: each source row is read and scaled to the target's
+	// columns once, and a target row mixes two of them where it holds
+	// the key colour.
+	std::vector<Tap> columns((size_t)(right - left + 1));
+	for (int32 x = left; x <= right; x++) {
+		columns[x - left] = TapFor(x, destination.left, destinationWidth,
+			sourceLeft, sourceRight, sourceWidth, filterX);
+	}
+	ScaledRows rows(overlay, columns);
+	uint8 keyBytes[4] = { key.blue, key.green, key.red, 0 };
+	uint32 keyWord;
+	memcpy(&keyWord, keyBytes, 4);
+	uint8 maskBytes[4] = { 0xff, 0xff, 0xff, 0 };
+	uint32 mask;
+	memcpy(&mask, maskBytes, 4);
+	uint8 opaqueBytes[4] = { 0, 0, 0, 0xff };
+	uint32 opaque;
+	memcpy(&opaque, opaqueBytes, 4);
+	size_t count = columns.size();
+	std::vector<uint32> mixed(count);
 	for (int32 y = top; y <= bottom; y++) {
-		uint8* row = target + (size_t)y * targetBytesPerRow;
-		// The centre of the target pixel in source pixels.
-		float sy = sourceTop + ((y - destination.top) + 0.5f)
-			* sourceHeight / destinationHeight - 0.5f;
-		sy = std::clamp(sy, sourceTop, sourceBottom);
-		uint32 y0 = (uint32)sy;
-		uint32 y1 = std::min((uint32)sourceBottom, y0 + 1);
-		float ty = filterY ? sy - y0 : 0;
-		if (!filterY)
-			y0 = y1 = (uint32)(sy + 0.5f);
-
-		for (int32 x = left; x <= right; x++) {
-			uint8* pixel = row + x * 4;
-			if (pixel[0] != key.blue || pixel[1] != key.green
-				|| pixel[2] != key.red)
-				continue;
-			float sx = sourceLeft + ((x - destination.left) + 0.5f)
-				* sourceWidth / destinationWidth - 0.5f;
-			sx = std::clamp(sx, sourceLeft, sourceRight);
-			uint32 x0 = (uint32)sx;
-			uint32 x1 = std::min((uint32)sourceRight, x0 + 1);
-			float tx = filterX ? sx - x0 : 0;
-			if (!filterX)
-				x0 = x1 = (uint32)(sx + 0.5f);
-
-			Rgb color = mix(mix(read(overlay, x0, y0), read(overlay, x1, y0),
-				tx), mix(read(overlay, x0, y1), read(overlay, x1, y1), tx), ty);
-			pixel[0] = color.blue;
-			pixel[1] = color.green;
-			pixel[2] = color.red;
-			pixel[3] = 255;
+		Tap tap = TapFor(y, destination.top, destinationHeight, sourceTop,
+			sourceBottom, sourceHeight, filterY);
+		const uint32* upper = rows.Row(tap.first, tap.second);
+		const uint32* lower = rows.Row(tap.second, tap.first);
+		// Byte by byte in plain loops, which the compiler does many
+		// pixels at a time.
+		const uint32* color = upper;
+		if (tap.weight != 0) {
+			const uint8* a = (const uint8*)upper;
+			const uint8* b = (const uint8*)lower;
+			uint8* out = (uint8*)mixed.data();
+			uint16 weight = (uint16)tap.weight;
+			uint16 keep = (uint16)(256 - tap.weight);
+			for (size_t i = 0; i < count * 4; i++) {
+				out[i] = (uint8)((uint16)(a[i] * keep + b[i] * weight + 128)
+					>> 8);
+			}
+			color = mixed.data();
+		}
+		uint8* row = target + (size_t)y * targetBytesPerRow + (size_t)left * 4;
+		for (size_t i = 0; i < count; i++) {
+			uint32 pixel;
+			memcpy(&pixel, row + i * 4, 4);
+			pixel = (pixel & mask) == keyWord ? color[i] | opaque : pixel;
+			memcpy(row + i * 4, &pixel, 4);
 		}
 	}
 }

@@ -1,5 +1,7 @@
 #include "Pixels.h"
 
+#include <string.h>
+
 namespace BPrivate {
 namespace media {
 
@@ -9,6 +11,37 @@ uint8
 clamp(int32 value)
 {
 	return value < 0 ? 0 : value > 255 ? 255 : (uint8)value;
+}
+
+
+// The part of a conversion from YCbCr (ITU-R BT.601, studio range, in
+// 1/256 steps) that comes from the colour alone, rounding included: the
+// two pixels of a 4:2:2 pair share it.
+struct Chroma {
+	int32 red;
+	int32 green;
+	int32 blue;
+};
+
+
+inline Chroma
+ChromaOf(uint8 cb, uint8 cr)
+{
+	int32 d = (int32)cb - 128;
+	int32 e = (int32)cr - 128;
+	Chroma chroma = { 409 * e + 128, -100 * d - 208 * e + 128,
+		516 * d + 128 };
+	return chroma;
+}
+
+
+inline Rgb
+WithLuma(uint8 y, const Chroma& chroma)
+{
+	int32 c = 298 * ((int32)y - 16);
+	Rgb result = { clamp((c + chroma.red) >> 8),
+		clamp((c + chroma.green) >> 8), clamp((c + chroma.blue) >> 8) };
+	return result;
 }
 
 }	// namespace
@@ -32,14 +65,7 @@ RgbToYCbCr(Rgb color)
 Rgb
 YCbCrToRgb(uint8 y, uint8 cb, uint8 cr)
 {
-	int32 c = (int32)y - 16;
-	int32 d = (int32)cb - 128;
-	int32 e = (int32)cr - 128;
-	Rgb result;
-	result.red = clamp((298 * c + 409 * e + 128) >> 8);
-	result.green = clamp((298 * c - 100 * d - 208 * e + 128) >> 8);
-	result.blue = clamp((298 * c + 516 * d + 128) >> 8);
-	return result;
+	return WithLuma(y, ChromaOf(cb, cr));
 }
 
 
@@ -73,6 +99,53 @@ ReadPixel(color_space space, const uint8* bits, uint32 bytesPerRow, uint32 x,
 	const uint8* pixel = row + x * 4;
 	Rgb result = { pixel[2], pixel[1], pixel[0] };
 	return result;
+}
+
+
+namespace {
+
+uint32
+Word(uint8 blue, uint8 green, uint8 red)
+{
+	uint8 bytes[4] = { blue, green, red, 255 };
+	uint32 word;
+	memcpy(&word, bytes, 4);
+	return word;
+}
+
+
+uint32
+Word(Rgb color)
+{
+	return Word(color.blue, color.green, color.red);
+}
+
+}
+
+
+void
+ReadRow(color_space space, const uint8* bits, uint32 bytesPerRow, uint32 y,
+	uint32 from, uint32 to, uint32* pixels)
+{
+	const uint8* row = bits + (size_t)y * bytesPerRow;
+	if (space != B_YCbCr422) {
+		for (uint32 x = from; x <= to; x++) {
+			const uint8* pixel = row + x * 4;
+			*pixels++ = Word(pixel[0], pixel[1], pixel[2]);
+		}
+		return;
+	}
+	// The two pixels of a pair share their colour: its part of the
+	// conversion is worked out once for both.
+	for (uint32 x = from; x <= to; x++) {
+		const uint8* pair = row + (x / 2) * 4;
+		Chroma chroma = ChromaOf(pair[1], pair[3]);
+		for (; x <= to; x++) {
+			*pixels++ = Word(WithLuma(pair[(x & 1) * 2], chroma));
+			if ((x & 1) != 0)
+				break;
+		}
+	}
 }
 
 

@@ -34,6 +34,11 @@ uint32 RowBytesFor(color_space space, uint32 width);
 Rgb ReadPixel(color_space space, const uint8* bits, uint32 bytesPerRow,
 	uint32 x, uint32 y);
 
+// Reads pixels from to to (inclusive) of row y of a frame in RGB32 or
+// YCbCr422 as 32-bit words of bytes B, G, R, 255 in memory order.
+void ReadRow(color_space space, const uint8* bits, uint32 bytesPerRow,
+	uint32 y, uint32 from, uint32 to, uint32* pixels);
+
 // Writes one row of RGB pixels in the given space.
 void WriteRow(color_space space, const Rgb* pixels, uint32 width,
 	uint8* row);
