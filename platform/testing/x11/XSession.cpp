@@ -21,11 +21,28 @@ Pause(int milliseconds)
 	nanosleep(&pause, nullptr);
 }
 
+
+XErrorHandler sPreviousHandler = nullptr;
+
+// The session looks at other programs' windows, which may be destroyed
+// between a listing and a look: such a window reads as gone instead of
+// ending the test program through Xlib's default handler.
+int
+IgnoreVanishedWindows(Display* display, XErrorEvent* event)
+{
+	if (event->error_code == BadWindow || event->error_code == BadDrawable)
+		return 0;
+	return sPreviousHandler != nullptr ? sPreviousHandler(display, event) : 0;
+}
+
 }
 
 
 XSession::XSession(const std::string& name)
 {
+	XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindows);
+	if (previous != IgnoreVanishedWindows)
+		sPreviousHandler = previous;
 	for (int tries = 0; tries < 100 && fDisplay == nullptr; tries++) {
 		fDisplay = XOpenDisplay(name.c_str());
 		if (fDisplay == nullptr)
