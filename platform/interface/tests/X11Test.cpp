@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -579,16 +580,30 @@ FocusedWindow(vxtest::XSession& x)
 }
 
 
-TEST(X11Input, AModalWindowTakesTheInputOfItsProgramsOtherWindows)
+// A virtual display, a session on it and the input program shown there.
+class X11Input : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!vxtest::XvfbServer::IsInstalled())
+			GTEST_SKIP() << "Xvfb is not installed";
+		fServer = std::make_unique<vxtest::XvfbServer>("640x480x24");
+		ASSERT_EQ(fServer->InitCheck(), B_OK);
+		fSession = std::make_unique<vxtest::XSession>(fServer->Name());
+		ASSERT_NE(fSession->Get(), nullptr);
+		ASSERT_TRUE(fProgram.Start(fServer->Name()));
+	}
+
+	std::unique_ptr<vxtest::XvfbServer> fServer;
+	std::unique_ptr<vxtest::XSession> fSession;
+	InputProgram fProgram;
+};
+
+
+TEST_F(X11Input, AModalWindowTakesTheInputOfItsProgramsOtherWindows)
 {
-	if (!vxtest::XvfbServer::IsInstalled())
-		GTEST_SKIP() << "Xvfb is not installed";
-	vxtest::XvfbServer server("640x480x24");
-	ASSERT_EQ(server.InitCheck(), B_OK);
-	vxtest::XSession x(server.Name());
-	ASSERT_NE(x.Get(), nullptr);
-	InputProgram program;
-	ASSERT_TRUE(program.Start(server.Name()));
+	vxtest::XSession& x = *fSession;
+	InputProgram& program = fProgram;
 
 	program.Send("alert");
 	Window alert = 0;
@@ -618,16 +633,10 @@ TEST(X11Input, AModalWindowTakesTheInputOfItsProgramsOtherWindows)
 	EXPECT_TRUE(WIFEXITED(program.Stop()));
 }
 
-TEST(X11Input, KeysTypedRightAfterShowReachTheNewWindowInOrder)
+TEST_F(X11Input, KeysTypedRightAfterShowReachTheNewWindowInOrder)
 {
-	if (!vxtest::XvfbServer::IsInstalled())
-		GTEST_SKIP() << "Xvfb is not installed";
-	vxtest::XvfbServer server("640x480x24");
-	ASSERT_EQ(server.InitCheck(), B_OK);
-	vxtest::XSession x(server.Name());
-	ASSERT_NE(x.Get(), nullptr);
-	InputProgram program;
-	ASSERT_TRUE(program.Start(server.Name()));
+	vxtest::XSession& x = *fSession;
+	InputProgram& program = fProgram;
 
 	// As after a question: an alert answered, then the new window.
 	program.Send("alert");
@@ -649,16 +658,10 @@ TEST(X11Input, KeysTypedRightAfterShowReachTheNewWindowInOrder)
 }
 
 
-TEST(X11Input, PopUpMenusOpenAgainAfterAnAlertAnsweredWithReturn)
+TEST_F(X11Input, PopUpMenusOpenAgainAfterAnAlertAnsweredWithReturn)
 {
-	if (!vxtest::XvfbServer::IsInstalled())
-		GTEST_SKIP() << "Xvfb is not installed";
-	vxtest::XvfbServer server("640x480x24");
-	ASSERT_EQ(server.InitCheck(), B_OK);
-	vxtest::XSession x(server.Name());
-	ASSERT_NE(x.Get(), nullptr);
-	InputProgram program;
-	ASSERT_TRUE(program.Start(server.Name()));
+	vxtest::XSession& x = *fSession;
+	InputProgram& program = fProgram;
 
 	// The menu's item at a fraction of its height.
 	auto item = [&](float fraction, int* itemX, int* itemY) {
