@@ -219,21 +219,7 @@ ClickUserCell(ControlPanelRun& run, const char* name)
 BWindow*
 WaitForWindow(const char* title, bigtime_t timeout)
 {
-	BWindow* found = NULL;
-	WaitFor([&] {
-		for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
-			if (window->Lock()) {
-				bool match = strcmp(window->Title(), title) == 0
-					&& !window->IsHidden();
-				window->Unlock();
-				if (match) {
-					found = window;
-					return true;
-				}
-			}
-		}
-		return false;
-	}, timeout);
+	BWindow* found = TestDisplay::WaitForWindow(title, timeout);
 	if (found != NULL)
 		TestDisplay::WaitForIdle();
 	return found;

@@ -147,17 +147,10 @@ protected:
 
 	BWindow* WaitForForm()
 	{
-		for (int i = 0; i < 500; i++) {
-			for (int32 j = 0; BWindow* window = fApplication->WindowAt(j);
-					j++) {
-				if (strcmp(window->Title(), kFormTitle) == 0) {
-					TestDisplay::WaitForIdle();
-					return window;
-				}
-			}
-			snooze(10000);
-		}
-		return NULL;
+		BWindow* form = TestDisplay::WaitForWindow(kFormTitle);
+		if (form != NULL)
+			TestDisplay::WaitForIdle();
+		return form;
 	}
 
 	bool FormIsOpen()

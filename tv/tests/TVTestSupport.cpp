@@ -5,6 +5,7 @@
 #include <Messenger.h>
 #include <Roster.h>
 #include <private/AppInstall.h>
+#include <private/TestDisplay.h>
 
 #include <TempRoot.h>
 
@@ -72,9 +73,7 @@ FindWindow(const char* title)
 BWindow*
 WaitForWindow(const char* title, bigtime_t timeout)
 {
-	BWindow* window = NULL;
-	WaitUntil([&] { return (window = FindWindow(title)) != NULL; }, timeout);
-	return window;
+	return BPrivate::TestDisplay::WaitForWindow(title, timeout);
 }
 
 

@@ -46,6 +46,13 @@ public:
 	// Waits until every window has handled its messages and drawn what is
 	// pending; false when that takes longer than the timeout.
 	static bool WaitForIdle(bigtime_t timeout = 20000000);
+	// Waits for a shown window of this program with that title. A window
+	// is listed from its BWindow constructor on, while a subclass may
+	// still be under construction in another thread; it is only handed
+	// out once shown, which its maker does after construction. NULL when
+	// none shows within the timeout.
+	static BWindow* WaitForWindow(const char* title,
+		bigtime_t timeout = 20000000);
 
 	// The screen as shown (desktop and windows), or one window's buffer.
 	static BBitmap* ScreenBitmap();

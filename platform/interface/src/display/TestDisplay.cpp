@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <Application.h>
 #include <Bitmap.h>
 #include <Message.h>
 #include <OS.h>
@@ -127,6 +128,30 @@ TestDisplay::WaitForIdle(bigtime_t timeout)
 			return false;
 	}
 	return true;
+}
+
+
+BWindow*
+TestDisplay::WaitForWindow(const char* title, bigtime_t timeout)
+{
+	bigtime_t deadline = system_time() + timeout;
+	do {
+		for (int32 i = 0; be_app != NULL; i++) {
+			BWindow* window = be_app->WindowAt(i);
+			if (window == NULL)
+				break;
+			// A window closed meanwhile fails the lock.
+			if (window->LockWithTimeout(100000) != B_OK)
+				continue;
+			bool match = strcmp(window->Title(), title) == 0
+				&& !window->IsHidden();
+			window->Unlock();
+			if (match)
+				return window;
+		}
+		snooze(5000);
+	} while (system_time() < deadline);
+	return NULL;
 }
 
 
