@@ -1061,9 +1061,13 @@ X11Display::_Activated(DisplayWindow* window)
 {
 	// A window the server has not mapped yet gets the keyboard once it
 	// has (MapNotify); the keys typed meanwhile go to it all the same.
+	// Either way, focus events the server makes for an earlier request
+	// (the window that was active before, say) no longer count.
 	NativeWindow* native = (NativeWindow*)window->native;
 	if (native != NULL && native->viewable)
 		_Focus(native);
+	else
+		fFocusSerial = NextRequest(fDisplay);
 	XFlush(fDisplay);
 }
 
