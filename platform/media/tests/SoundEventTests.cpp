@@ -296,15 +296,12 @@ TEST(SoundEventList, TheListsLockNeverLeavesTheRoot)
 	ASSERT_EQ(B_OK, files.SetRefFor(BMediaFiles::B_SOUNDS, "Beep", &beep));
 	vxtest::LinkSwapper swapper(settings, { "absolute" }, "Media");
 	ASSERT_TRUE(swapper.IsRunning());
-	const auto deadline = std::chrono::steady_clock::now()
-		+ std::chrono::seconds(5);
 	int changes = 0;
-	bool lockOutside = false;
-	while (std::chrono::steady_clock::now() < deadline && !lockOutside) {
+	bool lockOutside = vxtest::RaceRounds([&] {
 		if (files.SetRefFor(BMediaFiles::B_SOUNDS, "Beep", &beep) == B_OK)
 			changes++;
-		lockOutside = !std::filesystem::is_empty(outside);
-	}
+		return !std::filesystem::is_empty(outside);
+	}, [&] { return changes > 0; }, std::chrono::seconds(5));
 	swapper.Stop();
 	EXPECT_FALSE(lockOutside);
 	EXPECT_GT(changes, 0);

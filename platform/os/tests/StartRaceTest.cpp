@@ -73,22 +73,19 @@ TEST_F(StartRace, AStartedProgramIsTheRootsFile)
 
 	vxtest::LinkSwapper swapper(fHome, { "absolute" });
 	ASSERT_TRUE(swapper.IsRunning());
-	const auto deadline = std::chrono::steady_clock::now()
-		+ std::chrono::seconds(3);
 	int started = 0;
-	bool hostRan = false;
-	while (std::chrono::steady_clock::now() < deadline && !hostRan) {
+	bool hostRan = vxtest::RaceRounds([&] {
 		const char* argv[] = { "/boot/home/race/program", "exit", "3" };
 		thread_id thread = load_image(3, argv, nullptr);
 		if (thread < 0)
-			continue;
+			return false;
 		started++;
-		ASSERT_EQ(B_OK, resume_thread(thread));
 		status_t exitValue = -1;
-		ASSERT_EQ(B_OK, wait_for_thread(thread, &exitValue));
-		hostRan = exitValue == 99;
+		EXPECT_EQ(B_OK, resume_thread(thread));
+		EXPECT_EQ(B_OK, wait_for_thread(thread, &exitValue));
 		EXPECT_TRUE(exitValue == 3 || exitValue == 99) << exitValue;
-	}
+		return exitValue == 99;
+	}, [&] { return started > 0; }, std::chrono::seconds(3));
 	swapper.Stop();
 	EXPECT_FALSE(hostRan) << "after " << started << " starts";
 	EXPECT_GT(started, 0);
@@ -102,18 +99,16 @@ TEST_F(StartRace, ALoadedAddOnIsTheRootsFile)
 
 	vxtest::LinkSwapper swapper(fHome, { "absolute" });
 	ASSERT_TRUE(swapper.IsRunning());
-	const auto deadline = std::chrono::steady_clock::now()
-		+ std::chrono::seconds(5);
 	int loaded = 0;
-	bool hostLoaded = false;
-	while (std::chrono::steady_clock::now() < deadline && !hostLoaded) {
+	bool hostLoaded = vxtest::RaceRounds([&] {
 		image_id image = load_add_on("/boot/home/race/libaddon.so");
 		if (image < 0)
-			continue;
+			return false;
 		loaded++;
-		hostLoaded = MapsHoldFileIn(fOutside);
+		bool host = MapsHoldFileIn(fOutside);
 		EXPECT_EQ(B_OK, unload_add_on(image));
-	}
+		return host;
+	}, [&] { return loaded > 0; }, std::chrono::seconds(5));
 	swapper.Stop();
 	EXPECT_FALSE(hostLoaded) << "after " << loaded << " loads";
 	EXPECT_GT(loaded, 0);

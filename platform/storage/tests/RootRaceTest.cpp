@@ -98,14 +98,13 @@ TEST(RootRace, AFolderSwappedForALinkNeverLeadsOutside)
 	vxtest::LinkSwapper swapper(home, { "absolute", "relative" });
 	ASSERT_TRUE(swapper.IsRunning());
 
-	const auto deadline = std::chrono::steady_clock::now()
-		+ std::chrono::seconds(3);
 	long rounds = 0;
-	while (std::chrono::steady_clock::now() < deadline && !readHostData) {
+	vxtest::RaceRounds([&] {
 		for (const auto& call : calls)
 			call();
 		rounds++;
-	}
+		return readHostData;
+	}, [&] { return rounds > 0; }, std::chrono::seconds(3));
 	swapper.Stop();
 
 	EXPECT_FALSE(readHostData);
@@ -166,11 +165,8 @@ TEST(RootRace, AFolderSwappedForALinkNeverReachesThePrivateFolder)
 	vxtest::LinkSwapper swapper(home, { "absolute", "relative" });
 	ASSERT_TRUE(swapper.IsRunning());
 
-	const auto deadline = std::chrono::steady_clock::now()
-		+ std::chrono::seconds(3);
 	long rounds = 0;
-	while (std::chrono::steady_clock::now() < deadline && !readPrivateData
-		&& strangers.empty()) {
+	vxtest::RaceRounds([&] {
 		for (const auto& call : calls) {
 			call();
 			for (const std::string& name : HostContents(privateFolder)) {
@@ -179,7 +175,8 @@ TEST(RootRace, AFolderSwappedForALinkNeverReachesThePrivateFolder)
 			}
 		}
 		rounds++;
-	}
+		return readPrivateData || !strangers.empty();
+	}, [&] { return rounds > 0; }, std::chrono::seconds(3));
 	swapper.Stop();
 
 	EXPECT_FALSE(readPrivateData);

@@ -4,6 +4,8 @@
 #ifndef _VX_LINK_SWAPPER_H
 #define _VX_LINK_SWAPPER_H
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,14 @@ private:
 			pid_t				fChild = -1;
 			Shared*				fShared = nullptr;
 };
+
+// Plays the rounds of a race against a LinkSwapper: for at least "least",
+// and past it (a busy machine can let nothing through at first) until
+// progress() holds, never past "most". Ends at once when a round returns
+// true (the race was lost), and returns whether one did.
+bool RaceRounds(const std::function<bool()>& round,
+	const std::function<bool()>& progress, std::chrono::milliseconds least,
+	std::chrono::milliseconds most = std::chrono::seconds(90));
 
 }	// namespace vxtest
 

@@ -132,4 +132,21 @@ LinkSwapper::Stop()
 	}
 }
 
+
+
+bool
+RaceRounds(const std::function<bool()>& round,
+	const std::function<bool()>& progress, std::chrono::milliseconds least,
+	std::chrono::milliseconds most)
+{
+	const auto start = std::chrono::steady_clock::now();
+	while (true) {
+		if (round())
+			return true;
+		const auto spent = std::chrono::steady_clock::now() - start;
+		if (spent >= most || (spent >= least && progress()))
+			return false;
+	}
+}
+
 }	// namespace vxtest

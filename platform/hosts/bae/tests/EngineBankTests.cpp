@@ -162,18 +162,15 @@ TEST(EngineBank, ABankIsReadFromTheRootOnly)
 
 	vxtest::LinkSwapper swapper(home, { "absolute" });
 	ASSERT_TRUE(swapper.IsRunning());
-	const auto deadline = std::chrono::steady_clock::now()
-		+ std::chrono::seconds(5);
 	int loaded = 0;
 	int tries = 0;
-	bool hostRead = false;
-	while (std::chrono::steady_clock::now() < deadline && !hostRead) {
+	bool hostRead = vxtest::RaceRounds([&] {
 		BAEResult result = change(mixer, "/boot/home/race/bank.sf2");
 		tries++;
 		if (result == BAE_NO_ERROR)
 			loaded++;
-		hostRead = result == BAE_BAD_FILE;
-	}
+		return result == BAE_BAD_FILE;
+	}, [&] { return loaded > 0; }, std::chrono::seconds(5));
 	swapper.Stop();
 	EXPECT_FALSE(hostRead) << "after " << tries << " tries";
 	EXPECT_GT(loaded, 0);

@@ -343,13 +343,10 @@ TEST(Mount, AFolderSwappedForALinkNeverMountsOutside)
 	// in one, short against the start of what mounts.
 	vxtest::LinkSwapper swapper(home, { "absolute" }, "race", 2000);
 	ASSERT_TRUE(swapper.IsRunning());
-	const auto deadline = std::chrono::steady_clock::now()
-		+ std::chrono::seconds(4);
 	const int kAtOnce = 4;
 	int tries = 0;
 	std::atomic<int> mounted(0);
-	bool outsideReached = false;
-	while (std::chrono::steady_clock::now() < deadline && !outsideReached) {
+	bool outsideReached = vxtest::RaceRounds([&] {
 		std::vector<std::thread> runs;
 		for (int i = 0; i < kAtOnce; i++) {
 			runs.emplace_back([&mounted] {
@@ -361,12 +358,13 @@ TEST(Mount, AFolderSwappedForALinkNeverMountsOutside)
 		for (std::thread& run : runs)
 			run.join();
 		tries += kAtOnce;
-		ASSERT_TRUE(swapper.Pause());
-		outsideReached = access((outside + "/mnt/hello.txt").c_str(), F_OK)
+		EXPECT_TRUE(swapper.Pause());
+		bool reached = access((outside + "/mnt/hello.txt").c_str(), F_OK)
 			== 0;
 		unmountAll();
 		swapper.Resume();
-	}
+		return reached;
+	}, [&] { return mounted.load() > 0; }, std::chrono::seconds(4));
 	swapper.Stop();
 	unmountAll();
 
