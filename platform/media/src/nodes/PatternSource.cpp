@@ -26,13 +26,11 @@ PatternSource::PatternSource(BMediaAddOn* addOn, int32 flavorID,
 	const char* name, VideoOutput::Kind kind)
 	:
 	BMediaNode(name),
-	BBufferProducer(kind == VideoOutput::kRaw ? B_MEDIA_RAW_VIDEO
-		: B_MEDIA_ENCODED_VIDEO),
+	VideoProducer(kind),
 	BControllable(),
 	BMediaEventLooper(),
 	fAddOn(addOn),
 	fFlavorID(flavorID),
-	fOutput(kind),
 	fKind(kind),
 	fBrightnessChanged(0),
 	fCounterChanged(0),
@@ -89,6 +87,13 @@ PatternSource::NodeRegistered()
 // #pragma mark - BBufferProducer
 
 
+VideoDefaults
+PatternSource::OutputDefaults() const
+{
+	return kDefaults;
+}
+
+
 status_t
 PatternSource::FormatSuggestionRequested(media_type type, int32,
 	media_format* format)
@@ -110,52 +115,6 @@ PatternSource::FormatSuggestionRequested(media_type type, int32,
 
 
 status_t
-PatternSource::FormatProposal(const media_source& output, media_format* format)
-{
-	if (format == NULL)
-		return B_BAD_VALUE;
-	return fOutput.Propose(output, format);
-}
-
-
-status_t
-PatternSource::FormatChangeRequested(const media_source&,
-	const media_destination&, media_format*, int32*)
-{
-	// The format stays as connected.
-	return B_MEDIA_BAD_FORMAT;
-}
-
-
-status_t
-PatternSource::GetNextOutput(int32* cookie, media_output* _output)
-{
-	if (cookie == NULL || _output == NULL)
-		return B_BAD_VALUE;
-	if (*cookie != 0)
-		return B_BAD_INDEX;
-	*_output = fOutput.Output();
-	(*cookie)++;
-	return B_OK;
-}
-
-
-status_t
-PatternSource::DisposeOutputCookie(int32)
-{
-	return B_OK;
-}
-
-
-status_t
-PatternSource::SetBufferGroup(const media_source& forSource,
-	BBufferGroup* group)
-{
-	return fOutput.SetGroup(forSource, group);
-}
-
-
-status_t
 PatternSource::GetLatency(bigtime_t* _latency)
 {
 	status_t status = BBufferProducer::GetLatency(_latency);
@@ -165,35 +124,16 @@ PatternSource::GetLatency(bigtime_t* _latency)
 }
 
 
-status_t
-PatternSource::PrepareToConnect(const media_source& what,
-	const media_destination& where, media_format* format,
-	media_source* _source, char* _name)
-{
-	if (format == NULL || _source == NULL || _name == NULL)
-		return B_BAD_VALUE;
-	return fOutput.Prepare(what, where, format, _source, _name, kDefaults);
-}
-
-
 void
 PatternSource::Connect(status_t error, const media_source& source,
 	const media_destination& destination, const media_format& format,
 	char* ioName)
 {
-	fOutput.Connect(error, source, destination, format, ioName);
+	VideoProducer::Connect(error, source, destination, format, ioName);
 	if (error == B_OK && fOutput.IsConnected()) {
 		SetBufferDuration((bigtime_t)(1000000 / fOutput.Rate()));
 		_UpdateLatency();
 	}
-}
-
-
-void
-PatternSource::Disconnect(const media_source& what,
-	const media_destination& where)
-{
-	fOutput.Disconnect(what, where);
 }
 
 
@@ -206,13 +146,6 @@ PatternSource::LateNoticeReceived(const media_source& what, bigtime_t howMuch,
 	// Buffers that arrive late are made earlier from now on.
 	if (RunMode() == B_INCREASE_LATENCY && howMuch > 0)
 		SetEventLatency(EventLatency() + howMuch);
-}
-
-
-void
-PatternSource::EnableOutput(const media_source& what, bool enabled, int32*)
-{
-	fOutput.Enable(what, enabled);
 }
 
 

@@ -4,19 +4,18 @@
 #ifndef _MEDIA_PATTERN_SOURCE_H
 #define _MEDIA_PATTERN_SOURCE_H
 
-#include <BufferProducer.h>
 #include <Controllable.h>
 #include <MediaEventLooper.h>
 
 #include <vector>
 
-#include "VideoOutput.h"
+#include "VideoProducer.h"
 #include "../video/TestPattern.h"
 
 namespace BPrivate {
 namespace media {
 
-class PatternSource : public BBufferProducer, public BControllable,
+class PatternSource : public VideoProducer, public BControllable,
 	public BMediaEventLooper {
 public:
 	enum {
@@ -36,38 +35,21 @@ public:
 protected:
 	virtual	void				NodeRegistered();
 
+	// VideoProducer
+	virtual	VideoDefaults		OutputDefaults() const;
+
 	// BBufferProducer
 	virtual	status_t			FormatSuggestionRequested(media_type type,
 									int32 quality, media_format* format);
-	virtual	status_t			FormatProposal(const media_source& output,
-									media_format* format);
-	virtual	status_t			FormatChangeRequested(
-									const media_source& source,
-									const media_destination& destination,
-									media_format* ioFormat,
-									int32* _deprecated_);
-	virtual	status_t			GetNextOutput(int32* cookie,
-									media_output* _output);
-	virtual	status_t			DisposeOutputCookie(int32 cookie);
-	virtual	status_t			SetBufferGroup(const media_source& forSource,
-									BBufferGroup* group);
 	virtual	status_t			GetLatency(bigtime_t* _latency);
-	virtual	status_t			PrepareToConnect(const media_source& what,
-									const media_destination& where,
-									media_format* format,
-									media_source* _source, char* _name);
 	virtual	void				Connect(status_t error,
 									const media_source& source,
 									const media_destination& destination,
 									const media_format& format,
 									char* ioName);
-	virtual	void				Disconnect(const media_source& what,
-									const media_destination& where);
 	virtual	void				LateNoticeReceived(const media_source& what,
 									bigtime_t howMuch,
 									bigtime_t performanceTime);
-	virtual	void				EnableOutput(const media_source& what,
-									bool enabled, int32* _deprecated_);
 	virtual	void				LatencyChanged(const media_source& source,
 									const media_destination& destination,
 									bigtime_t newLatency, uint32 flags);
@@ -94,7 +76,6 @@ private:
 
 			BMediaAddOn*		fAddOn;
 			int32				fFlavorID;
-			VideoOutput			fOutput;
 			VideoOutput::Kind	fKind;
 			PatternSettings		fSettings;
 			bigtime_t			fBrightnessChanged;

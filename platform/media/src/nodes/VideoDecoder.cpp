@@ -3,6 +3,7 @@
 #include <Buffer.h>
 #include <TimeSource.h>
 
+#include "OneEntry.h"
 #include "../core/Names.h"
 
 namespace BPrivate {
@@ -20,11 +21,10 @@ VideoDecoder::VideoDecoder(BMediaAddOn* addOn, int32 flavorID,
 	:
 	BMediaNode(name),
 	BBufferConsumer(B_MEDIA_ENCODED_VIDEO),
-	BBufferProducer(B_MEDIA_RAW_VIDEO),
+	VideoProducer(VideoOutput::kRaw),
 	BMediaEventLooper(),
 	fAddOn(addOn),
-	fFlavorID(flavorID),
-	fOutput(VideoOutput::kRaw)
+	fFlavorID(flavorID)
 {
 	fAccepted.type = B_MEDIA_ENCODED_VIDEO;
 	fAccepted.u.encoded_video.encoding
@@ -94,13 +94,7 @@ VideoDecoder::AcceptFormat(const media_destination& destination,
 status_t
 VideoDecoder::GetNextInput(int32* cookie, media_input* _input)
 {
-	if (cookie == NULL || _input == NULL)
-		return B_BAD_VALUE;
-	if (*cookie != 0)
-		return B_BAD_INDEX;
-	*_input = fInput;
-	(*cookie)++;
-	return B_OK;
+	return NextOfOne(cookie, _input, fInput);
 }
 
 
@@ -217,6 +211,22 @@ VideoDecoder::FormatChanged(const media_source& producer,
 // #pragma mark - BBufferProducer
 
 
+VideoDefaults
+VideoDecoder::OutputDefaults() const
+{
+	// The size and rate of what comes in, once something does.
+	const media_raw_video_format& in = fInput.format.u.encoded_video.output;
+	VideoDefaults defaults = { 320, 240, 30.0f };
+	if (in.display.line_width != 0)
+		defaults.width = in.display.line_width;
+	if (in.display.line_count != 0)
+		defaults.height = in.display.line_count;
+	if (in.field_rate != 0)
+		defaults.rate = in.field_rate;
+	return defaults;
+}
+
+
 status_t
 VideoDecoder::FormatSuggestionRequested(media_type type, int32,
 	media_format* format)
@@ -231,79 +241,6 @@ VideoDecoder::FormatSuggestionRequested(media_type type, int32,
 }
 
 
-status_t
-VideoDecoder::FormatProposal(const media_source& output, media_format* format)
-{
-	if (format == NULL)
-		return B_BAD_VALUE;
-	return fOutput.Propose(output, format);
-}
-
-
-status_t
-VideoDecoder::FormatChangeRequested(const media_source&,
-	const media_destination&, media_format*, int32*)
-{
-	return B_MEDIA_BAD_FORMAT;
-}
-
-
-status_t
-VideoDecoder::GetNextOutput(int32* cookie, media_output* _output)
-{
-	if (cookie == NULL || _output == NULL)
-		return B_BAD_VALUE;
-	if (*cookie != 0)
-		return B_BAD_INDEX;
-	*_output = fOutput.Output();
-	(*cookie)++;
-	return B_OK;
-}
-
-
-status_t
-VideoDecoder::DisposeOutputCookie(int32)
-{
-	return B_OK;
-}
-
-
-status_t
-VideoDecoder::SetBufferGroup(const media_source& forSource,
-	BBufferGroup* group)
-{
-	return fOutput.SetGroup(forSource, group);
-}
-
-
-status_t
-VideoDecoder::PrepareToConnect(const media_source& what,
-	const media_destination& where, media_format* format,
-	media_source* _source, char* _name)
-{
-	if (format == NULL || _source == NULL || _name == NULL)
-		return B_BAD_VALUE;
-	return fOutput.Prepare(what, where, format, _source, _name, _Defaults());
-}
-
-
-void
-VideoDecoder::Connect(status_t error, const media_source& source,
-	const media_destination& destination, const media_format& format,
-	char* ioName)
-{
-	fOutput.Connect(error, source, destination, format, ioName);
-}
-
-
-void
-VideoDecoder::Disconnect(const media_source& what,
-	const media_destination& where)
-{
-	fOutput.Disconnect(what, where);
-}
-
-
 void
 VideoDecoder::LateNoticeReceived(const media_source& what, bigtime_t howMuch,
 	bigtime_t performanceTime)
@@ -314,33 +251,13 @@ VideoDecoder::LateNoticeReceived(const media_source& what, bigtime_t howMuch,
 }
 
 
-void
-VideoDecoder::EnableOutput(const media_source& what, bool enabled, int32*)
-{
-	fOutput.Enable(what, enabled);
-}
+// #pragma mark - BMediaEventLooper
 
 
 void
 VideoDecoder::HandleEvent(const media_timed_event*, bigtime_t, bool)
 {
 	// Frames are decoded as they arrive; start and stop need nothing more.
-}
-
-
-VideoDefaults
-VideoDecoder::_Defaults() const
-{
-	// The size and rate of what comes in, once something does.
-	const media_raw_video_format& in = fInput.format.u.encoded_video.output;
-	VideoDefaults defaults = { 320, 240, 30.0f };
-	if (in.display.line_width != 0)
-		defaults.width = in.display.line_width;
-	if (in.display.line_count != 0)
-		defaults.height = in.display.line_count;
-	if (in.field_rate != 0)
-		defaults.rate = in.field_rate;
-	return defaults;
 }
 
 }	// namespace media

@@ -5,16 +5,15 @@
 #define _MEDIA_VIDEO_DECODER_H
 
 #include <BufferConsumer.h>
-#include <BufferProducer.h>
 #include <MediaEventLooper.h>
 
-#include "VideoOutput.h"
+#include "VideoProducer.h"
 #include "../video/RunLengthCodec.h"
 
 namespace BPrivate {
 namespace media {
 
-class VideoDecoder : public BBufferConsumer, public BBufferProducer,
+class VideoDecoder : public BBufferConsumer, public VideoProducer,
 	public BMediaEventLooper {
 public:
 								VideoDecoder(BMediaAddOn* addOn,
@@ -54,37 +53,15 @@ protected:
 									int32 changeTag,
 									const media_format& format);
 
+	// VideoProducer
+	virtual	VideoDefaults		OutputDefaults() const;
+
 	// BBufferProducer
 	virtual	status_t			FormatSuggestionRequested(media_type type,
 									int32 quality, media_format* format);
-	virtual	status_t			FormatProposal(const media_source& output,
-									media_format* format);
-	virtual	status_t			FormatChangeRequested(
-									const media_source& source,
-									const media_destination& destination,
-									media_format* ioFormat,
-									int32* _deprecated_);
-	virtual	status_t			GetNextOutput(int32* cookie,
-									media_output* _output);
-	virtual	status_t			DisposeOutputCookie(int32 cookie);
-	virtual	status_t			SetBufferGroup(const media_source& forSource,
-									BBufferGroup* group);
-	virtual	status_t			PrepareToConnect(const media_source& what,
-									const media_destination& where,
-									media_format* format,
-									media_source* _source, char* _name);
-	virtual	void				Connect(status_t error,
-									const media_source& source,
-									const media_destination& destination,
-									const media_format& format,
-									char* ioName);
-	virtual	void				Disconnect(const media_source& what,
-									const media_destination& where);
 	virtual	void				LateNoticeReceived(const media_source& what,
 									bigtime_t howMuch,
 									bigtime_t performanceTime);
-	virtual	void				EnableOutput(const media_source& what,
-									bool enabled, int32* _deprecated_);
 
 	// BMediaEventLooper
 	virtual	void				HandleEvent(const media_timed_event* event,
@@ -92,13 +69,10 @@ protected:
 									bool realTimeEvent = false);
 
 private:
-			VideoDefaults		_Defaults() const;
-
 			BMediaAddOn*		fAddOn;
 			int32				fFlavorID;
 			media_input			fInput;
 			media_format		fAccepted;
-			VideoOutput			fOutput;
 			DecodedFrame		fFrame;
 };
 
