@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stddef.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -19,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <vector>
 
 using namespace mustest;
 
@@ -46,8 +52,35 @@ enum RunResult {
 };
 
 
+// Makes the calling thread, and the threads it starts later, stop for its
+// tracer at each call of kFileSystemCalls (and only there: the rest run at
+// full speed).
+bool
+StopAtFileSystemCalls()
+{
+	std::vector<sock_filter> filter;
+	filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+		offsetof(struct seccomp_data, arch)));
+	filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64,
+		1, 0));
+	filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+	filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+		offsetof(struct seccomp_data, nr)));
+	for (long call : kFileSystemCalls) {
+		filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (uint32)call,
+			0, 1));
+		filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE));
+	}
+	filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+	sock_fprog program = { (unsigned short)filter.size(), filter.data() };
+	return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+		&& syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+
 // Runs body in a child process that this one traces, and kills the child
-// as it is about to make its file-system call number killAt (from 0).
+// as its first thread is about to make its file-system call number killAt
+// (from 0); the calls of other threads are let through and not counted.
 // *calls gets the number of such calls the child began.
 RunResult
 RunKilledAt(int killAt, const std::function<void()>& body, int* calls)
@@ -60,6 +93,8 @@ RunKilledAt(int killAt, const std::function<void()>& body, int* calls)
 	if (child == 0) {
 		ptrace(PTRACE_TRACEME, 0, NULL, NULL);
 		raise(SIGSTOP);
+		if (!StopAtFileSystemCalls())
+			_exit(2);
 		body();
 		_exit(0);
 	}
@@ -70,41 +105,42 @@ RunKilledAt(int killAt, const std::function<void()>& body, int* calls)
 		waitpid(child, NULL, 0);
 		return kBroken;
 	}
+	// Threads it starts are traced too, so that their calls stop in the
+	// filter (untraced, they would fail) and go on.
 	ptrace(PTRACE_SETOPTIONS, child, NULL,
-		PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+		PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL);
+	ptrace(PTRACE_CONT, child, NULL, NULL);
 
-	bool inCall = false;
-	int signalToPass = 0;
 	while (true) {
-		ptrace(PTRACE_SYSCALL, child, NULL, (void*)(long)signalToPass);
-		signalToPass = 0;
-		if (waitpid(child, &status, 0) != child)
+		pid_t thread = waitpid(-1, &status, __WALL);
+		if (thread < 0)
 			return kBroken;
-		if (WIFEXITED(status))
+		if (WIFEXITED(status) || WIFSIGNALED(status)) {
+			if (thread != child)
+				continue;
+			if (WIFSIGNALED(status))
+				return kBroken;
 			return WEXITSTATUS(status) == 0 ? kFinished : kBroken;
-		if (WIFSIGNALED(status))
-			return kBroken;
+		}
 		if (!WIFSTOPPED(status))
 			continue;
-		if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-			signalToPass = WSTOPSIG(status);
-			continue;
+		int event = status >> 16;
+		int signal = WSTOPSIG(status);
+		if (event == PTRACE_EVENT_SECCOMP && thread == child) {
+			if (*calls == killAt) {
+				kill(child, SIGKILL);
+				// Every thread ends; the first is reaped last.
+				while (waitpid(-1, &status, __WALL) >= 0) {
+				}
+				return kKilled;
+			}
+			(*calls)++;
 		}
-
-		inCall = !inCall;
-		if (!inCall)
-			continue;
-		struct user_regs_struct registers;
-		if (ptrace(PTRACE_GETREGS, child, NULL, &registers) != 0)
-			return kBroken;
-		if (kFileSystemCalls.count((long)registers.orig_rax) == 0)
-			continue;
-		if (*calls == killAt) {
-			kill(child, SIGKILL);
-			waitpid(child, &status, 0);
-			return kKilled;
-		}
-		(*calls)++;
+		// A thread's first stop, the filter's and the clone's stops pass
+		// no signal on; any other signal is delivered.
+		if (event != 0 || signal == SIGSTOP)
+			signal = 0;
+		ptrace(PTRACE_CONT, thread, NULL, (void*)(long)signal);
 	}
 }
 
@@ -175,9 +211,11 @@ TEST(Crash, LoginSaveLeavesTheDatabaseWhole)
 				EXPECT_TRUE(IsPasswordHash(password.c_str()));
 				EXPECT_NE("Never Logged In", Field(after, L_LAST_LOGIN, 0));
 			}
+			// Bert's record is untouched (his hash as it was, which also
+			// spares a hash check per run).
 			EXPECT_EQ("bert", Field(after, L_MUS_USER_NAME, 1));
-			EXPECT_TRUE(CheckPassword("x", Field(after, L_MUS_PASS_MD5, 1)
-				.c_str()));
+			EXPECT_EQ(Field(before, L_MUS_PASS_MD5, 1),
+				Field(after, L_MUS_PASS_MD5, 1));
 		});
 }
 
