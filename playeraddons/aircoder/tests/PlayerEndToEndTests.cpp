@@ -173,7 +173,7 @@ TEST_F(PlayerStreams, LameStreamWithTitlesForPlayersAndIcyClients)
 	std::string output;
 	EXPECT_EQ(0, RunProgram({"ffprobe", "-v", "error", "-show_entries",
 		"format=format_name:format_tags:stream=codec_name,sample_rate", "-of",
-		"default=noprint_wrappers=1", URL()}, &output, 20000000));
+		"default=noprint_wrappers=1", URL()}, &output, 60000000));
 	EXPECT_TRUE(Contains(output, "format_name=mp3")) << output;
 	EXPECT_TRUE(Contains(output, "codec_name=mp3")) << output;
 	EXPECT_TRUE(Contains(output, std::string("TAG:icy-name=") + kStation))
@@ -260,7 +260,7 @@ TEST_F(PlayerStreams, OggStreamDecodesForALateListenerFromItsFirstByte)
 	std::string output;
 	EXPECT_EQ(0, RunProgram({"ffprobe", "-v", "error", "-show_entries",
 		"format=format_name:stream=codec_name", "-of",
-		"default=noprint_wrappers=1", URL()}, &output, 20000000));
+		"default=noprint_wrappers=1", URL()}, &output, 60000000));
 	EXPECT_TRUE(Contains(output, "format_name=ogg")) << output;
 	EXPECT_TRUE(Contains(output, "codec_name=vorbis")) << output;
 

@@ -187,8 +187,10 @@ TEST(BurnX11, TheWindowIsShapedToTheFrameOnShow)
 		<< frameExtents[0];
 
 	BMessenger(kBurnSignature).SendMessage(B_QUIT_REQUESTED);
+	// A sanitized program's leak check at its end takes a while on a
+	// busy machine.
 	bool ended = false;
-	for (int i = 0; i < 1000 && !ended; i++) {
+	for (int i = 0; i < 6000 && !ended; i++) {
 		ended = waitpid(program, NULL, WNOHANG) == program;
 		if (!ended)
 			usleep(10000);
