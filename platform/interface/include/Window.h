@@ -22,7 +22,7 @@ class BView;
 namespace BPrivate {
 class WindowAccess;
 class WindowBuffer;
-class DisplayWindow;
+struct DisplayWindow;
 class ViewRoot;
 }
 
