@@ -15,6 +15,7 @@
 
 #include "display/Display.h"
 #include "scroll/ScrollBarsFollow.h"
+#include "window/FollowRect.h"
 #include "window/ViewState.h"
 #include "window/WindowBuffer.h"
 
@@ -26,25 +27,6 @@ namespace {
 // views those hooks add inside that tree get AttachedToWindow at once and
 // AllAttached with the rest of the tree, each once.
 thread_local BView* sAttachingRoot = NULL;
-
-BRect
-ApplyFollow(BRect rect, uint32 mode, float dw, float dh)
-{
-	uint32 left = (mode >> 12) & 0xf, top = (mode >> 8) & 0xf;
-	uint32 right = (mode >> 4) & 0xf, bottom = mode & 0xf;
-	auto move = [](uint32 rule, float delta, uint32 far) -> float {
-		if (rule == far)
-			return delta;
-		if (rule == _VIEW_CENTER_)
-			return delta / 2;
-		return 0;
-	};
-	rect.left += move(left, dw, _VIEW_RIGHT_);
-	rect.right += move(right, dw, _VIEW_RIGHT_);
-	rect.top += move(top, dh, _VIEW_BOTTOM_);
-	rect.bottom += move(bottom, dh, _VIEW_BOTTOM_);
-	return rect;
-}
 
 }
 
@@ -438,7 +420,7 @@ BView::_Resized(float dw, float dh)
 void
 BView::_ParentResized(float dw, float dh)
 {
-	BRect frame = ApplyFollow(fFrame, fResizingMode, dw, dh);
+	BRect frame = FollowedRect(fFrame, fResizingMode, dw, dh);
 	if (frame == fFrame)
 		return;
 	BRect old = fFrame;

@@ -1,5 +1,8 @@
-// BView's drawing state and drawing calls: each call paints into the
-// window's buffer at once (or into the picture being recorded).
+// BView's drawing calls: each paints into the window's buffer at once (or
+// into the picture being recorded), within what of the view is visible.
+// Also what the view asks to be redrawn, and recording pictures. The
+// drawing state the calls use is in ViewDrawingState.cpp, the background
+// painted before Draw in ViewBackground.cpp.
 #include <View.h>
 
 #include <math.h>
@@ -12,7 +15,6 @@
 #include <String.h>
 #include <Window.h>
 
-#include "display/Display.h"
 #include "window/PixelRect.h"
 #include "window/ViewState.h"
 #include "window/WindowBuffer.h"
@@ -21,12 +23,12 @@ using namespace BPrivate;
 
 namespace {
 
-std::shared_ptr<const BBitmap>
-CopyBitmap(const BBitmap* bitmap)
+// The rect an ellipse or arc given by its center and radii lies in.
+BRect
+RectAround(BPoint center, float xRadius, float yRadius)
 {
-	if (bitmap == NULL || bitmap->InitCheck() != B_OK)
-		return nullptr;
-	return std::make_shared<BBitmap>(bitmap);
+	return BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
+		center.y + yRadius);
 }
 
 }
@@ -144,415 +146,6 @@ BView::_Paint(const std::function<void(Painter&)>& draw, bool record) const
 }
 
 
-// #pragma mark - state
-
-
-void
-BView::SetViewColor(rgb_color color)
-{
-	if (fViewColor == color)
-		return;
-	fViewColor = color;
-	Invalidate();
-}
-
-
-void
-BView::SetViewColor(uchar r, uchar g, uchar b, uchar a)
-{
-	SetViewColor(make_color(r, g, b, a));
-}
-
-
-rgb_color
-BView::ViewColor() const
-{
-	return fViewColor;
-}
-
-
-void
-BView::SetViewUIColor(color_which which, float tint)
-{
-	SetViewColor(tint_color(ui_color(which), tint));
-}
-
-
-void
-BView::SetHighColor(rgb_color color)
-{
-	_State().paint.high = color;
-}
-
-
-void
-BView::SetHighColor(uchar r, uchar g, uchar b, uchar a)
-{
-	SetHighColor(make_color(r, g, b, a));
-}
-
-
-rgb_color
-BView::HighColor() const
-{
-	return _State().paint.high;
-}
-
-
-void
-BView::SetLowColor(rgb_color color)
-{
-	_State().paint.low = color;
-}
-
-
-void
-BView::SetLowColor(uchar r, uchar g, uchar b, uchar a)
-{
-	SetLowColor(make_color(r, g, b, a));
-}
-
-
-rgb_color
-BView::LowColor() const
-{
-	return _State().paint.low;
-}
-
-
-void
-BView::SetDrawingMode(drawing_mode mode)
-{
-	_State().paint.mode = mode;
-}
-
-
-drawing_mode
-BView::DrawingMode() const
-{
-	return _State().paint.mode;
-}
-
-
-void
-BView::SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc)
-{
-	_State().paint.sourceAlpha = srcAlpha;
-	_State().paint.alphaFunction = alphaFunc;
-}
-
-
-void
-BView::GetBlendingMode(source_alpha* srcAlpha, alpha_function* alphaFunc) const
-{
-	if (srcAlpha != NULL)
-		*srcAlpha = _State().paint.sourceAlpha;
-	if (alphaFunc != NULL)
-		*alphaFunc = _State().paint.alphaFunction;
-}
-
-
-void
-BView::SetPenSize(float size)
-{
-	_State().pen.size = size < 0 ? 0 : size;
-}
-
-
-float
-BView::PenSize() const
-{
-	return _State().pen.size;
-}
-
-
-void
-BView::SetLineMode(cap_mode lineCap, join_mode lineJoin, float miterLimit)
-{
-	_State().pen.cap = lineCap;
-	_State().pen.join = lineJoin;
-	_State().pen.miterLimit = miterLimit;
-}
-
-
-join_mode
-BView::LineJoinMode() const
-{
-	return _State().pen.join;
-}
-
-
-cap_mode
-BView::LineCapMode() const
-{
-	return _State().pen.cap;
-}
-
-
-float
-BView::LineMiterLimit() const
-{
-	return _State().pen.miterLimit;
-}
-
-
-void
-BView::MovePenTo(BPoint where)
-{
-	_State().penLocation = where;
-}
-
-
-void
-BView::MovePenTo(float x, float y)
-{
-	MovePenTo(BPoint(x, y));
-}
-
-
-void
-BView::MovePenBy(float dx, float dy)
-{
-	_State().penLocation += BPoint(dx, dy);
-}
-
-
-BPoint
-BView::PenLocation() const
-{
-	return _State().penLocation;
-}
-
-
-void
-BView::SetOrigin(BPoint where)
-{
-	_State().origin = where;
-	_State().UpdateTransform();
-}
-
-
-void
-BView::SetOrigin(float x, float y)
-{
-	SetOrigin(BPoint(x, y));
-}
-
-
-BPoint
-BView::Origin() const
-{
-	return _State().origin;
-}
-
-
-void
-BView::SetScale(float scale) const
-{
-	if (scale <= 0)
-		return;
-	_State().scale = scale;
-	_State().UpdateTransform();
-}
-
-
-float
-BView::Scale() const
-{
-	return _State().scale;
-}
-
-
-void
-BView::PushState()
-{
-	const ViewState& top = _State();
-	auto state = std::make_unique<ViewState>(top);
-	state->parentTransform = top.transform;
-	state->parentClip = top.Clip();
-	state->origin = BPoint(0, 0);
-	state->scale = 1.0f;
-	state->ownRegion.reset();
-	state->ownPictures.clear();
-	state->UpdateTransform();
-	fStates.push_back(std::move(state));
-}
-
-
-void
-BView::PopState()
-{
-	if (fStates.size() > 1)
-		fStates.pop_back();
-}
-
-
-void
-BView::SetDoubleBuffering(uint32)
-{
-}
-
-
-void
-BView::SetFont(const BFont* font, uint32 mask)
-{
-	if (font == NULL)
-		return;
-	BFont& current = _State().font;
-	if (mask == B_FONT_ALL) {
-		current = *font;
-		return;
-	}
-	if ((mask & B_FONT_FAMILY_AND_STYLE) != 0) {
-		font_family family;
-		font_style style;
-		font->GetFamilyAndStyle(&family, &style);
-		current.SetFamilyAndStyle(family, style);
-	}
-	if ((mask & B_FONT_SIZE) != 0)
-		current.SetSize(font->Size());
-	if ((mask & B_FONT_SHEAR) != 0)
-		current.SetShear(font->Shear());
-	if ((mask & B_FONT_ROTATION) != 0)
-		current.SetRotation(font->Rotation());
-	if ((mask & B_FONT_SPACING) != 0)
-		current.SetSpacing(font->Spacing());
-	if ((mask & B_FONT_ENCODING) != 0)
-		current.SetEncoding(font->Encoding());
-	if ((mask & B_FONT_FACE) != 0)
-		current.SetFace(font->Face());
-	if ((mask & B_FONT_FLAGS) != 0)
-		current.SetFlags(font->Flags());
-}
-
-
-void
-BView::GetFont(BFont* font) const
-{
-	if (font != NULL)
-		*font = _State().font;
-}
-
-
-void
-BView::SetFontSize(float size)
-{
-	_State().font.SetSize(size);
-}
-
-
-void
-BView::GetFontHeight(font_height* height) const
-{
-	_State().font.GetHeight(height);
-}
-
-
-float
-BView::StringWidth(const char* string) const
-{
-	return _State().font.StringWidth(string);
-}
-
-
-float
-BView::StringWidth(const char* string, int32 length) const
-{
-	return _State().font.StringWidth(string, length);
-}
-
-
-void
-BView::TruncateString(BString* inOut, uint32 mode, float width) const
-{
-	_State().font.TruncateString(inOut, mode, width);
-}
-
-
-// #pragma mark - clipping
-
-
-void
-BView::ConstrainClippingRegion(BRegion* region)
-{
-	ViewState& state = _State();
-	if (region == NULL) {
-		state.ownRegion.reset();
-		return;
-	}
-	// Kept in base coordinates, as the origin and scale are now.
-	BRegion mapped;
-	for (int32 i = 0; i < region->CountRects(); i++) {
-		clipping_rect r = region->RectAtInt(i);
-		const Transform& t = state.transform;
-		mapped.Include(clipping_rect{
-			(int32)floorf(t.X(r.left) + 0.5f), (int32)floorf(t.Y(r.top) + 0.5f),
-			(int32)floorf(t.X(r.right + 1) + 0.5f) - 1,
-			(int32)floorf(t.Y(r.bottom + 1) + 0.5f) - 1});
-	}
-	state.ownRegion = mapped;
-}
-
-
-void
-BView::GetClippingRegion(BRegion* region) const
-{
-	if (region == NULL)
-		return;
-	region->MakeEmpty();
-	BPoint offset = _WindowOffset();
-	BRegion visible;
-	if (fWindow != NULL) {
-		visible = _VisibleRegion();
-		if (fWindow->fInUpdate)
-			visible.IntersectWith(&fWindow->fCurrentUpdate);
-		visible.OffsetBy(-PixelEdge(offset.x), -PixelEdge(offset.y));
-	} else
-		visible.Set(Bounds());
-	LocalClip clip = _State().Clip();
-	if (clip.region)
-		visible.IntersectWith(&*clip.region);
-	// Back into the current coordinates.
-	const Transform& t = _State().transform;
-	for (int32 i = 0; i < visible.CountRects(); i++) {
-		clipping_rect r = visible.RectAtInt(i);
-		region->Include(clipping_rect{
-			(int32)floorf((r.left - t.dx) / t.scale + 0.5f),
-			(int32)floorf((r.top - t.dy) / t.scale + 0.5f),
-			(int32)floorf((r.right + 1 - t.dx) / t.scale + 0.5f) - 1,
-			(int32)floorf((r.bottom + 1 - t.dy) / t.scale + 0.5f) - 1});
-	}
-}
-
-
-void
-BView::ClipToPicture(BPicture* picture, BPoint where, bool)
-{
-	if (picture == NULL)
-		return;
-	ViewState& state = _State();
-	PictureClip clip;
-	clip.picture = picture->_Data();
-	clip.transform = state.transform * Transform{where.x, where.y, 1.0f};
-	clip.inverse = false;
-	state.ownPictures.push_back(clip);
-}
-
-
-void
-BView::ClipToInversePicture(BPicture* picture, BPoint where, bool)
-{
-	if (picture == NULL)
-		return;
-	ViewState& state = _State();
-	PictureClip clip;
-	clip.picture = picture->_Data();
-	clip.transform = state.transform * Transform{where.x, where.y, 1.0f};
-	clip.inverse = true;
-	state.ownPictures.push_back(clip);
-}
-
-
 // #pragma mark - drawing
 
 
@@ -636,8 +229,7 @@ BView::FillRoundRect(BRect rect, float xRadius, float yRadius, ::pattern p)
 void
 BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, ::pattern p)
 {
-	StrokeEllipse(BRect(center.x - xRadius, center.y - yRadius,
-		center.x + xRadius, center.y + yRadius), p);
+	StrokeEllipse(RectAround(center, xRadius, yRadius), p);
 }
 
 
@@ -651,8 +243,7 @@ BView::StrokeEllipse(BRect rect, ::pattern p)
 void
 BView::FillEllipse(BPoint center, float xRadius, float yRadius, ::pattern p)
 {
-	FillEllipse(BRect(center.x - xRadius, center.y - yRadius,
-		center.x + xRadius, center.y + yRadius), p);
+	FillEllipse(RectAround(center, xRadius, yRadius), p);
 }
 
 
@@ -667,8 +258,7 @@ void
 BView::StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle,
 	float arcAngle, ::pattern p)
 {
-	StrokeArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
-		center.y + yRadius), startAngle, arcAngle, p);
+	StrokeArc(RectAround(center, xRadius, yRadius), startAngle, arcAngle, p);
 }
 
 
@@ -684,8 +274,7 @@ void
 BView::FillArc(BPoint center, float xRadius, float yRadius, float startAngle,
 	float arcAngle, ::pattern p)
 {
-	FillArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
-		center.y + yRadius), startAngle, arcAngle, p);
+	FillArc(RectAround(center, xRadius, yRadius), startAngle, arcAngle, p);
 }
 
 
@@ -1033,117 +622,6 @@ BView::Sync() const
 {
 	if (fWindow != NULL)
 		fWindow->Sync();
-}
-
-
-// #pragma mark - view bitmaps
-
-
-void
-BView::SetViewBitmap(const BBitmap* bitmap, uint32 followFlags, uint32 options)
-{
-	if (bitmap == NULL) {
-		ClearViewBitmap();
-		return;
-	}
-	SetViewBitmap(bitmap, bitmap->Bounds(), bitmap->Bounds(), followFlags,
-		options);
-}
-
-
-void
-BView::SetViewBitmap(const BBitmap* bitmap, BRect source, BRect destination,
-	uint32 followFlags, uint32 options)
-{
-	if (bitmap == NULL) {
-		ClearViewBitmap();
-		return;
-	}
-	// The platform copies the pixels when the bitmap is set: a bitmap
-	// redrawn and set again shows its new content.
-	fViewBitmap.bitmap = CopyBitmap(bitmap);
-	fViewBitmap.source = source;
-	fViewBitmap.destination = destination;
-	fViewBitmap.follow = followFlags;
-	fViewBitmap.options = options;
-	fViewBitmap.boundsWhenSet = Bounds();
-	// Set inside Draw it shows from the next redraw on, without causing one.
-	if (fWindow != NULL && !fWindow->fInUpdate)
-		Invalidate();
-}
-
-
-void
-BView::ClearViewBitmap()
-{
-	if (fViewBitmap.bitmap == nullptr)
-		return;
-	fViewBitmap.bitmap.reset();
-	if (fWindow != NULL && !fWindow->fInUpdate)
-		Invalidate();
-}
-
-
-void
-BView::_DrawBackground()
-{
-	// The view colour (unless transparent) and the view bitmap, in copy
-	// mode, before Draw.
-	bool transparent = fViewColor.red == B_TRANSPARENT_COLOR.red
-		&& fViewColor.green == B_TRANSPARENT_COLOR.green
-		&& fViewColor.blue == B_TRANSPARENT_COLOR.blue;
-	BRect bounds = Bounds();
-	rgb_color viewColor = fViewColor;
-	std::shared_ptr<const BBitmap> bitmap = fViewBitmap.bitmap;
-	ViewBitmap viewBitmap = fViewBitmap;
-	auto draw = [=](Painter& painter) {
-		PaintState paint;
-		paint.mode = B_OP_COPY;
-		if (!transparent) {
-			paint.high = viewColor;
-			paint.high.alpha = 255;
-			painter.SetPaint(paint);
-			painter.FillRect(bounds, B_SOLID_HIGH);
-		}
-		if (bitmap == nullptr)
-			return;
-		painter.SetPaint(paint);
-		float dw = bounds.Width() - viewBitmap.boundsWhenSet.Width();
-		float dh = bounds.Height() - viewBitmap.boundsWhenSet.Height();
-		BRect destination = viewBitmap.destination;
-		// Placed as its follow mode says when the view has been resized.
-		uint32 follow = viewBitmap.follow;
-		uint32 left = (follow >> 12) & 0xf, top = (follow >> 8) & 0xf;
-		uint32 right = (follow >> 4) & 0xf, bottom = follow & 0xf;
-		auto move = [](uint32 rule, float delta) -> float {
-			if (rule == _VIEW_RIGHT_ || rule == _VIEW_BOTTOM_)
-				return delta;
-			if (rule == _VIEW_CENTER_)
-				return delta / 2;
-			return 0;
-		};
-		destination.left += move(left, dw);
-		destination.right += move(right, dw);
-		destination.top += move(top, dh);
-		destination.bottom += move(bottom, dh);
-		destination.OffsetBy(bounds.LeftTop());
-		if ((viewBitmap.options & B_TILE_BITMAP) != 0
-			&& viewBitmap.source == bitmap->Bounds()
-			&& viewBitmap.destination == bitmap->Bounds()) {
-			painter.TileBitmap(bitmap.get(), destination.LeftTop(), bounds,
-				(viewBitmap.options & B_TILE_BITMAP_X) != 0,
-				(viewBitmap.options & B_TILE_BITMAP_Y) != 0);
-		} else
-			painter.DrawBitmap(bitmap.get(), viewBitmap.source, destination);
-	};
-	PushState();
-	SetOrigin(0, 0);
-	SetScale(1);
-	ConstrainClippingRegion(NULL);
-	_State().ownPictures.clear();
-	_State().parentClip = LocalClip();
-	_Paint(draw, false);
-	PopState();
 }
 
 

@@ -7,33 +7,10 @@
 #include <private/OverlayHooks.h>
 
 #include "overlay/OverlayBuffer.h"
+#include "window/FollowRect.h"
 #include "window/PixelRect.h"
 
 using namespace BPrivate;
-
-namespace {
-
-// The rectangle moved as a follow mode says, for a view grown by dw, dh.
-BRect
-Follow(BRect rect, uint32 follow, float dw, float dh)
-{
-	uint32 left = (follow >> 12) & 0xf, top = (follow >> 8) & 0xf;
-	uint32 right = (follow >> 4) & 0xf, bottom = follow & 0xf;
-	auto move = [](uint32 rule, float delta) -> float {
-		if (rule == _VIEW_RIGHT_ || rule == _VIEW_BOTTOM_)
-			return delta;
-		if (rule == _VIEW_CENTER_)
-			return delta / 2;
-		return 0;
-	};
-	rect.left += move(left, dw);
-	rect.right += move(right, dw);
-	rect.top += move(top, dh);
-	rect.bottom += move(bottom, dh);
-	return rect;
-}
-
-}
 
 
 status_t
@@ -97,7 +74,7 @@ BView::_OverlayPlacement(BRect* destination, BRegion* clip) const
 	// The destination keeps its place on the frame; the follow mode moves
 	// it when the view is resized.
 	BPoint frameInWindow = _WindowOffset() + bounds.LeftTop();
-	*destination = Follow(fOverlay.destination, fOverlay.follow,
+	*destination = FollowedRect(fOverlay.destination, fOverlay.follow,
 		bounds.Width() - fOverlay.boundsWhenSet.Width(),
 		bounds.Height() - fOverlay.boundsWhenSet.Height())
 		.OffsetByCopy(frameInWindow);

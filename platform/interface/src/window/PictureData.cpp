@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include <Bitmap.h>
+
 namespace BPrivate {
 
 namespace {
@@ -94,6 +96,15 @@ PictureData::Play(const Surface& surface, const Clip& clip,
 		painter.SetFont(op.font);
 		op.draw(painter);
 	}
+}
+
+
+std::shared_ptr<const BBitmap>
+CopyBitmap(const BBitmap* bitmap)
+{
+	if (bitmap == NULL || bitmap->InitCheck() != B_OK)
+		return nullptr;
+	return std::make_shared<BBitmap>(bitmap);
 }
 
 }

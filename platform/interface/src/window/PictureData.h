@@ -59,6 +59,11 @@ private:
 Clip ResolveClip(const Clip& outer, const LocalClip& local,
 	const Transform& base, clipping_rect frame);
 
+// A copy of a bitmap's pixels that stays as it is when the bitmap is drawn
+// into again (a picture keeps one, so does a view for its view bitmap);
+// NULL for no bitmap or one without pixels.
+std::shared_ptr<const BBitmap> CopyBitmap(const BBitmap* bitmap);
+
 // Which pixels of a surface frame a picture paints (255) and which not (0).
 std::shared_ptr<Mask> PictureCoverage(const PictureData& picture,
 	const Transform& placement, clipping_rect frame);
