@@ -175,3 +175,41 @@ TEST(OverlayCompose, UnfilteredScalingTakesTheNearestPixel)
 	EXPECT_EQ((rgb_color{ 120, 110, 100, 255 }), target.At(2, 2));
 	EXPECT_EQ(key, target.At(3, 2));
 }
+
+
+TEST(OverlayCompose, YCbCrPairsCutByTheClipKeepTheirColour)
+{
+	// A 12x2 4:2:2 picture, every pair and pixel different, shown 1:1: each
+	// shown pixel is its own luma with its pair's colour, whichever column
+	// the clip starts or ends at (pairs cut on either side).
+	const uint32 kWidth = 12;
+	std::vector<uint8> bits(kWidth / 2 * 4 * 2);
+	for (size_t i = 0; i < bits.size(); i++)
+		bits[i] = (uint8)(16 + (i * 37) % 220);
+	OverlaySource source = { bits.data(), (int32)kWidth / 2 * 4, B_YCbCr422,
+		kWidth, 2, BRect(0, 0, kWidth - 1, 1) };
+	const rgb_color key = OverlayKeyColor();
+	for (int32 left = 0; left < 4; left++) {
+		for (int32 right = (int32)kWidth - 4; right < (int32)kWidth; right++) {
+			SCOPED_TRACE(testing::Message() << left << ".." << right);
+			Target target(kWidth, 2, key);
+			ComposeOverlay(target.pixels.data(), kWidth * 4, kWidth, 2,
+				BRect(0, 0, kWidth - 1, 1), BRect(left, 0, right, 1), source,
+				key, 0);
+			for (int32 y = 0; y < 2; y++) {
+				for (int32 x = 0; x < (int32)kWidth; x++) {
+					if (x < left || x > right) {
+						EXPECT_EQ(key, target.At(x, y)) << x;
+						continue;
+					}
+					const uint8* pair = &bits[(size_t)y * kWidth / 2 * 4
+						+ (x / 2) * 4];
+					Rgb expected = YCbCrToRgb(pair[(x & 1) * 2], pair[1],
+						pair[3]);
+					EXPECT_EQ((rgb_color{ expected.red, expected.green,
+						expected.blue, 255 }), target.At(x, y)) << x << "," << y;
+				}
+			}
+		}
+	}
+}

@@ -92,6 +92,36 @@ TapFor(int32 target, float destinationStart, float destinationSize,
 }
 
 
+// The hot loops below are plain arithmetic on words, which the compiler
+// does many pixels at a time (with AVX2 where the processor has it).
+
+// A source row's pixels at the target's columns.
+__attribute__((target_clones("avx2", "default"))) void
+ScaleRow(const uint32* __restrict source, const Tap* __restrict columns,
+	size_t count, uint32* __restrict pixels)
+{
+	for (size_t i = 0; i < count; i++) {
+		pixels[i] = mix(source[columns[i].first], source[columns[i].second],
+			columns[i].weight);
+	}
+}
+
+
+// Where the target row holds the key colour, the mix of two scaled rows
+// (weight / 256 of the lower), made opaque; the rest stays.
+__attribute__((target_clones("avx2", "default"))) void
+ComposeRow(uint32* __restrict target, const uint32* __restrict upper,
+	const uint32* __restrict lower, uint32 weight, size_t count,
+	uint32 keyWord)
+{
+	for (size_t i = 0; i < count; i++) {
+		uint32 pixel = target[i];
+		uint32 color = mix(upper[i], lower[i], weight) | 0xff000000u;
+		target[i] = (pixel & 0x00ffffffu) == keyWord ? color : pixel;
+	}
+}
+
+
 // Source rows scaled to the target's columns, the last two kept: going
 // down the target, each source row is read and scaled once.
 class ScaledRows {
@@ -120,14 +150,8 @@ public:
 		ReadRow(fOverlay.space == B_RGBA32 ? B_RGB32 : fOverlay.space,
 			fOverlay.bits, fOverlay.bytesPerRow, sy, fFrom, fTo,
 			fSource.data());
-		const uint32* source = fSource.data();
-		uint32* pixels = slot.pixels.data();
-		size_t count = fColumns.size();
-		for (size_t i = 0; i < count; i++) {
-			const Tap& tap = fColumns[i];
-			pixels[i] = mix(source[tap.first - fFrom],
-				source[tap.second - fFrom], tap.weight);
-		}
+		ScaleRow(fSource.data() - fFrom, fColumns.data(), fColumns.size(),
+			slot.pixels.data());
 		return slot.pixels.data();
 	}
 
@@ -287,44 +311,18 @@ ComposeOverlay(uint8* target, int32 targetBytesPerRow, int32 targetWidth,
 			sourceLeft, sourceRight, sourceWidth, filterX);
 	}
 	ScaledRows rows(overlay, columns);
-	uint8 keyBytes[4] = { key.blue, key.green, key.red, 0 };
-	uint32 keyWord;
-	memcpy(&keyWord, keyBytes, 4);
-	uint8 maskBytes[4] = { 0xff, 0xff, 0xff, 0 };
-	uint32 mask;
-	memcpy(&mask, maskBytes, 4);
-	uint8 opaqueBytes[4] = { 0, 0, 0, 0xff };
-	uint32 opaque;
-	memcpy(&opaque, opaqueBytes, 4);
+	uint32 keyWord = (uint32)key.blue | (uint32)key.green << 8
+		| (uint32)key.red << 16;
 	size_t count = columns.size();
-	std::vector<uint32> mixed(count);
 	for (int32 y = top; y <= bottom; y++) {
 		Tap tap = TapFor(y, destination.top, destinationHeight, sourceTop,
 			sourceBottom, sourceHeight, filterY);
 		const uint32* upper = rows.Row(tap.first, tap.second);
 		const uint32* lower = rows.Row(tap.second, tap.first);
-		// Byte by byte in plain loops, which the compiler does many
-		// pixels at a time.
-		const uint32* color = upper;
-		if (tap.weight != 0) {
-			const uint8* a = (const uint8*)upper;
-			const uint8* b = (const uint8*)lower;
-			uint8* out = (uint8*)mixed.data();
-			uint16 weight = (uint16)tap.weight;
-			uint16 keep = (uint16)(256 - tap.weight);
-			for (size_t i = 0; i < count * 4; i++) {
-				out[i] = (uint8)((uint16)(a[i] * keep + b[i] * weight + 128)
-					>> 8);
-			}
-			color = mixed.data();
-		}
-		uint8* row = target + (size_t)y * targetBytesPerRow + (size_t)left * 4;
-		for (size_t i = 0; i < count; i++) {
-			uint32 pixel;
-			memcpy(&pixel, row + i * 4, 4);
-			pixel = (pixel & mask) == keyWord ? color[i] | opaque : pixel;
-			memcpy(row + i * 4, &pixel, 4);
-		}
+		// Rows of a screen image are whole words.
+		uint32* row = (uint32*)(target + (size_t)y * targetBytesPerRow)
+			+ left;
+		ComposeRow(row, upper, lower, tap.weight, count, keyWord);
 	}
 }
 

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 namespace BPrivate {
 namespace media {
 
@@ -114,13 +116,59 @@ Word(uint8 blue, uint8 green, uint8 red)
 }
 
 
-uint32
-Word(Rgb color)
-{
-	return Word(color.blue, color.green, color.red);
 }
 
+
+namespace {
+
+// One 4:2:2 pair to two words, in plain arithmetic the compiler does for
+// many pairs at a time.
+inline void
+PairToWords(const uint8* pair, uint32* words)
+{
+	int32 d = (int32)pair[1] - 128;
+	int32 e = (int32)pair[3] - 128;
+	int32 red = 409 * e + 128;
+	int32 green = -100 * d - 208 * e + 128;
+	int32 blue = 516 * d + 128;
+	for (int32 i = 0; i < 2; i++) {
+		int32 c = 298 * ((int32)pair[i * 2] - 16);
+		uint32 r = (uint32)std::clamp((c + red) >> 8, 0, 255);
+		uint32 g = (uint32)std::clamp((c + green) >> 8, 0, 255);
+		uint32 b = (uint32)std::clamp((c + blue) >> 8, 0, 255);
+		words[i] = b | g << 8 | r << 16 | 0xff000000u;
+	}
 }
+
+
+inline uint32
+ToWord(int32 c, int32 red, int32 green, int32 blue)
+{
+	uint32 r = (uint32)std::clamp((c + red) >> 8, 0, 255);
+	uint32 g = (uint32)std::clamp((c + green) >> 8, 0, 255);
+	uint32 b = (uint32)std::clamp((c + blue) >> 8, 0, 255);
+	return b | g << 8 | r << 16 | 0xff000000u;
+}
+
+
+__attribute__((target_clones("avx2", "default"))) void
+PairsToWords(const uint8* __restrict pairs, uint32 count,
+	uint32* __restrict words)
+{
+	for (uint32 i = 0; i < count; i++) {
+		int32 y0 = pairs[i * 4];
+		int32 d = (int32)pairs[i * 4 + 1] - 128;
+		int32 y1 = pairs[i * 4 + 2];
+		int32 e = (int32)pairs[i * 4 + 3] - 128;
+		int32 red = 409 * e + 128;
+		int32 green = -100 * d - 208 * e + 128;
+		int32 blue = 516 * d + 128;
+		words[i * 2] = ToWord(298 * (y0 - 16), red, green, blue);
+		words[i * 2 + 1] = ToWord(298 * (y1 - 16), red, green, blue);
+	}
+}
+
+}	// namespace
 
 
 void
@@ -135,16 +183,22 @@ ReadRow(color_space space, const uint8* bits, uint32 bytesPerRow, uint32 y,
 		}
 		return;
 	}
-	// The two pixels of a pair share their colour: its part of the
-	// conversion is worked out once for both.
-	for (uint32 x = from; x <= to; x++) {
-		const uint8* pair = row + (x / 2) * 4;
-		Chroma chroma = ChromaOf(pair[1], pair[3]);
-		for (; x <= to; x++) {
-			*pixels++ = Word(WithLuma(pair[(x & 1) * 2], chroma));
-			if ((x & 1) != 0)
-				break;
-		}
+	// The two pixels of a pair share their colour. A pair cut by either
+	// end gives only the pixel inside.
+	uint32 words[2];
+	uint32 x = from;
+	if ((x & 1) != 0) {
+		PairToWords(row + (x / 2) * 4, words);
+		*pixels++ = words[1];
+		x++;
+	}
+	uint32 pairs = x <= to ? (to - x + 1) / 2 : 0;
+	PairsToWords(row + (x / 2) * 4, pairs, pixels);
+	pixels += pairs * 2;
+	x += pairs * 2;
+	if (x <= to) {
+		PairToWords(row + (x / 2) * 4, words);
+		*pixels = words[0];
 	}
 }
 
