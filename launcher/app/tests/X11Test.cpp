@@ -7,22 +7,19 @@
 #include "SystemIcons.h"
 #include "WQLSettings.h"
 
-#include <Bitmap.h>
+#include <ChildProcess.h>
+#include <Command.h>
 #include <Directory.h>
 #include <Messenger.h>
+#include <XSession.h>
 #include <XvfbServer.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,164 +39,29 @@ HostExists(const std::string& path)
 }
 
 
-// A child process, ended and reaped when the object goes.
-class Child {
-public:
-	~Child() { Stop(); }
-
-	bool Start(const std::vector<std::string>& args,
-		const std::vector<std::string>& environment, bool capture = false)
-	{
-		int out[2] = { -1, -1 };
-		if (capture && pipe(out) != 0)
-			return false;
-		std::vector<char*> argv;
-		for (const std::string& arg : args)
-			argv.push_back(const_cast<char*>(arg.c_str()));
-		argv.push_back(nullptr);
-		fPid = fork();
-		if (fPid < 0)
-			return false;
-		if (fPid == 0) {
-			int null = open("/dev/null", O_RDWR);
-			dup2(null, STDIN_FILENO);
-			dup2(capture ? out[1] : null, STDOUT_FILENO);
-			dup2(null, STDERR_FILENO);
-			for (const std::string& entry : environment)
-				putenv(const_cast<char*>(entry.c_str()));
-			execv(argv[0], argv.data());
-			_exit(127);
-		}
-		if (capture) {
-			close(out[1]);
-			fOut = out[0];
-		}
-		return true;
-	}
-
-	// Everything the child writes until it ends.
-	std::string ReadAll()
-	{
-		std::string text;
-		char buffer[512];
-		ssize_t length;
-		while (fOut >= 0 && (length = read(fOut, buffer, sizeof(buffer))) > 0)
-			text.append(buffer, length);
-		return text;
-	}
-
-	// Waits for the end; after the grace time the child is ended.
-	int Stop(int graceMs = 3000)
-	{
-		if (fOut >= 0)
-			close(fOut);
-		fOut = -1;
-		if (fPid <= 0)
-			return -1;
-		int status = -1;
-		for (int waited = 0; waited < graceMs; waited += 10) {
-			if (waitpid(fPid, &status, WNOHANG) == fPid) {
-				fPid = -1;
-				return status;
-			}
-			usleep(10000);
-		}
-		kill(fPid, SIGTERM);
-		waitpid(fPid, &status, 0);
-		fPid = -1;
-		return -1;
-	}
-
-	bool Running()
-	{
-		return fPid > 0 && waitpid(fPid, NULL, WNOHANG) == 0;
-	}
-
-private:
-	pid_t	fPid = -1;
-	int		fOut = -1;
-};
-
-
-std::string
-RunCommand(const std::vector<std::string>& args,
-	const std::vector<std::string>& environment)
-{
-	Child child;
-	if (!child.Start(args, environment, true))
-		return "";
-	std::string output = child.ReadAll();
-	child.Stop();
-	return output;
-}
-
-
-// The launcher's top-level X window, found by its title.
-Window
-FindWindow(Display* display, Window parent, const char* title)
-{
-	Window root, up, *children = NULL;
-	unsigned int count = 0;
-	Window found = 0;
-	if (!XQueryTree(display, parent, &root, &up, &children, &count))
-		return 0;
-	for (unsigned int i = 0; i < count && found == 0; i++) {
-		char* name = NULL;
-		if (XFetchName(display, children[i], &name) && name != NULL) {
-			if (strcmp(name, title) == 0)
-				found = children[i];
-			XFree(name);
-		}
-		if (found == 0)
-			found = FindWindow(display, children[i], title);
-	}
-	if (children != NULL)
-		XFree(children);
-	return found;
-}
-
-
-// The connection closes whatever way the test ends.
-struct DisplayCloser {
-	void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-
 struct Geometry {
 	int x = 0;
 	int y = 0;
-	unsigned width = 0;
-	unsigned height = 0;
+	int width = 0;
+	int height = 0;
 	bool viewable = false;
 };
 
 
 Geometry
-WindowGeometry(Display* display, Window window)
+WindowGeometry(vxtest::XSession& session, Window window)
 {
 	Geometry geometry;
-	XWindowAttributes attributes;
-	if (!XGetWindowAttributes(display, window, &attributes))
-		return geometry;
-	Window child;
-	XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0,
-		&geometry.x, &geometry.y, &child);
-	geometry.width = attributes.width;
-	geometry.height = attributes.height;
-	geometry.viewable = attributes.map_state == IsViewable;
+	geometry.viewable = session.Geometry(window, &geometry.x, &geometry.y,
+		&geometry.width, &geometry.height) && session.StackIndex(window) >= 0;
 	return geometry;
 }
 
 
 rgb_color
-ScreenPixel(Display* display, int x, int y)
+ScreenPixel(vxtest::XSession& session, int x, int y)
 {
-	XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1,
-		AllPlanes, ZPixmap);
-	if (image == NULL)
-		return rgb_color{ 0, 0, 0, 0 };
-	unsigned long pixel = XGetPixel(image, 0, 0);
-	XDestroyImage(image);
+	unsigned long pixel = session.Pixel(x, y);
 	return rgb_color{ (uint8)(pixel >> 16), (uint8)(pixel >> 8), (uint8)pixel,
 		255 };
 }
@@ -209,31 +71,6 @@ bool
 SameColor(rgb_color a, rgb_color b)
 {
 	return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-
-
-// The whole screen as a PNG for people to look at.
-void
-SaveScreen(Display* display, const std::string& path)
-{
-	int width = DisplayWidth(display, DefaultScreen(display));
-	int height = DisplayHeight(display, DefaultScreen(display));
-	XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0,
-		width, height, AllPlanes, ZPixmap);
-	ASSERT_NE(nullptr, image);
-	BBitmap bitmap(BRect(0, 0, width - 1, height - 1), B_RGBA32);
-	for (int y = 0; y < height; y++) {
-		uint8* row = (uint8*)bitmap.Bits() + y * bitmap.BytesPerRow();
-		for (int x = 0; x < width; x++) {
-			unsigned long pixel = XGetPixel(image, x, y);
-			row[x * 4] = pixel & 0xff;
-			row[x * 4 + 1] = (pixel >> 8) & 0xff;
-			row[x * 4 + 2] = (pixel >> 16) & 0xff;
-			row[x * 4 + 3] = 255;
-		}
-	}
-	XDestroyImage(image);
-	EXPECT_EQ(B_OK, TestDisplay::SaveBitmapPNG(&bitmap, path.c_str()));
 }
 
 
@@ -258,14 +95,9 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 	vxtest::XvfbServer server("1024x768x24");
 	ASSERT_EQ(B_OK, server.InitCheck());
 	std::string name = server.Name();
-	std::unique_ptr<Display, DisplayCloser> connection;
-	for (int tries = 0; tries < 100 && connection == nullptr; tries++) {
-		connection.reset(XOpenDisplay(name.c_str()));
-		if (connection == nullptr)
-			usleep(50000);
-	}
-	ASSERT_NE(nullptr, connection);
-	Display* display = connection.get();
+	vxtest::XSession session(name);
+	Display* display = session.Get();
+	ASSERT_NE(nullptr, display);
 
 	// A plain desktop behind the bar.
 	Window desktop = DefaultRootWindow(display);
@@ -277,7 +109,7 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 
 	std::vector<std::string> environment = { "DISPLAY=" + name,
 		"VORNIX_HEADLESS=", "VORNIX_ROOT=" + root.Path() };
-	Child program;
+	vxtest::ChildProcess program;
 	ASSERT_TRUE(program.Start({ launcher }, environment));
 
 	// The bar docks at the bottom, centred: 3 items of 70, 251 by 107
@@ -286,26 +118,27 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 	Geometry geometry;
 	ASSERT_TRUE(WaitFor([&]() {
 		if (bar == 0)
-			bar = FindWindow(display, desktop, kLauncherWindowTitle);
+			bar = session.Find(kLauncherWindowTitle);
 		if (bar != 0)
-			geometry = WindowGeometry(display, bar);
+			geometry = WindowGeometry(session, bar);
 		return geometry.viewable && geometry.width == 251
 			&& geometry.y == 661;
 	}, 20000000));
-	EXPECT_EQ(107u, geometry.height);
+	EXPECT_EQ(107, geometry.height);
 	EXPECT_NEAR((1023 - 250) / 2.0, geometry.x, 1);
 
 	// Idle, away from the pointer, it slides down: 16 rows stay.
 	ASSERT_TRUE(WaitFor([&]() {
-		geometry = WindowGeometry(display, bar);
+		geometry = WindowGeometry(session, bar);
 		return geometry.y == 752;
 	}, 10000000)) << geometry.y;
 
 	// The window has a real shape.
 	char id[32];
 	snprintf(id, sizeof(id), "0x%lx", (unsigned long)bar);
-	std::string info = RunCommand({ kXwininfo, "-display", name, "-shape", "-id", id },
-		{});
+	std::string info;
+	vxtest::RunCommand({ kXwininfo, "-display", name, "-shape", "-id", id },
+		{}, &info);
 	EXPECT_NE(std::string::npos, info.find("Window shape extents")) << info;
 	EXPECT_EQ(std::string::npos, info.find("No window shape defined")) << info;
 
@@ -313,7 +146,7 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 	XWarpPointer(display, None, desktop, 0, 0, 0, 0, geometry.x + 9, 760);
 	XSync(display, False);
 	ASSERT_TRUE(WaitFor([&]() {
-		geometry = WindowGeometry(display, bar);
+		geometry = WindowGeometry(session, bar);
 		return geometry.y == 661;
 	}, 5000000)) << geometry.y;
 	usleep(300000);
@@ -321,15 +154,15 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 
 	// The rounded corners show the desktop; the bar's middle shows the
 	// skin.
-	EXPECT_TRUE(SameColor(kDesktop, ScreenPixel(display, geometry.x,
+	EXPECT_TRUE(SameColor(kDesktop, ScreenPixel(session, geometry.x,
 		geometry.y)));
-	EXPECT_TRUE(SameColor(kDesktop, ScreenPixel(display,
+	EXPECT_TRUE(SameColor(kDesktop, ScreenPixel(session,
 		geometry.x + geometry.width - 1, geometry.y)));
-	rgb_color middle = ScreenPixel(display, geometry.x + 9,
+	rgb_color middle = ScreenPixel(session, geometry.x + 9,
 		geometry.y + geometry.height / 2);
 	EXPECT_FALSE(SameColor(kDesktop, middle));
 	EXPECT_FALSE(SameColor(rgb_color{ 255, 0, 255, 255 }, middle));
-	SaveScreen(display, OutputPath("launcher-xvfb.png"));
+	EXPECT_TRUE(session.SaveScreen(OutputPath("launcher-xvfb.png")));
 
 	// Asked to quit, it writes its settings and ends.
 	EXPECT_EQ(B_OK, BMessenger(kLauncherSignature).SendMessage(
@@ -337,8 +170,6 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 	int status = program.Stop(10000);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 	EXPECT_EQ(kBottom, WQLSettings(NULL).Position());
-
-	connection.reset();
 }
 
 }	// namespace

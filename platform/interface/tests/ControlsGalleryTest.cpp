@@ -3,10 +3,6 @@
 // look at; they are not compared with each other.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <limits.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +15,9 @@
 #include <X11/Xutil.h>
 
 #include <Bitmap.h>
+#include <ChildProcess.h>
 #include <TempRoot.h>
+#include <XSession.h>
 #include <XvfbServer.h>
 
 #include "ControlsTestSupport.h"
@@ -28,21 +26,11 @@ using namespace ctltest;
 
 namespace {
 
+using vxtest::ChildProcess;
+using vxtest::ProgramDir;
+
 // The gallery's window frame on the screen.
 const int kLeft = 40, kTop = 40, kWidth = 640, kHeight = 480;
-
-
-std::string
-ProgramDir()
-{
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return ".";
-	path[length] = '\0';
-	std::string dir(path);
-	return dir.substr(0, dir.rfind('/'));
-}
 
 
 bool
@@ -51,96 +39,6 @@ Exists(const std::string& path)
 	struct stat st;
 	return stat(path.c_str(), &st) == 0;
 }
-
-
-// A child process, ended and reaped when the object goes.
-class Child {
-public:
-	~Child() { Stop(0); }
-
-	bool Start(const std::vector<std::string>& args,
-		const std::vector<std::string>& environment, bool pipes)
-	{
-		int in[2] = {-1, -1}, out[2] = {-1, -1};
-		if (pipes && (pipe(in) != 0 || pipe(out) != 0))
-			return false;
-		std::vector<char*> argv;
-		for (const std::string& arg : args)
-			argv.push_back(const_cast<char*>(arg.c_str()));
-		argv.push_back(nullptr);
-		fPid = fork();
-		if (fPid < 0)
-			return false;
-		if (fPid == 0) {
-			int null = open("/dev/null", O_RDWR);
-			dup2(pipes ? in[0] : null, STDIN_FILENO);
-			dup2(pipes ? out[1] : null, STDOUT_FILENO);
-			// The child keeps only its own ends, so its input can end.
-			if (pipes) {
-				close(in[0]);
-				close(in[1]);
-				close(out[0]);
-				close(out[1]);
-			}
-			for (const std::string& entry : environment)
-				putenv(const_cast<char*>(entry.c_str()));
-			execv(argv[0], argv.data());
-			_exit(127);
-		}
-		if (pipes) {
-			close(in[0]);
-			close(out[1]);
-			fIn = in[1];
-			fOut = out[0];
-		}
-		return true;
-	}
-
-	std::string ReadLine(int timeoutMs)
-	{
-		std::string line;
-		while (true) {
-			struct pollfd fd = {fOut, POLLIN, 0};
-			if (poll(&fd, 1, timeoutMs) <= 0)
-				return "";
-			char c;
-			if (read(fOut, &c, 1) != 1)
-				return "";
-			if (c == '\n')
-				return line;
-			line += c;
-		}
-	}
-
-	// Closes the input, waits a while for the exit, then ends it.
-	int Stop(int graceMs)
-	{
-		if (fIn >= 0)
-			close(fIn);
-		if (fOut >= 0)
-			close(fOut);
-		fIn = fOut = -1;
-		if (fPid <= 0)
-			return -1;
-		int status = -1;
-		for (int waited = 0; waited < graceMs; waited += 10) {
-			if (waitpid(fPid, &status, WNOHANG) == fPid) {
-				fPid = -1;
-				return status;
-			}
-			usleep(10000);
-		}
-		kill(fPid, SIGTERM);
-		waitpid(fPid, &status, 0);
-		fPid = -1;
-		return -1;
-	}
-
-private:
-	pid_t fPid = -1;
-	int fIn = -1;
-	int fOut = -1;
-};
 
 
 bool
@@ -169,7 +67,7 @@ TEST(ControlsGallery, HeadlessPictureAndXvfbScreenshot)
 	std::string headlessPath = OutputPath("controls-gallery-headless.png");
 	unlink(headlessPath.c_str());
 	{
-		Child headless;
+		ChildProcess headless;
 		ASSERT_TRUE(headless.Start({gallery, "--headless", headlessPath},
 			{"VORNIX_HEADLESS=1"}, false));
 		int status = headless.Stop(120000);
@@ -184,15 +82,11 @@ TEST(ControlsGallery, HeadlessPictureAndXvfbScreenshot)
 	vxtest::XvfbServer server("800x600x24");
 	ASSERT_EQ(server.InitCheck(), B_OK);
 	std::string display = server.Name();
-	Display* x = nullptr;
-	for (int tries = 0; tries < 100 && x == nullptr; tries++) {
-		x = XOpenDisplay(display.c_str());
-		if (x == nullptr)
-			usleep(50000);
-	}
+	vxtest::XSession session(display);
+	Display* x = session.Get();
 	ASSERT_NE(x, nullptr);
 
-	Child shown;
+	ChildProcess shown;
 	ASSERT_TRUE(shown.Start({gallery}, {"DISPLAY=" + display,
 		"VORNIX_HEADLESS="}, true));
 	EXPECT_EQ(shown.ReadLine(120000), "shown");
@@ -236,7 +130,6 @@ TEST(ControlsGallery, HeadlessPictureAndXvfbScreenshot)
 		}
 		XDestroyImage(image);
 	}
-	XCloseDisplay(x);
 
 	std::string screenshotPath = OutputPath("controls-gallery-xvfb.png");
 	EXPECT_EQ(TestDisplay::SaveBitmapPNG(&screenshot,

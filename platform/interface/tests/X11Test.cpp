@@ -5,10 +5,6 @@
 // levels against other programs' windows; shortcuts with Control fire.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <limits.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -28,6 +24,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <ChildProcess.h>
 #include <OS.h>
 #include <Window.h>
 #include <TempRoot.h>
@@ -36,20 +33,10 @@
 
 namespace {
 
+using vxtest::ChildProcess;
+using vxtest::ProgramDir;
+
 const int kLeft = 40, kTop = 30, kWidth = 200, kHeight = 120;
-
-
-std::string
-ProgramDir()
-{
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return ".";
-	path[length] = '\0';
-	std::string dir(path);
-	return dir.substr(0, dir.rfind('/'));
-}
 
 
 bool
@@ -58,127 +45,6 @@ Exists(const std::string& path)
 	struct stat st;
 	return stat(path.c_str(), &st) == 0;
 }
-
-
-// A child process, ended and reaped when the object goes.
-class Child {
-public:
-	Child() = default;
-	~Child() { Stop(); }
-
-	bool Start(const std::vector<std::string>& args,
-		const std::vector<std::string>& environment, bool pipes)
-	{
-		int in[2] = {-1, -1}, out[2] = {-1, -1};
-		if (pipes && (pipe(in) != 0 || pipe(out) != 0))
-			return false;
-		std::vector<char*> argv;
-		for (const std::string& arg : args)
-			argv.push_back(const_cast<char*>(arg.c_str()));
-		argv.push_back(nullptr);
-		fPid = fork();
-		if (fPid < 0)
-			return false;
-		if (fPid == 0) {
-			if (pipes) {
-				dup2(in[0], STDIN_FILENO);
-				dup2(out[1], STDOUT_FILENO);
-				close(in[1]);
-				close(out[0]);
-			} else {
-				int null = open("/dev/null", O_RDWR);
-				dup2(null, STDIN_FILENO);
-				dup2(null, STDOUT_FILENO);
-				dup2(null, STDERR_FILENO);
-			}
-			for (const std::string& entry : environment)
-				putenv(const_cast<char*>(entry.c_str()));
-			execv(argv[0], argv.data());
-			_exit(127);
-		}
-		if (pipes) {
-			close(in[0]);
-			close(out[1]);
-			fIn = in[1];
-			fOut = out[0];
-		}
-		return true;
-	}
-
-	// A line of output, or "" after the timeout.
-	std::string ReadLine(int timeoutMs)
-	{
-		std::string line;
-		while (true) {
-			struct pollfd fd = {fOut, POLLIN, 0};
-			if (poll(&fd, 1, timeoutMs) <= 0)
-				return "";
-			char c;
-			if (read(fOut, &c, 1) != 1)
-				return "";
-			if (c == '\n')
-				return line;
-			line += c;
-		}
-	}
-
-	// Writes to the child's input; false when it cannot take it.
-	bool Send(const std::string& text)
-	{
-		return fIn >= 0 && write(fIn, text.data(), text.size())
-			== (ssize_t)text.size();
-	}
-
-	void CloseInput()
-	{
-		if (fIn >= 0)
-			close(fIn);
-		fIn = -1;
-	}
-
-	// Waits a little for a clean exit, then ends the process.
-	int Stop(int graceMs = 3000)
-	{
-		CloseInput();
-		if (fOut >= 0)
-			close(fOut);
-		fOut = -1;
-		if (fPid <= 0)
-			return -1;
-		int status = -1;
-		for (int waited = 0; waited < graceMs; waited += 10) {
-			if (waitpid(fPid, &status, WNOHANG) == fPid) {
-				fPid = -1;
-				return status;
-			}
-			usleep(10000);
-		}
-		kill(fPid, SIGTERM);
-		waitpid(fPid, &status, 0);
-		fPid = -1;
-		return -1;
-	}
-
-	// Reads lines until one is the text; false after the timeout.
-	bool WaitForLine(const std::string& text, int timeoutMs = 20000)
-	{
-		bigtime_t end = system_time() + (bigtime_t)timeoutMs * 1000;
-		while (system_time() < end) {
-			int left = (int)((end - system_time()) / 1000);
-			std::string line = ReadLine(std::max(left, 1));
-			if (line == text)
-				return true;
-			if (line.empty() && system_time() >= end)
-				break;
-		}
-		return false;
-	}
-
-private:
-	pid_t fPid = -1;
-	int fIn = -1;
-	int fOut = -1;
-};
 
 
 std::string
@@ -216,7 +82,7 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 	// The headless rendering of the window.
 	std::string rawPath = root.Path() + "/headless.raw";
 	{
-		Child headless;
+		ChildProcess headless;
 		ASSERT_TRUE(headless.Start({example, "--headless", rawPath},
 			{"VORNIX_HEADLESS=1"}, false));
 		int status = headless.Stop(30000);
@@ -234,15 +100,11 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 	vxtest::XvfbServer server("640x480x24");
 	ASSERT_EQ(server.InitCheck(), B_OK);
 	std::string display = server.Name();
-	Display* x = nullptr;
-	for (int tries = 0; tries < 100 && x == nullptr; tries++) {
-		x = XOpenDisplay(display.c_str());
-		if (x == nullptr)
-			usleep(50000);
-	}
+	vxtest::XSession session(display);
+	Display* x = session.Get();
 	ASSERT_NE(x, nullptr);
 
-	Child shown;
+	ChildProcess shown;
 	ASSERT_TRUE(shown.Start({example}, {"DISPLAY=" + display,
 		"VORNIX_HEADLESS="}, true));
 	EXPECT_EQ(shown.ReadLine(30000), "shown");
@@ -275,7 +137,6 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 	// The cut corner shows what lies behind the window, not the panel.
 	EXPECT_NE(outsidePixel, 0xd8d8d8ul);
 	XDestroyImage(image);
-	XCloseDisplay(x);
 
 	shown.CloseInput();
 	int status = shown.Stop(10000);
@@ -284,7 +145,7 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 	// Keyboard locks are the server's: set exactly, read back by another
 	// program, without an application object.
 	for (const char* locks : {"0x28", "0x08", "0x10", "0x38", "0"}) {
-		Child setter;
+		ChildProcess setter;
 		ASSERT_TRUE(setter.Start({example, "--locks", locks},
 			{"DISPLAY=" + display, "VORNIX_HEADLESS="}, true));
 		EXPECT_EQ(setter.ReadLine(10000),
@@ -303,7 +164,7 @@ TEST(X11, WithoutAWindowManagerTheDisplayDrawsFramesThatWork)
 	vxtest::XSession x(server.Name());
 	ASSERT_NE(x.Get(), nullptr);
 
-	Child program;
+	ChildProcess program;
 	ASSERT_TRUE(program.Start({Example(), "--windows",
 		"titled:normal:0:Framed:100,100,299,249"},
 		DisplayEnvironment(server.Name()), true));
@@ -380,7 +241,7 @@ TEST(X11, AWindowManagerGetsTheHintsAndDrawsTheFrames)
 	XSync(x.Get(), False);
 	ASSERT_EQ(XGetSelectionOwner(x.Get(), x.Intern("WM_S0")), manager);
 
-	Child program;
+	ChildProcess program;
 	ASSERT_TRUE(program.Start({Example(), "--windows",
 		"titled:normal:0:Main:100,100,299,249",
 		"modal:modal-app:0:Ask:150,150,349,249",
@@ -447,7 +308,7 @@ TEST(X11, WindowsKeepTheirLevelsAgainstOtherProgramsWindows)
 
 	// A bar floating over all programs, then a desktop behind everything,
 	// then another program's ordinary window over both places.
-	Child bar, desktop, other;
+	ChildProcess bar, desktop, other;
 	ASSERT_TRUE(bar.Start({Example(), "--windows",
 		"none:floating-all:" + std::to_string(B_AVOID_FRONT | B_AVOID_FOCUS) + ":Bar:0,0,199,59"}, environment, true));
 	ASSERT_TRUE(bar.WaitForLine("shown"));
@@ -481,7 +342,7 @@ TEST(X11, WindowsKeepTheirLevelsAgainstOtherProgramsWindows)
 	EXPECT_TRUE(vxtest::WaitFor(ordered));
 	EXPECT_EQ(x.Pixel(20, 20), 0x0a78c8ul);
 
-	for (Child* child : {&bar, &desktop, &other}) {
+	for (ChildProcess* child : {&bar, &desktop, &other}) {
 		child->CloseInput();
 		child->Stop(10000);
 	}
@@ -553,7 +414,7 @@ public:
 	}
 
 private:
-	Child fChild;
+	ChildProcess fChild;
 };
 
 

@@ -39,6 +39,9 @@ private:
 
 // The build tree's folder of programs (bin/), for tests that start them.
 std::string BuildBinDir();
+// The folder of the running test program, which holds the programs built
+// beside it ("." when it cannot be told).
+std::string ProgramDir();
 
 }
 

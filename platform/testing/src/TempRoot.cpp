@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <ftw.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +118,19 @@ BuildBinDir()
 {
 	const char* dir = getenv("VORNIX_BUILD_DIR");
 	return std::string(dir ? dir : ".") + "/bin";
+}
+
+
+std::string
+ProgramDir()
+{
+	char path[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return ".";
+	path[length] = '\0';
+	std::string dir(path);
+	return dir.substr(0, dir.rfind('/'));
 }
 
 }
