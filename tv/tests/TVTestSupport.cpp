@@ -30,19 +30,6 @@ const char* const kDesktopRecord = "/boot/home/desktop-record";
 const char* const kTVAppRecord = "/boot/home/tv-app-record";
 
 
-bool
-WaitUntil(const std::function<bool()>& condition, bigtime_t timeout)
-{
-	bigtime_t deadline = system_time() + timeout;
-	while (!condition()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(2000);
-	}
-	return true;
-}
-
-
 int32
 CountLiveNodes(const char* name)
 {
@@ -94,79 +81,6 @@ NoOverlays::~NoOverlays()
 }
 
 
-// #pragma mark - RecordingApp
-
-
-RecordingApp::RecordingApp(const char* signature)
-	:
-	BApplication(signature)
-{
-}
-
-
-void
-RecordingApp::MessageReceived(BMessage* message)
-{
-	{
-		std::lock_guard<std::mutex> locker(fLock);
-		fReceived.push_back(*message);
-	}
-	fArrived.notify_all();
-	BApplication::MessageReceived(message);
-}
-
-
-void
-RecordingApp::ArgvReceived(int32, char**)
-{
-	// The test program's own arguments.
-}
-
-
-bool
-RecordingApp::WaitFor(uint32 what, BMessage* message, bigtime_t timeout)
-{
-	std::unique_lock<std::mutex> locker(fLock);
-	const BMessage* found = NULL;
-	fArrived.wait_for(locker, std::chrono::microseconds(timeout), [&] {
-		for (const BMessage& received : fReceived) {
-			if (received.what == what) {
-				found = &received;
-				return true;
-			}
-		}
-		return false;
-	});
-	if (found != NULL && message != NULL)
-		*message = *found;
-	return found != NULL;
-}
-
-
-int32
-RecordingApp::Count(uint32 what)
-{
-	std::lock_guard<std::mutex> locker(fLock);
-	int32 count = 0;
-	for (const BMessage& received : fReceived)
-		count += received.what == what ? 1 : 0;
-	return count;
-}
-
-
-std::vector<BMessage>
-RecordingApp::All(uint32 what)
-{
-	std::lock_guard<std::mutex> locker(fLock);
-	std::vector<BMessage> all;
-	for (const BMessage& received : fReceived) {
-		if (received.what == what)
-			all.push_back(received);
-	}
-	return all;
-}
-
-
 // #pragma mark - Programs
 
 
@@ -186,43 +100,6 @@ LaunchStandIn(const char* signature)
 	if (be_roster->Launch(signature, (BMessage*)NULL, &team) != B_OK)
 		return -1;
 	return team;
-}
-
-
-namespace {
-
-bool
-WaitForExit(team_id team, bigtime_t timeout)
-{
-	int fd = (int)syscall(SYS_pidfd_open, team, 0);
-	if (fd < 0)
-		return errno == ESRCH;
-	struct pollfd poller = { fd, POLLIN, 0 };
-	int result;
-	do {
-		result = poll(&poller, 1, (int)(timeout / 1000));
-	} while (result < 0 && errno == EINTR);
-	close(fd);
-	return result > 0;
-}
-
-}	// namespace
-
-
-void
-EndProgram(team_id team)
-{
-	if (team <= 0 || kill(team, 0) != 0)
-		return;
-	app_info info;
-	if (be_roster->GetRunningAppInfo(team, &info) == B_OK)
-		BMessenger(info.signature, team).SendMessage(B_QUIT_REQUESTED);
-	if (!WaitForExit(team, 5000000)) {
-		kill(team, SIGKILL);
-		WaitForExit(team, 5000000);
-	}
-	// A child of ours: collected here, not left behind.
-	waitpid(team, NULL, WNOHANG);
 }
 
 

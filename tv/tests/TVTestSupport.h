@@ -10,11 +10,11 @@
 #include <Window.h>
 #include <private/OverlayHooks.h>
 
-#include <condition_variable>
+#include <TestApplications.h>
+#include <WaitUntil.h>
+
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tvtest {
@@ -24,8 +24,11 @@ extern const char* const kDesktopRecord;
 extern const char* const kTVAppRecord;
 
 // Polls until the condition holds; false after the timeout.
-bool WaitUntil(const std::function<bool()>& condition,
-	bigtime_t timeout = 20000000);
+inline bool
+WaitUntil(const std::function<bool()>& condition, bigtime_t timeout = 20000000)
+{
+	return vxtest::WaitUntil(condition, timeout, 2000);
+}
 
 // How many live media nodes have that name (-1 when they cannot be
 // listed).
@@ -37,82 +40,17 @@ BWindow* FindWindow(const char* title);
 BWindow* WaitForWindow(const char* title, bigtime_t timeout = 20000000);
 
 // An application that keeps a copy of every message it gets.
-class RecordingApp : public BApplication {
+class RecordingApp : public vxtest::RecordingApp {
 public:
 								RecordingApp(const char* signature
-									= kTestSignature);
-
-	virtual	void				MessageReceived(BMessage* message);
-	virtual	void				ArgvReceived(int32 argc, char** argv);
-
-			bool				WaitFor(uint32 what, BMessage* message = NULL,
-									bigtime_t timeout = 20000000);
-			int32				Count(uint32 what);
-			std::vector<BMessage> All(uint32 what);
-
-private:
-			std::mutex			fLock;
-			std::condition_variable fArrived;
-			std::vector<BMessage> fReceived;
+									= kTestSignature)
+									:
+									vxtest::RecordingApp(signature)
+								{
+								}
 };
 
-// Makes an application of class App in a thread of its own and runs it
-// there, as the platform wants; asks it to quit when destroyed.
-template<class App>
-class RunningApp {
-public:
-	RunningApp()
-	{
-		fThread = std::thread([this] {
-			App* app = new App();
-			status_t status = app->InitCheck();
-			{
-				std::lock_guard<std::mutex> locker(fLock);
-				fApp = app;
-				fStatus = status;
-			}
-			fStarted.notify_all();
-			if (status == B_OK)
-				app->Run();
-			std::lock_guard<std::mutex> locker(fLock);
-			fEnded = true;
-		});
-		std::unique_lock<std::mutex> locker(fLock);
-		fStarted.wait(locker, [this] { return fApp != NULL; });
-	}
-
-	~RunningApp()
-	{
-		if (!HasEnded() && fStatus == B_OK)
-			be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-		fThread.join();
-		// Kept until here, so tests can look at what it recorded.
-		delete fApp;
-	}
-
-	App* Get() const { return fApp; }
-	status_t InitCheck() const { return fStatus; }
-
-	bool HasEnded()
-	{
-		std::lock_guard<std::mutex> locker(fLock);
-		return fEnded;
-	}
-
-	// Waits until the application has quit by itself.
-	bool WaitForEnd(bigtime_t timeout = 10000000)
-	{
-		return WaitUntil([this] { return HasEnded(); }, timeout);
-	}
-
-private:
-	std::thread fThread;
-	App* fApp = NULL;
-	status_t fStatus = B_NO_INIT;
-	bool fEnded = false;
-	std::mutex fLock;
-	std::condition_variable fStarted;
-};
+using vxtest::RunningApp;
 
 // While it lives the display has no overlay engine, as on a card without
 // overlays; the engine is back afterwards. Made before the overlay
@@ -134,8 +72,7 @@ private:
 void InstallStandIn(const char* program, const char* signature);
 // Launches an installed program by signature and gives its team.
 team_id LaunchStandIn(const char* signature);
-// Asks a program to quit and waits for its end (killing it if need be).
-void EndProgram(team_id team);
+using vxtest::EndProgram;
 
 // The lines of a platform file; empty when it is missing.
 std::vector<std::string> ReadLines(const char* platformPath);

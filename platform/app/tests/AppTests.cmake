@@ -6,7 +6,7 @@ foreach(program ${app_test_programs})
 endforeach()
 
 file(GLOB app_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-vx_add_gtest(app_tests SOURCES ${app_tests} LIBS vx_app vx_testing)
+vx_add_gtest(app_tests SOURCES ${app_tests} LIBS vx_app vx_testing vx_apptesting)
 target_include_directories(app_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 # instantiate_object() finds the tests' own classes by their symbols.
 set_target_properties(app_tests PROPERTIES ENABLE_EXPORTS ON)

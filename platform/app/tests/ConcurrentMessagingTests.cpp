@@ -202,7 +202,7 @@ TEST_F(ConcurrentMessaging, PeerDeathAnswersEveryWaitingSender)
 		kill(fPeer, SIGKILL);
 	});
 	RunTogether(work);
-	EXPECT_TRUE(apptest::WaitForExit(fPeer, 10000000));
+	EXPECT_TRUE(vxtest::WaitForProcessEnd(fPeer, 10000000));
 
 	BMessage reply;
 	EXPECT_NE(fMessenger.SendMessage('echo', &reply), B_OK);
@@ -231,7 +231,7 @@ TEST_F(ConcurrentMessaging, LooperQuittingUnderWaitingSendersAnswersEach)
 		});
 	}
 	RunTogether(work);
-	EXPECT_TRUE(apptest::WaitForExit(fPeer, 10000000));
+	EXPECT_TRUE(vxtest::WaitForProcessEnd(fPeer, 10000000));
 }
 
 

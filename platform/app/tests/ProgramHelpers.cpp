@@ -37,37 +37,6 @@ InstallPeer(const char* signature, uint32 flags)
 }
 
 
-bool
-WaitForExit(team_id team, bigtime_t timeout)
-{
-	int fd = (int)syscall(SYS_pidfd_open, team, 0);
-	if (fd < 0)
-		return errno == ESRCH;
-	struct pollfd poller = {fd, POLLIN, 0};
-	int result;
-	do {
-		result = poll(&poller, 1, (int)(timeout / 1000));
-	} while (result < 0 && errno == EINTR);
-	close(fd);
-	return result > 0;
-}
-
-
-void
-EndProgram(team_id team)
-{
-	if (team <= 0 || kill(team, 0) != 0)
-		return;
-	app_info info;
-	if (be_roster->GetRunningAppInfo(team, &info) == B_OK)
-		BMessenger(info.signature, team).SendMessage(B_QUIT_REQUESTED);
-	if (!WaitForExit(team, 5000000)) {
-		kill(team, SIGKILL);
-		WaitForExit(team, 5000000);
-	}
-}
-
-
 std::vector<std::string>
 PeerEvents(const char* signature)
 {
@@ -133,89 +102,6 @@ RunTool(const std::vector<std::string>& argv, std::string* output)
 	while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
 		;
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-
-// #pragma mark - TestApp
-
-
-TestApp::TestApp(const char* signature)
-	:
-	BApplication(signature)
-{
-}
-
-
-void
-TestApp::MessageReceived(BMessage* message)
-{
-	{
-		std::lock_guard<std::mutex> locker(fLock);
-		fReceived.push_back(*message);
-	}
-	fArrived.notify_all();
-	BApplication::MessageReceived(message);
-}
-
-
-bool
-TestApp::WaitFor(uint32 what, BMessage* message, bigtime_t timeout)
-{
-	std::unique_lock<std::mutex> locker(fLock);
-	bool found = fArrived.wait_for(locker, std::chrono::microseconds(timeout),
-		[&] {
-			for (const BMessage& received : fReceived) {
-				if (received.what == what)
-					return true;
-			}
-			return false;
-		});
-	if (found && message != NULL) {
-		for (const BMessage& received : fReceived) {
-			if (received.what == what) {
-				*message = received;
-				break;
-			}
-		}
-	}
-	return found;
-}
-
-
-std::vector<BMessage>
-TestApp::Received()
-{
-	std::lock_guard<std::mutex> locker(fLock);
-	return fReceived;
-}
-
-
-RunningApp::RunningApp(const char* signature)
-{
-	// The application must run in the thread that made it.
-	fThread = std::thread([this, signature] {
-		TestApp* app = new TestApp(signature);
-		status_t status = app->InitCheck();
-		{
-			std::lock_guard<std::mutex> locker(fLock);
-			fApp = app;
-			fStatus = status;
-		}
-		fStarted.notify_all();
-		if (status == B_OK)
-			app->Run();
-		delete app;
-	});
-	std::unique_lock<std::mutex> locker(fLock);
-	fStarted.wait(locker, [this] { return fApp != NULL; });
-}
-
-
-RunningApp::~RunningApp()
-{
-	if (fStatus == B_OK)
-		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
-	fThread.join();
 }
 
 }

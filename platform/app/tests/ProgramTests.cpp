@@ -298,7 +298,7 @@ TEST_F(ProgramTest, WatchersHearOfLaunchesAndQuits)
 
 	team_id team = Launch(kPeerSignature);
 	BMessage notice;
-	ASSERT_TRUE(watcher.App()->WaitFor(B_SOME_APP_LAUNCHED, &notice));
+	ASSERT_TRUE(watcher.Get()->WaitFor(B_SOME_APP_LAUNCHED, &notice));
 	const char* signature;
 	ASSERT_EQ(notice.FindString("be:signature", &signature), B_OK);
 	EXPECT_STREQ(signature, kPeerSignature);
@@ -307,7 +307,7 @@ TEST_F(ProgramTest, WatchersHearOfLaunchesAndQuits)
 	EXPECT_EQ(noticeTeam, team);
 
 	apptest::EndProgram(team);
-	ASSERT_TRUE(watcher.App()->WaitFor(B_SOME_APP_QUIT, &notice));
+	ASSERT_TRUE(watcher.Get()->WaitFor(B_SOME_APP_QUIT, &notice));
 	ASSERT_EQ(notice.FindString("be:signature", &signature), B_OK);
 	EXPECT_STREQ(signature, kPeerSignature);
 
@@ -317,7 +317,7 @@ TEST_F(ProgramTest, WatchersHearOfLaunchesAndQuits)
 	ASSERT_TRUE(BMessenger(kPeerSignature).IsValid());
 	snooze(200000);
 	int launches = 0;
-	for (const BMessage& message : watcher.App()->Received())
+	for (const BMessage& message : watcher.Get()->Received())
 		launches += message.what == B_SOME_APP_LAUNCHED;
 	EXPECT_EQ(launches, 1);
 }
@@ -338,7 +338,7 @@ TEST_F(ProgramTest, BroadcastReachesEveryApplication)
 	EXPECT_EQ(status, B_OK);
 
 	BMessage notice;
-	ASSERT_TRUE(self.App()->WaitFor('GFLC', &notice));
+	ASSERT_TRUE(self.Get()->WaitFor('GFLC', &notice));
 	int32 code = 0;
 	EXPECT_EQ(notice.FindInt32("gfl:code", &code), B_OK);
 	EXPECT_EQ(code, 42);
@@ -453,7 +453,7 @@ TEST_F(ProgramTest, PeerOfAnotherUserIsRefused)
 	EXPECT_EQ(WEXITSTATUS(status), 0);
 	snooze(100000);
 	BMessage ignored;
-	EXPECT_FALSE(target.App()->WaitFor('strg', &ignored, 100000));
+	EXPECT_FALSE(target.Get()->WaitFor('strg', &ignored, 100000));
 }
 
 
@@ -538,7 +538,7 @@ TEST_F(ProgramTest, LongRootPathsStillReachApplications)
 			"application/x-vnd.vornix-test-target", "hiya"}, &output), 0)
 			<< output;
 		BMessage received;
-		EXPECT_TRUE(target.App()->WaitFor('hiya', &received));
+		EXPECT_TRUE(target.Get()->WaitFor('hiya', &received));
 		EXPECT_TRUE(received.IsSourceRemote());
 	}
 	setenv("VORNIX_ROOT", fRoot.Path().c_str(), 1);

@@ -42,6 +42,9 @@ std::string BuildBinDir();
 // The folder of the running test program, which holds the programs built
 // beside it ("." when it cannot be told).
 std::string ProgramDir();
+// Where tests leave pictures for people to look at: the file of that name
+// in the build tree's test-output folder, which is made when missing.
+std::string OutputPath(const std::string& name);
 
 }
 

@@ -133,4 +133,15 @@ ProgramDir()
 	return dir.substr(0, dir.rfind('/'));
 }
 
+
+std::string
+OutputPath(const std::string& name)
+{
+	const char* build = getenv("VORNIX_BUILD_DIR");
+	std::string folder = std::string(build != NULL ? build : "/tmp")
+		+ "/test-output";
+	mkdir(folder.c_str(), 0755);
+	return folder + "/" + name;
+}
+
 }
