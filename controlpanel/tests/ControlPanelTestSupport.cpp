@@ -26,18 +26,9 @@ namespace cptest {
 
 namespace {
 
-class HeadlessEnvironment : public testing::Environment {
-public:
-	void SetUp() override
-	{
-		TestDisplay::UseHeadless(1024, 768, 4);
-		// Programs the tests start draw off screen too.
-		setenv("VORNIX_HEADLESS", "1", 1);
-	}
-};
-
-testing::Environment* const sEnvironment
-	= testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+// Programs the tests start draw off screen too.
+const bool sHeadless = vxtest::UseHeadlessDisplay(1024, 768)
+	&& setenv("VORNIX_HEADLESS", "1", 1) == 0;
 
 // Longer than the delay of the redraw thread that follows a switch.
 const bigtime_t kSettleTime = 120000;
@@ -268,43 +259,6 @@ PanelDriver::SetText(const char* label, const char* text)
 }
 
 
-bool
-WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
-{
-	bigtime_t deadline = system_time() + timeout;
-	while (!condition()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(20000);
-	}
-	return true;
-}
-
-
-BPoint
-ScreenCenter(BView* view)
-{
-	BWindow* window = view->Window();
-	if (!window->Lock())
-		return BPoint();
-	BRect bounds = view->Bounds();
-	BPoint point = view->ConvertToScreen(BPoint(
-		floorf((bounds.left + bounds.right) / 2),
-		floorf((bounds.top + bounds.bottom) / 2)));
-	window->Unlock();
-	return point;
-}
-
-
-bool
-SameColor(rgb_color a, rgb_color b, int tolerance)
-{
-	return abs(a.red - b.red) <= tolerance
-		&& abs(a.green - b.green) <= tolerance
-		&& abs(a.blue - b.blue) <= tolerance;
-}
-
-
 int32
 CountDifferent(BWindow* window, BRect rect, rgb_color color, int tolerance)
 {
@@ -375,15 +329,5 @@ ReadHostFile(const std::string& path)
 	return text.str();
 }
 
-
-std::string
-OutputPath(const char* name)
-{
-	const char* build = getenv("VORNIX_BUILD_DIR");
-	std::string folder = std::string(build != NULL ? build : "/tmp")
-		+ "/test-output";
-	mkdir(folder.c_str(), 0755);
-	return folder + "/" + name;
-}
 
 }

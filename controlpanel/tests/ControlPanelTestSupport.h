@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <TempRoot.h>
+#include <WaitUntil.h>
+#include <WindowTesting.h>
 
 #include <condition_variable>
 #include <functional>
@@ -25,6 +27,9 @@ class View;
 namespace cptest {
 
 using BPrivate::TestDisplay;
+using vxtest::OutputPath;
+using vxtest::SameColor;
+using vxtest::ScreenCenter;
 
 // The control panel started with arguments (after the program's name),
 // with or without its pictures. The window is shown and drawn when the
@@ -99,13 +104,12 @@ protected:
 };
 
 // Polls a condition until it holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition,
-	bigtime_t timeout = 10000000);
+inline bool
+WaitFor(const std::function<bool()>& condition, bigtime_t timeout = 10000000)
+{
+	return vxtest::WaitUntil(condition, timeout, 20000);
+}
 
-// A view's centre on the screen (taken under the window's lock).
-BPoint ScreenCenter(BView* view);
-
-bool SameColor(rgb_color a, rgb_color b, int tolerance = 0);
 // Window pixels in a rectangle of the window that differ from a colour.
 int32 CountDifferent(BWindow* window, BRect rect, rgb_color color,
 	int tolerance = 0);
@@ -120,9 +124,6 @@ BView* FindLabelled(BView* parent, const char* label);
 
 // The whole content of a file outside the platform layer ("" when none).
 std::string ReadHostFile(const std::string& path);
-
-// Where the tests write pictures for people to look at.
-std::string OutputPath(const char* name);
 
 }
 

@@ -98,14 +98,3 @@ Shown15(uint8 red, uint8 green, uint8 blue)
 	};
 	return widen(red) << 16 | widen(green) << 8 | widen(blue);
 }
-
-
-std::string
-OutputPath(const std::string& name)
-{
-	const char* build = getenv("VORNIX_BUILD_DIR");
-	std::string folder = std::string(build != nullptr ? build : "/tmp")
-		+ "/test-output";
-	mkdir(folder.c_str(), 0755);
-	return folder + "/" + name;
-}

@@ -9,6 +9,8 @@
 #include <harness/GraphicsCardHost.h>
 #include <harness/Machine.h>
 
+#include <TempRoot.h>
+
 #include <memory>
 #include <string>
 
@@ -62,7 +64,6 @@ uint16 Color15(const graphics_card_info& info, uint8 red, uint8 green,
 // What the screen shows for a 15-bit colour (its components widened).
 uint32 Shown15(uint8 red, uint8 green, uint8 blue);
 
-// A file in the build's test output folder.
-std::string OutputPath(const std::string& name);
+using vxtest::OutputPath;
 
 #endif
