@@ -15,13 +15,10 @@
 #include <SymLink.h>
 #include <private/AppInstall.h>
 
-#include <errno.h>
-#include <poll.h>
+#include <Command.h>
+#include <WindowTesting.h>
+
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace bartest {
 
@@ -30,90 +27,10 @@ const BRect kScreen(0, 0, 1023, 767);
 
 namespace {
 
-class HeadlessEnvironment : public ::testing::Environment {
-public:
-	void SetUp() override
-	{
-		TestDisplay::UseHeadless((int32)kScreen.Width() + 1,
-			(int32)kScreen.Height() + 1, 4);
-	}
-};
-
-::testing::Environment* const sEnvironment
-	= ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
-
-
-// Waits until a process (not a child of ours) has ended.
-bool
-WaitForExit(pid_t pid, bigtime_t timeout)
-{
-	int fd = (int)syscall(SYS_pidfd_open, pid, 0);
-	if (fd < 0)
-		return errno == ESRCH;
-	struct pollfd poller = { fd, POLLIN, 0 };
-	int result;
-	do {
-		result = poll(&poller, 1, (int)(timeout / 1000));
-	} while (result < 0 && errno == EINTR);
-	close(fd);
-	return result > 0;
-}
+const bool sHeadless = vxtest::UseHeadlessDisplay((int32)kScreen.Width() + 1,
+	(int32)kScreen.Height() + 1);
 
 }	// namespace
-
-
-void
-PutFile(const char* path, const std::string& content)
-{
-	BFile file(path, B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-	ASSERT_EQ(B_OK, file.InitCheck()) << path;
-	ASSERT_EQ((ssize_t)content.size(), file.Write(content.data(),
-		content.size()));
-}
-
-
-std::string
-GetFile(const char* path)
-{
-	BFile file(path, B_READ_ONLY);
-	off_t size = 0;
-	if (file.InitCheck() != B_OK || file.GetSize(&size) != B_OK)
-		return std::string();
-	std::string content(size, '\0');
-	file.ReadAt(0, content.data(), size);
-	return content;
-}
-
-
-void
-WriteTextAttr(const char* path, const char* name, const char* text)
-{
-	BNode node(path);
-	ASSERT_EQ(B_OK, node.InitCheck()) << path;
-	std::string value = std::string(text) + '\0';
-	ASSERT_EQ((ssize_t)value.size(), node.WriteAttr(name, 'MIMS', 0,
-		value.data(), value.size()));
-}
-
-
-void
-MakeLink(const char* path, const char* target)
-{
-	std::string folder(path);
-	std::string leaf = folder.substr(folder.rfind('/') + 1);
-	folder.resize(folder.rfind('/'));
-	BDirectory directory(folder.c_str());
-	ASSERT_EQ(B_OK, directory.CreateSymLink(leaf.c_str(), target, NULL))
-		<< path;
-}
-
-
-bool
-Exists(const char* path)
-{
-	BEntry entry(path);
-	return entry.InitCheck() == B_OK && entry.Exists();
-}
 
 
 std::string
@@ -142,30 +59,6 @@ FolderOrder(const char* path)
 }
 
 
-std::string
-OutputPath(const char* name)
-{
-	const char* build = getenv("VORNIX_BUILD_DIR");
-	std::string folder = std::string(build != NULL ? build : "/tmp")
-		+ "/test-output";
-	mkdir(folder.c_str(), 0755);
-	return folder + "/" + name;
-}
-
-
-bool
-WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
-{
-	bigtime_t deadline = system_time() + timeout;
-	while (!condition()) {
-		if (system_time() > deadline)
-			return false;
-		snooze(5000);
-	}
-	return true;
-}
-
-
 void
 InstallRecorder()
 {
@@ -190,9 +83,9 @@ WaitForRecord(bigtime_t timeout)
 	size_t start = record.find("pid:");
 	if (start != std::string::npos) {
 		pid_t pid = std::stoi(record.substr(start + 4));
-		if (!WaitForExit(pid, 5000000)) {
+		if (!vxtest::WaitForProcessEnd(pid, 5000000)) {
 			kill(pid, SIGKILL);
-			WaitForExit(pid, 5000000);
+			vxtest::WaitForProcessEnd(pid, 5000000);
 		}
 	}
 	BEntry("/boot/home/launched").Remove();

@@ -5,11 +5,13 @@
 #define _WQL_BAR_TEST_SUPPORT_H
 
 #include "LaunchItem.h"
+#include "LauncherTestSupport.h"
 #include "WQLView.h"
 
 #include <Application.h>
 #include <OS.h>
 #include <TempRoot.h>
+#include <WaitUntil.h>
 #include <Window.h>
 #include <private/TestDisplay.h>
 
@@ -28,21 +30,24 @@ using BPrivate::TestDisplay;
 extern const char* const kRecorderSignature;
 extern const BRect kScreen;
 
-void PutFile(const char* path, const std::string& content);
-std::string GetFile(const char* path);
-void WriteTextAttr(const char* path, const char* name, const char* text);
-void MakeLink(const char* path, const char* target);
-bool Exists(const char* path);
+using vxtest::OutputPath;
+using wqltest::Exists;
+using wqltest::GetFile;
+using wqltest::MakeLink;
+using wqltest::PutFile;
+using wqltest::WriteTextAttr;
+
 // The target of a link, "" when the entry is not a link.
 std::string LinkTarget(const char* path);
 // The names in a folder, in the folder's own order.
 std::vector<std::string> FolderOrder(const char* path);
-// Where tests write pictures for people to look at.
-std::string OutputPath(const char* name);
 
 // Polls until the condition holds; false after the timeout.
-bool WaitFor(const std::function<bool()>& condition,
-	bigtime_t timeout = 20000000);
+inline bool
+WaitFor(const std::function<bool()>& condition, bigtime_t timeout = 20000000)
+{
+	return vxtest::WaitUntil(condition, timeout);
+}
 
 // The launch recorder installed as an application that opens plain text.
 void InstallRecorder();
