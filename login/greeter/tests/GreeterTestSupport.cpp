@@ -126,21 +126,6 @@ WaitForExit(team_id team, bigtime_t timeout)
 }
 
 
-void
-EndProgram(team_id team)
-{
-	if (team <= 0 || kill(team, 0) != 0)
-		return;
-	app_info info;
-	if (be_roster->GetRunningAppInfo(team, &info) == B_OK)
-		BMessenger(info.signature, team).SendMessage(B_QUIT_REQUESTED);
-	if (WaitForExit(team, 10000000))
-		return;
-	kill(team, SIGKILL);
-	WaitForExit(team, 5000000);
-}
-
-
 bool
 Near(rgb_color a, rgb_color b, int tolerance)
 {

@@ -11,6 +11,7 @@
 #include <OS.h>
 #include <Rect.h>
 #include <TempRoot.h>
+#include <TestApplications.h>
 
 #include <condition_variable>
 #include <functional>
@@ -34,7 +35,11 @@ std::vector<std::string> Lines(const std::string& text);
 // Waits until a process (not necessarily our child) has ended.
 bool WaitForExit(team_id team, bigtime_t timeout);
 // Asks a program to quit, then kills it.
-void EndProgram(team_id team);
+inline void
+EndProgram(team_id team)
+{
+	vxtest::EndProgram(team, 10000000);
+}
 
 class GreeterRoot {
 public:

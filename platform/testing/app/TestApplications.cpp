@@ -25,14 +25,14 @@ RecordingApp::MessageReceived(BMessage* message)
 
 
 void
-EndProgram(team_id team)
+EndProgram(team_id team, bigtime_t grace)
 {
 	if (team <= 0 || kill(team, 0) != 0)
 		return;
 	app_info info;
 	if (be_roster->GetRunningAppInfo(team, &info) == B_OK)
 		BMessenger(info.signature, team).SendMessage(B_QUIT_REQUESTED);
-	if (!WaitForProcessEnd(team, 5000000)) {
+	if (!WaitForProcessEnd(team, grace)) {
 		kill(team, SIGKILL);
 		WaitForProcessEnd(team, 5000000);
 	}

@@ -104,8 +104,8 @@ private:
 };
 
 // Asks a running program to quit, and kills it when it has not ended
-// within a few seconds. A child of the test is reaped.
-void EndProgram(team_id team);
+// within the grace time. A child of the test is reaped.
+void EndProgram(team_id team, bigtime_t grace = 5000000);
 
 }
 

@@ -4,11 +4,11 @@
 
 #include <errno.h>
 #include <ftw.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -124,13 +124,10 @@ BuildBinDir()
 std::string
 ProgramDir()
 {
-	char path[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return ".";
-	path[length] = '\0';
-	std::string dir(path);
-	return dir.substr(0, dir.rfind('/'));
+	std::error_code error;
+	std::filesystem::path program
+		= std::filesystem::read_symlink("/proc/self/exe", error);
+	return error ? std::string(".") : program.parent_path().string();
 }
 
 
