@@ -2,6 +2,7 @@
 // the login server starts it, and asked to quit.
 #include "ControlPanelTestSupport.h"
 
+#include <Command.h>
 #include <AppDefs.h>
 #include <Messenger.h>
 #include <Roster.h>
@@ -22,22 +23,6 @@ using namespace cptest;
 
 namespace {
 
-bool
-WaitForExit(team_id team, bigtime_t timeout)
-{
-	int fd = (int)syscall(SYS_pidfd_open, team, 0);
-	if (fd < 0)
-		return errno == ESRCH;
-	struct pollfd poller = { fd, POLLIN, 0 };
-	int result;
-	do {
-		result = poll(&poller, 1, (int)(timeout / 1000));
-	} while (result < 0 && errno == EINTR);
-	close(fd);
-	return result > 0;
-}
-
-
 // Ends a started program whatever happens to the test.
 class Program {
 public:
@@ -45,7 +30,7 @@ public:
 	{
 		if (fTeam > 0 && kill(fTeam, 0) == 0) {
 			kill(fTeam, SIGKILL);
-			WaitForExit(fTeam, 5000000);
+			vxtest::WaitForProcessEnd(fTeam, 5000000);
 		}
 	}
 
@@ -85,7 +70,7 @@ TEST_F(LaunchTest, StartsBySignatureWithAPanelNumberAndSavesOnQuit)
 	// quit, which saves the frame it opened at.
 	ASSERT_EQ(BMessenger(kControlPanelSignature, program.fTeam)
 		.SendMessage(B_QUIT_REQUESTED), B_OK);
-	ASSERT_TRUE(WaitForExit(program.fTeam, 20000000));
+	ASSERT_TRUE(vxtest::WaitForProcessEnd(program.fTeam, 20000000));
 	EXPECT_FALSE(be_roster->IsRunning(kControlPanelSignature));
 
 	BMessage saved = ReadSettings();

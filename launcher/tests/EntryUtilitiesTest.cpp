@@ -3,6 +3,7 @@
 #include "LauncherTestSupport.h"
 #include "Utilities.h"
 
+#include <Command.h>
 #include <AppDefs.h>
 #include <Directory.h>
 #include <Entry.h>
@@ -161,23 +162,6 @@ TEST_F(EntryUtilitiesTest, ApplicationsAndWhatTheyOpen)
 }
 
 
-// Waits until a process (not a child of ours) has ended.
-bool
-WaitForExit(pid_t pid, bigtime_t timeout)
-{
-	int fd = (int)syscall(SYS_pidfd_open, pid, 0);
-	if (fd < 0)
-		return errno == ESRCH;
-	struct pollfd poller = { fd, POLLIN, 0 };
-	int result;
-	do {
-		result = poll(&poller, 1, (int)(timeout / 1000));
-	} while (result < 0 && errno == EINTR);
-	close(fd);
-	return result > 0;
-}
-
-
 // The recorder's record, once it has written it; its process is waited
 // for (and ended when it does not end by itself).
 std::string
@@ -192,9 +176,9 @@ WaitForRecord()
 	size_t start = record.find("pid:");
 	if (start != std::string::npos) {
 		pid_t pid = std::stoi(record.substr(start + 4));
-		if (!WaitForExit(pid, 5000000)) {
+		if (!vxtest::WaitForProcessEnd(pid, 5000000)) {
 			kill(pid, SIGKILL);
-			WaitForExit(pid, 5000000);
+			vxtest::WaitForProcessEnd(pid, 5000000);
 		}
 	}
 	BEntry("/boot/home/launched").Remove();

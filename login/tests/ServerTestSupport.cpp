@@ -1,5 +1,6 @@
 #include "ServerTestSupport.h"
 
+#include <Command.h>
 #include <ServerProtocol.h>
 
 #include <AppDefs.h>
@@ -23,22 +24,6 @@ static const char* const kServerOutput = "/boot/var/log/server.out";
 static const char* const kControlPanelRuns = "/boot/var/log/controlpanel.args";
 
 
-static bool
-WaitForExit(team_id team, bigtime_t timeout)
-{
-	int fd = (int)syscall(SYS_pidfd_open, team, 0);
-	if (fd < 0)
-		return errno == ESRCH;
-	struct pollfd poller = { fd, POLLIN, 0 };
-	int result;
-	do {
-		result = poll(&poller, 1, (int)(timeout / 1000));
-	} while (result < 0 && errno == EINTR);
-	close(fd);
-	return result > 0;
-}
-
-
 bool
 EndProgram(team_id team, bool* killed)
 {
@@ -49,12 +34,12 @@ EndProgram(team_id team, bool* killed)
 	app_info info;
 	if (be_roster->GetRunningAppInfo(team, &info) == B_OK)
 		BMessenger(info.signature, team).SendMessage(B_QUIT_REQUESTED);
-	if (WaitForExit(team, 10000000))
+	if (vxtest::WaitForProcessEnd(team, 10000000))
 		return true;
 	if (killed != NULL)
 		*killed = true;
 	kill(team, SIGKILL);
-	return WaitForExit(team, 5000000);
+	return vxtest::WaitForProcessEnd(team, 5000000);
 }
 
 

@@ -1,5 +1,7 @@
 #include "GreeterTestSupport.h"
 
+#include <Command.h>
+
 #include "BootWin.h"
 #include "GreeterApp.h"
 #include "LoginView.h"
@@ -111,18 +113,10 @@ Lines(const std::string& text)
 bool
 WaitForExit(team_id team, bigtime_t timeout)
 {
-	int fd = (int)syscall(SYS_pidfd_open, team, 0);
-	if (fd < 0)
-		return errno == ESRCH;
-	struct pollfd poller = { fd, POLLIN, 0 };
-	int result;
-	do {
-		result = poll(&poller, 1, (int)(timeout / 1000));
-	} while (result < 0 && errno == EINTR);
-	close(fd);
+	bool ended = vxtest::WaitForProcessEnd(team, timeout);
 	// Our own child is collected, so it does not stay a zombie.
 	waitpid(team, NULL, WNOHANG);
-	return result > 0;
+	return ended;
 }
 
 
