@@ -1,0 +1,142 @@
+// The X11 display: each shown window is a real X window of its frame,
+// painted from the window's buffer; pointer and keyboard input from the X
+// server become the platform's messages. Its parts: X11Display.cpp (the
+// connection and the event loop), X11DisplayWindows.cpp (the X windows,
+// their hints, levels and shapes), X11DisplayPainting.cpp (sending the
+// buffers and the overlays to the server), X11DisplayInput.cpp (the
+// server's events, pointer and keyboard).
+#ifndef _VX_X11_DISPLAY_H
+#define _VX_X11_DISPLAY_H
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "display/Display.h"
+
+namespace BPrivate {
+
+struct NativeWindow {
+	::Window window = 0;
+	bool mapped = false;
+	// The server has mapped it (a window manager may take a while): only
+	// then can it take the keyboard.
+	bool viewable = false;
+	// Without a window manager the display draws the frame itself: the X
+	// window holds the frame, the content lies at an offset in it.
+	bool framed = false;
+};
+
+
+class X11Display : public Display {
+public:
+	X11Display(::Display* display);
+	~X11Display() override;
+
+	bool IsHeadless() const override { return false; }
+	void GetPointer(BPoint* where, uint32* buttons) override;
+	uint32 Modifiers() override;
+	void SetKeyboardLocks(uint32 locks) override;
+
+	status_t Start();
+	// Hides the pointer over our windows until it moves.
+	void ObscureCursor();
+
+protected:
+	void _Shown(DisplayWindow* window) override;
+	void _Hidden(DisplayWindow* window) override;
+	void _Removed(DisplayWindow* window) override;
+	void _FrameChanged(DisplayWindow* window) override;
+	void _LookChanged(DisplayWindow* window) override;
+	void _Restacked() override;
+	void _Shaped(DisplayWindow* window) override;
+	void _Flushed(DisplayWindow* window) override;
+	void _Activated(DisplayWindow* window) override;
+	void _WorkspaceChanged() override;
+	void _TitleChanged(DisplayWindow* window) override;
+	void _OverlaysChanged() override;
+	void _OverlayFrame(area_id area) override;
+	bool _DrawsFrame(const DisplayWindow* window) override;
+	void _FrameLookChanged(DisplayWindow* window) override;
+
+private:
+	static int32 _EventThread(void* data);
+	void _EventLoop();
+	void _HandleEvent(XEvent& event);
+	DisplayWindow* _Find(::Window window);
+	NativeWindow* _Native(DisplayWindow* window);
+	void _Create(DisplayWindow* window);
+	void _Paint(DisplayWindow* window, bool all);
+	void _ApplyShape(DisplayWindow* window);
+	void _RepaintOverlays(bool desktopToo);
+	void _PaintDesktopOverlays();
+	void _Wake();
+	// Gives the X window the keyboard.
+	void _Focus(NativeWindow* native);
+	// The window a key event goes to: the active one, where the keyboard
+	// was given, else the one the server sent it to.
+	DisplayWindow* _KeyTarget(DisplayWindow* window);
+	// Whether a window manager runs on the screen now.
+	bool _WindowManagerRuns();
+	// The X window's rectangle on the screen: the window's frame, with the
+	// frame the display draws around it.
+	BRect _NativeFrame(DisplayWindow* window);
+	// Tells a window manager the window's title, type, state, transient
+	// parent and size limits; tells other programs its stacking level.
+	void _SetHints(DisplayWindow* window);
+	// Puts this program's windows back where their levels keep them after
+	// another program's windows were mapped or raised.
+	void _KeepLevels();
+	// The key's character without Control, Shift or Command mapping it, as
+	// shortcuts compare it; keys that give no printable character keep
+	// their first byte.
+	uint32 _RawChar(const XKeyEvent& key, const std::string& bytes);
+
+	// An image made with the display locked, put on the screen after the
+	// lock is let go, the overlays composed into it on the way.
+	struct PendingImage {
+		::Window target = 0;
+		char* data = NULL;			// freed with free()
+		int32 width = 0;
+		int32 height = 0;
+		int32 x = 0;				// where in the target
+		int32 y = 0;
+		// The part the overlays show in, and the screen point of its
+		// first pixel; none when composeWidth is 0.
+		int32 composeLeft = 0;
+		int32 composeTop = 0;
+		int32 composeWidth = 0;
+		int32 composeHeight = 0;
+		BPoint origin;
+	};
+	// Composes and sends the images made meanwhile; without fLock.
+	void _PutPendingImages(const ScreenOverlays& overlays);
+
+	::Display* fDisplay;
+	int fScreen;
+	// Made by _Paint() and _PaintDesktopOverlays() in the display's
+	// thread, sent by it.
+	std::vector<PendingImage> fPendingImages;
+	Atom fDeleteAtom;
+	Atom fManagerSelection;
+	Atom fLevelAtom;
+	int fWakePipe[2];
+	thread_id fThread;
+	bool fQuitting;
+	std::set<DisplayWindow*> fDirty;
+	// Windows to paint whole, for the overlays over them; the desktop too.
+	std::set<DisplayWindow*> fOverlaid;
+	bool fDesktopOverlaid;
+	bool fDesktopCleared;
+	Cursor fBlankCursor;
+	bool fCursorHidden;
+	// The request that last gave one of our windows the keyboard: focus
+	// events from before it tell of a state that is gone.
+	unsigned long fFocusSerial;
+};
+
+}
+
+#endif
