@@ -15,6 +15,8 @@
 #include <X11/Xlib.h>
 
 #include "display/Display.h"
+#include "display/WindowFrame.h"
+#include "engine/Surface.h"
 
 namespace BPrivate {
 
@@ -69,6 +71,9 @@ private:
 	NativeWindow* _Native(DisplayWindow* window);
 	void _Create(DisplayWindow* window);
 	void _Paint(DisplayWindow* window, bool all);
+	void _PutPixels(DisplayWindow* window, const Surface& surface,
+		clipping_rect r, const WindowFrame* frame, int32 offsetX,
+		int32 offsetY);
 	void _ApplyShape(DisplayWindow* window);
 	void _RepaintOverlays(bool desktopToo);
 	void _PaintDesktopOverlays();

@@ -44,49 +44,57 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 	std::lock_guard<std::mutex> guard(window->buffer->Lock());
 	BRegion dirty = window->buffer->TakeDirty();
 	Surface surface = window->buffer->GetSurface();
-	clipping_rect r;
-	if (all || dirty.CountRects() == 0) {
-		if (!all)
-			return;
-		r = surface.Frame();
-	} else {
-		r = dirty.FrameInt();
+	if (all) {
+		_PutPixels(window, surface, surface.Frame(), native->framed ? &frame
+			: NULL, offsetX, offsetY);
+		return;
+	}
+	// Only what changed is sent, a rectangle at a time.
+	for (int32 i = 0; i < dirty.CountRects(); i++) {
+		clipping_rect r = dirty.RectAtInt(i);
 		r.left = std::max(r.left, 0);
 		r.top = std::max(r.top, 0);
 		r.right = std::min(r.right, surface.width - 1);
 		r.bottom = std::min(r.bottom, surface.height - 1);
-		if (r.left > r.right || r.top > r.bottom)
-			return;
+		if (r.left <= r.right && r.top <= r.bottom)
+			_PutPixels(window, surface, r, NULL, offsetX, offsetY);
 	}
-	// What is sent: the content's dirty part, or all of a framed window.
-	bool whole = all && native->framed;
-	int32 width = whole ? frame.outer.IntegerWidth() + 1 : r.right - r.left + 1;
-	int32 height = whole ? frame.outer.IntegerHeight() + 1
+}
+
+
+// Sends the rectangle r of the window's pixels, with the overlays over it;
+// with a frame, the whole window in it instead. The buffer's lock is held.
+void
+X11Display::_PutPixels(DisplayWindow* window, const Surface& surface,
+	clipping_rect r, const WindowFrame* frame, int32 offsetX, int32 offsetY)
+{
+	NativeWindow* native = (NativeWindow*)window->native;
+	bool whole = frame != NULL;
+	int32 width = whole ? frame->outer.IntegerWidth() + 1 : r.right - r.left + 1;
+	int32 height = whole ? frame->outer.IntegerHeight() + 1
 		: r.bottom - r.top + 1;
 	int32 left = whole ? offsetX + r.left : 0;
 	int32 top = whole ? offsetY + r.top : 0;
-	// XDestroyImage frees the data with free().
-	char* data = (char*)calloc((size_t)width * height, 4);
+	// XDestroyImage frees the data with free(). Around the content of a
+	// framed window lies the frame, drawn below over cleared pixels.
+	size_t bytes = (size_t)width * height * 4;
+	char* data = (char*)(whole ? calloc(bytes, 1) : malloc(bytes));
 	if (data == NULL)
 		return;
 	int32 rows = r.bottom - r.top + 1;
-	int32 columns = r.right - r.left + 1;
+	int32 columns = std::min(r.right - r.left + 1, width - left);
+	// The fourth byte of each pixel is padding to the X server.
 	for (int32 y = 0; y < rows; y++) {
 		if (top + y < 0 || top + y >= height)
 			continue;
 		const uint8* source = surface.bits + (size_t)(r.top + y) * surface.bytesPerRow
 			+ r.left * 4;
 		uint8* target = (uint8*)data + ((size_t)(top + y) * width + left) * 4;
-		for (int32 x = 0; x < columns && left + x < width; x++) {
-			target[x * 4] = source[x * 4];
-			target[x * 4 + 1] = source[x * 4 + 1];
-			target[x * 4 + 2] = source[x * 4 + 2];
-			target[x * 4 + 3] = 0;
-		}
+		memcpy(target, source, (size_t)columns * 4);
 	}
 	if (whole) {
 		DrawWindowFrame((uint8*)data, width * 4, width, height,
-			frame.outer.LeftTop(), frame, window->look, window->title,
+			frame->outer.LeftTop(), *frame, window->look, window->title,
 			window == fActive);
 	}
 	// The overlays show through the key colour, as on the screen; they

@@ -6,6 +6,8 @@
 
 namespace BPrivate {
 
+static const int32 kMaxDirtyRects = 16;
+
 WindowBuffer::WindowBuffer(int32 width, int32 height)
 	:
 	fBits(nullptr),
@@ -71,13 +73,13 @@ WindowBuffer::Resize(int32 width, int32 height, rgb_color fill)
 void
 WindowBuffer::MarkDirty(const BRegion& region)
 {
-	// One rectangle around everything is all the display needs.
+	// The parts that changed, for the display to send only those; past a
+	// few rectangles, one around them all costs less to send.
 	if (region.CountRects() == 0)
 		return;
-	BRect frame = region.Frame();
-	if (fDirty.CountRects() > 0)
-		frame = frame | fDirty.Frame();
-	fDirty.Set(frame);
+	fDirty.Include(&region);
+	if (fDirty.CountRects() > kMaxDirtyRects)
+		fDirty.Set(fDirty.Frame());
 }
 
 
