@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include <LinkSwapper.h>
 #include <TempRoot.h>
 
 #include "ProgramHelpers.h"
@@ -565,5 +566,52 @@ TEST_F(ProgramTest, TheRostersLockFollowsNoLink)
 	}
 	EXPECT_NE(0, access((outside + "/made").c_str(), F_OK));
 	unlink((outside + "/made").c_str());
+	rmdir(outside.c_str());
+}
+
+
+// Another program of the root swaps the program's folder for a link to a
+// host folder, over and over, while the roster starts the program: what
+// runs is always the root's file, never the host's one of the same name.
+TEST_F(ProgramTest, ALaunchedProgramIsTheRootsFileWhileItsFolderIsSwapped)
+{
+	char pattern[] = "/tmp/vornix-outside-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	const std::string outside = pattern;
+	const std::string home = fRoot.HostPath("/boot/home");
+	const std::string marker = outside + "/host-ran";
+	ASSERT_EQ(0, mkdir((home + "/race").c_str(), 0755));
+	ASSERT_EQ(0, symlink(outside.c_str(), (home + "/absolute").c_str()));
+	auto writeScript = [](const std::string& path, const std::string& body) {
+		FILE* file = fopen(path.c_str(), "w");
+		ASSERT_NE(nullptr, file);
+		fprintf(file, "#!/bin/sh\n%s\n", body.c_str());
+		fclose(file);
+		ASSERT_EQ(0, chmod(path.c_str(), 0755));
+	};
+	writeScript(home + "/race/program", "exit 0");
+	writeScript(outside + "/program", ": > '" + marker + "'");
+
+	entry_ref ref;
+	ASSERT_EQ(B_OK, get_ref_for_path("/boot/home/race/program", &ref));
+	int launched = 0;
+	{
+		vxtest::LinkSwapper swapper(home, { "absolute" });
+		ASSERT_TRUE(swapper.IsRunning());
+		bigtime_t deadline = system_time() + 3000000;
+		while (system_time() < deadline && access(marker.c_str(), F_OK) != 0) {
+			team_id team;
+			if (be_roster->Launch(&ref, (BMessage*)NULL, &team) == B_OK)
+				launched++;
+		}
+	}
+	// A host program started last has had the time to run.
+	for (int i = 0; i < 100 && access(marker.c_str(), F_OK) != 0; i++)
+		snooze(10000);
+	EXPECT_NE(0, access(marker.c_str(), F_OK)) << "after " << launched
+		<< " launches";
+	EXPECT_GT(launched, 0);
+	unlink(marker.c_str());
+	unlink((outside + "/program").c_str());
 	rmdir(outside.c_str());
 }

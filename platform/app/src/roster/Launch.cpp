@@ -3,10 +3,12 @@
 #include <AppDefs.h>
 #include <Messenger.h>
 #include <private/AppInstall.h>
+#include <private/FileDescriptor.h>
 #include <private/RootCalls.h>
 #include <private/RootPath.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -121,8 +123,11 @@ LaunchProgram(const LaunchRequest& request, team_id* team)
 	std::string hostPath;
 	if (ToHostPath(request.path.c_str(), hostPath) != B_OK)
 		return B_LAUNCH_FAILED_APP_NOT_FOUND;
+	// What runs is the file found here, beneath the root, whatever is
+	// swapped in at its path later.
+	FileDescriptor executable(RootOpen(hostPath, O_PATH));
 	struct stat st;
-	if (RootStat(hostPath, &st, true) != 0)
+	if (!executable.IsValid() || fstat(executable.Get(), &st) != 0)
 		return B_LAUNCH_FAILED_APP_NOT_FOUND;
 	if (!S_ISREG(st.st_mode) || RootAccess(hostPath, X_OK) != 0)
 		return B_LAUNCH_FAILED_EXECUTABLE;
@@ -155,7 +160,7 @@ LaunchProgram(const LaunchRequest& request, team_id* team)
 	argv.push_back(request.path);
 	argv.insert(argv.end(), request.args.begin(), request.args.end());
 	team_id program;
-	status_t status = SpawnDetached(hostPath, argv,
+	status_t status = SpawnDetached(executable.Get(), argv,
 		LaunchEnvironment(messagesFile), &program);
 	if (status != B_OK) {
 		if (!messagesFile.empty())

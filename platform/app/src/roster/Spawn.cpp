@@ -2,7 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,9 +20,22 @@ struct Report {
 	int		value;
 };
 
+// What the two short-lived processes below need, made before them: they
+// share this program's memory (as vfork() children do) and touch nothing
+// else of it.
+struct SpawnPlan {
+	int				program;
+	char* const*	argv;
+	char* const*	envp;
+	int				report;
+	char*			programStack;
+};
 
-// Only async-signal-safe calls between fork() and exec.
-void
+const size_t kStackSize = 256 * 1024;
+
+
+// Only async-signal-safe calls in the children.
+__attribute__((no_sanitize_address)) void
 WriteReport(int fd, char kind, int value)
 {
 	Report report = {kind, value};
@@ -28,9 +44,13 @@ WriteReport(int fd, char kind, int value)
 }
 
 
-void
-ResetSignals()
+// The program: the parent's signal handlers are not its own, so they are
+// reset before any signal can come through, and every signal is let
+// through at the exec, as for a new process.
+__attribute__((no_sanitize_address)) int
+RunProgram(void* data)
 {
+	const SpawnPlan* plan = (const SpawnPlan*)data;
 	struct sigaction action = {};
 	action.sa_handler = SIG_DFL;
 	sigemptyset(&action.sa_mask);
@@ -41,17 +61,49 @@ ResetSignals()
 	sigset_t empty;
 	sigemptyset(&empty);
 	sigprocmask(SIG_SETMASK, &empty, NULL);
+	syscall(SYS_execveat, plan->program, "", plan->argv, plan->envp,
+		AT_EMPTY_PATH);
+	if (errno == ENOENT) {
+		// A script: its interpreter reads it as "/dev/fd/N", which has to
+		// stay open through the exec (only in this process's table).
+		int flags = fcntl(plan->program, F_GETFD);
+		if (flags >= 0
+			&& fcntl(plan->program, F_SETFD, flags & ~FD_CLOEXEC) == 0) {
+			syscall(SYS_execveat, plan->program, "", plan->argv, plan->envp,
+				AT_EMPTY_PATH);
+		}
+	}
+	WriteReport(plan->report, 'E', errno);
+	_exit(127);
+}
+
+
+// The go-between, which ends as soon as the program has executed (or
+// failed to), so that the program is nobody's child to reap. Signals stay
+// blocked in it.
+__attribute__((no_sanitize_address)) int
+StartProgram(void* data)
+{
+	const SpawnPlan* plan = (const SpawnPlan*)data;
+	pid_t program = clone(RunProgram, plan->programStack + kStackSize,
+		CLONE_VM | CLONE_VFORK | SIGCHLD, data);
+	if (program < 0) {
+		WriteReport(plan->report, 'E', errno);
+		_exit(1);
+	}
+	WriteReport(plan->report, 'P', program);
+	_exit(0);
 }
 
 }
 
 
 status_t
-SpawnDetached(const std::string& hostPath,
+SpawnDetached(int executable,
 	const std::vector<std::string>& argv,
 	const std::vector<std::string>& environment, team_id* team)
 {
-	// Everything the children need is made before fork().
+	// Everything the children need is made before them.
 	std::vector<char*> arguments;
 	for (const std::string& argument : argv)
 		arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -67,29 +119,39 @@ SpawnDetached(const std::string& hostPath,
 	FileDescriptor readEnd(fds[0]);
 	FileDescriptor writeEnd(fds[1]);
 
-	pid_t child = fork();
-	if (child < 0)
+	// Two stacks: the go-between's, and the program's until it executes.
+	void* stacks = mmap(NULL, 2 * kStackSize, PROT_READ | PROT_WRITE,
+		MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+	if (stacks == MAP_FAILED)
 		return __vx_status_from_errno(errno);
-	if (child == 0) {
-		pid_t program = fork();
-		if (program < 0) {
-			WriteReport(fds[1], 'E', errno);
-			_exit(1);
-		}
-		if (program == 0) {
-			ResetSignals();
-			execve(hostPath.c_str(), arguments.data(), variables.data());
-			WriteReport(fds[1], 'E', errno);
-			_exit(127);
-		}
-		WriteReport(fds[1], 'P', program);
-		_exit(0);
+	SpawnPlan plan;
+	plan.program = executable;
+	plan.argv = arguments.data();
+	plan.envp = variables.data();
+	plan.report = fds[1];
+	plan.programStack = (char*)stacks + kStackSize;
+
+	// The children share this memory rather than copying it, which a large
+	// program would pay for in time: this thread waits until the program
+	// has executed, and no signal handler of this program runs in them.
+	sigset_t all;
+	sigset_t previous;
+	sigfillset(&all);
+	pthread_sigmask(SIG_SETMASK, &all, &previous);
+	pid_t child = clone(StartProgram, (char*)stacks + kStackSize,
+		CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+	int cloneError = errno;
+	pthread_sigmask(SIG_SETMASK, &previous, NULL);
+	if (child < 0) {
+		munmap(stacks, 2 * kStackSize);
+		return __vx_status_from_errno(cloneError);
 	}
 
 	writeEnd.Reset();
 	int status;
 	while (waitpid(child, &status, 0) < 0 && errno == EINTR)
 		;
+	munmap(stacks, 2 * kStackSize);
 
 	// The program's id, then an exec error or the end of the pipe (the
 	// exec closed it).

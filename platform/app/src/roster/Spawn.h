@@ -10,9 +10,10 @@
 
 namespace BPrivate {
 
-// B_OK with the new process's id once it has executed the program; the
-// error of the exec otherwise (nothing then runs).
-status_t SpawnDetached(const std::string& hostPath,
+// Executes the file of the descriptor executable (found beneath the root; it
+// stays the caller's). B_OK with the new process's id once it has executed
+// the program; the error of the exec otherwise (nothing then runs).
+status_t SpawnDetached(int executable,
 	const std::vector<std::string>& argv,
 	const std::vector<std::string>& environment, team_id* team);
 
