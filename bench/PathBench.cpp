@@ -1,6 +1,11 @@
 // Paths in the root against the same work done by Linux calls:
+//   - an entry of a six-component path and its stat, against stat() of the
+//     same file; a node opened by that path, against open() and close();
+//     openat2() of the path beneath the root (the kernel's walk alone) is
+//     given beside them;
 //   - reading and writing a 1 KB attribute through an open BNode, against
-//     getxattr and setxattr of the same extended attribute;
+//     fgetxattr and fsetxattr of the same extended attribute on an open
+//     descriptor (the node keeps one too);
 //   - finding the applications of a signature with a query over a home of
 //     10,000 files, against a C walk (nftw and lgetxattr) doing the same.
 // Everything happens in a root of its own under $TMPDIR (or /tmp). After the
@@ -17,11 +22,14 @@
 #include <VolumeRoster.h>
 #include <fs_attr.h>
 
+#include <fcntl.h>
 #include <ftw.h>
+#include <linux/openat2.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -35,6 +43,8 @@ const char kSignature[] = "application/x-vnd.bench-finder";
 const int kFolders = 100;
 const int kFilesPerFolder = 100;
 const size_t kAttributeSize = 1024;
+// Six components, the leaf included.
+const char kDeepFile[] = "/boot/home/deep/er/still/file";
 
 
 int
@@ -81,6 +91,12 @@ public:
 			sizeof(kSignature));
 		fAttributeFile = fRoot + "/boot/home/attributes";
 		std::ofstream(fAttributeFile) << "x";
+		std::string deep = fRoot + "/boot/home";
+		for (const char* folder : { "deep", "er", "still" }) {
+			deep += std::string("/") + folder;
+			mkdir(deep.c_str(), 0755);
+		}
+		std::ofstream(fRoot + kDeepFile) << "x";
 	}
 
 	~BenchRoot()
@@ -120,6 +136,89 @@ Root()
 
 
 void
+EntryStat(benchmark::State& state)
+{
+	for (auto _ : state) {
+		BEntry entry(kDeepFile);
+		struct stat st;
+		if (entry.GetStat(&st) != B_OK) {
+			state.SkipWithError("no stat of the entry");
+			break;
+		}
+		benchmark::DoNotOptimize(st);
+	}
+}
+BENCHMARK(EntryStat);
+
+
+void
+StatSamePath(benchmark::State& state)
+{
+	std::string path = Root().Path() + kDeepFile;
+	for (auto _ : state) {
+		struct stat st;
+		if (stat(path.c_str(), &st) != 0) {
+			state.SkipWithError("stat failed");
+			break;
+		}
+		benchmark::DoNotOptimize(st);
+	}
+}
+BENCHMARK(StatSamePath);
+
+
+void
+NodeOpen(benchmark::State& state)
+{
+	for (auto _ : state) {
+		BNode node(kDeepFile);
+		if (node.InitCheck() != B_OK) {
+			state.SkipWithError("the node did not open");
+			break;
+		}
+	}
+}
+BENCHMARK(NodeOpen);
+
+
+void
+OpenCloseSamePath(benchmark::State& state)
+{
+	std::string path = Root().Path() + kDeepFile;
+	for (auto _ : state) {
+		int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+		if (fd < 0) {
+			state.SkipWithError("open failed");
+			break;
+		}
+		close(fd);
+	}
+}
+BENCHMARK(OpenCloseSamePath);
+
+
+// The kernel's walk beneath the root, as the storage kit asks for it.
+void
+Openat2InRoot(benchmark::State& state)
+{
+	int root = open(Root().Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+	struct open_how how = {};
+	how.flags = O_PATH | O_CLOEXEC;
+	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+	for (auto _ : state) {
+		long fd = syscall(SYS_openat2, root, kDeepFile + 1, &how, sizeof(how));
+		if (fd < 0) {
+			state.SkipWithError("openat2 failed");
+			break;
+		}
+		close((int)fd);
+	}
+	close(root);
+}
+BENCHMARK(Openat2InRoot);
+
+
+void
 AttributeWrite(benchmark::State& state)
 {
 	BNode node("/boot/home/attributes");
@@ -138,15 +237,15 @@ BENCHMARK(AttributeWrite);
 void
 SetxattrSameBytes(benchmark::State& state)
 {
-	const std::string& path = Root().AttributeFile();
+	int fd = open(Root().AttributeFile().c_str(), O_RDONLY | O_CLOEXEC);
 	std::vector<char> raw(4 + kAttributeSize, 'a');
 	for (auto _ : state) {
-		if (setxattr(path.c_str(), "user.bench", raw.data(), raw.size(), 0)
-				!= 0) {
-			state.SkipWithError("setxattr failed");
+		if (fsetxattr(fd, "user.bench", raw.data(), raw.size(), 0) != 0) {
+			state.SkipWithError("fsetxattr failed");
 			break;
 		}
 	}
+	close(fd);
 }
 BENCHMARK(SetxattrSameBytes);
 
@@ -171,16 +270,17 @@ BENCHMARK(AttributeRead);
 void
 GetxattrSameBytes(benchmark::State& state)
 {
-	const std::string& path = Root().AttributeFile();
+	int fd = open(Root().AttributeFile().c_str(), O_RDONLY | O_CLOEXEC);
 	std::vector<char> raw(4 + kAttributeSize, 'a');
-	setxattr(path.c_str(), "user.bench", raw.data(), raw.size(), 0);
+	fsetxattr(fd, "user.bench", raw.data(), raw.size(), 0);
 	for (auto _ : state) {
-		if (getxattr(path.c_str(), "user.bench", raw.data(), raw.size())
+		if (fgetxattr(fd, "user.bench", raw.data(), raw.size())
 				!= (ssize_t)raw.size()) {
-			state.SkipWithError("getxattr failed");
+			state.SkipWithError("fgetxattr failed");
 			break;
 		}
 	}
+	close(fd);
 }
 BENCHMARK(GetxattrSameBytes);
 
@@ -257,6 +357,12 @@ main(int argc, char** argv)
 	}
 	RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
+	reporter.PrintRatio("entry of a six-component path and its stat",
+		"EntryStat", "StatSamePath");
+	reporter.PrintRatio("node opened by a six-component path", "NodeOpen",
+		"OpenCloseSamePath");
+	reporter.PrintRatio("the kernel's walk beneath the root",
+		"Openat2InRoot", "StatSamePath");
 	reporter.PrintRatio("1 KB attribute write", "AttributeWrite",
 		"SetxattrSameBytes");
 	reporter.PrintRatio("1 KB attribute read", "AttributeRead",
