@@ -236,26 +236,27 @@ CurrentRoot(std::string* canonical, int* fd)
 }
 
 // The common case, in one call: a path without ".." that meets no link on
-// its way (the leaf included, when it is followed) is what it says, the
-// root's aliases aside. The kernel checks that beneath the root; any link,
-// missing entry or other failure leaves the path to the walk.
-bool
-ResolvesWithoutLinks(const std::string& root, int rootFd,
-	const std::vector<std::string>& parts, bool traverseLeaf,
-	std::string& hostPath)
+// its way (the leaf included, unless O_NOFOLLOW is among the flags) is what
+// it says, the root's aliases aside. The kernel checks that beneath the
+// root, and the text alone says where the path leads, so it never reaches
+// the private folder. Any link, missing entry or other failure leaves the
+// path to the walk (-1). The descriptor (O_PATH) is the caller's.
+int
+OpenWithoutLinks(const std::string& root, int rootFd,
+	const std::vector<std::string>& parts, int flags, std::string& hostPath)
 {
 	if (rootFd < 0 || !RootResolvedByKernel())
-		return false;
+		return -1;
 	std::vector<std::string> below;
 	below.reserve(parts.size() + 2);
 	for (const std::string& part : parts) {
 		if (part == ".." || part.size() > NAME_MAX)
-			return false;
+			return -1;
 		if (part == ".")
 			continue;
 		if (below.empty()) {
 			if (part == kPrivateFolder)
-				return false;
+				return -1;
 			if (const char* target = AliasTarget(part)) {
 				below = Split(target);
 				continue;
@@ -269,14 +270,27 @@ ResolvesWithoutLinks(const std::string& root, int rootFd,
 	if (!parts.empty() && parts.back() == ".")
 		relative += "/.";
 	struct open_how how = {};
-	how.flags = O_PATH | O_CLOEXEC | (traverseLeaf ? 0 : O_NOFOLLOW);
+	how.flags = (unsigned long long)(O_PATH | O_CLOEXEC | flags);
 	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_SYMLINKS;
 	long fd = syscall(SYS_openat2, rootFd, relative.c_str(), &how,
 		sizeof(how));
 	if (fd < 0)
-		return false;
-	close((int)fd);
+		return -1;
 	hostPath = below.empty() ? root : Join(root == "/" ? "" : root, below);
+	return (int)fd;
+}
+
+
+bool
+ResolvesWithoutLinks(const std::string& root, int rootFd,
+	const std::vector<std::string>& parts, bool traverseLeaf,
+	std::string& hostPath)
+{
+	int fd = OpenWithoutLinks(root, rootFd, parts,
+		traverseLeaf ? 0 : O_NOFOLLOW, hostPath);
+	if (fd < 0)
+		return false;
+	close(fd);
 	return true;
 }
 
@@ -401,6 +415,19 @@ ToHostPath(const char* platformPath, std::string& hostPath, bool traverseLeaf)
 
 	hostPath = resolved.empty() ? root : Join(root == "/" ? "" : root, resolved);
 	return B_OK;
+}
+
+
+int
+OpenPlainPath(const char* platformPath, int flags, std::string& hostPath)
+{
+	if (platformPath == nullptr || platformPath[0] != '/')
+		return -1;
+	std::string root;
+	int rootFd;
+	CurrentRoot(&root, &rootFd);
+	return OpenWithoutLinks(root, rootFd, Split(platformPath), flags,
+		hostPath);
 }
 
 

@@ -5,6 +5,7 @@
 #include <Statable.h>
 #include <StorageDefs.h>
 
+#include <memory>
 #include <string>
 
 class BDirectory;
@@ -12,6 +13,9 @@ class BPath;
 
 namespace BPrivate {
 class EntryRefAccess;
+namespace Storage {
+class HeldFolder;
+}
 }
 
 // The device, folder and name of an entry. It also carries the folder's
@@ -99,12 +103,15 @@ private:
 	virtual	status_t			_GetCreationTime(time_t* ctime) const;
 			status_t			_SetToHost(const std::string& hostPath,
 									bool traverse);
+			bool				_SetToPlain(const char* path, bool traverse);
 			status_t			_HostPath(std::string& path) const;
 			status_t			_MoveToHost(const std::string& target,
 									bool clobber);
 
 			entry_ref			fRef;
 			status_t			fStatus;
+			// The folder's descriptor, when the entry keeps one.
+			std::shared_ptr<BPrivate::Storage::HeldFolder> fFolder;
 };
 
 #endif

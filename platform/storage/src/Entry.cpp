@@ -14,6 +14,7 @@
 #include <private/RootPath.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -69,7 +70,8 @@ BEntry::BEntry(const char* path, bool traverse)
 BEntry::BEntry(const BEntry& entry)
 	:
 	fRef(entry.fRef),
-	fStatus(entry.fStatus)
+	fStatus(entry.fStatus),
+	fFolder(entry.fFolder)
 {
 }
 
@@ -89,6 +91,7 @@ BEntry::InitCheck() const
 status_t
 BEntry::_SetToHost(const std::string& hostPath, bool traverse)
 {
+	fFolder.reset();
 	std::string host = hostPath;
 	if (traverse) {
 		struct stat st;
@@ -108,11 +111,50 @@ BEntry::SetTo(const char* path, bool traverse)
 	Unset();
 	if (path == nullptr)
 		return fStatus = B_BAD_VALUE;
+	if (_SetToPlain(path, traverse))
+		return fStatus = B_OK;
 	std::string host;
 	status_t status = ResolvePath(path, traverse, host);
 	if (status != B_OK)
 		return fStatus = status;
 	return _SetToHost(host, false);
+}
+
+
+// The common case in one walk: an absolute path below a top folder that
+// meets no link on its way (nor at its leaf, with traverse). The folder's
+// descriptor is kept for what is asked of the entry later. False for
+// anything else, which SetTo resolves the long way.
+bool
+BEntry::_SetToPlain(const char* path, bool traverse)
+{
+	const char* slash = strrchr(path, '/');
+	if (path[0] != '/' || slash == path)
+		return false;
+	const char* leaf = slash + 1;
+	size_t length = strlen(leaf);
+	if (length == 0 || length > NAME_MAX || strcmp(leaf, ".") == 0
+		|| strcmp(leaf, "..") == 0)
+		return false;
+	std::string folderHost;
+	HostFd folder(OpenPlainPath(std::string(path, slash - path).c_str(),
+		O_DIRECTORY, folderHost));
+	if (folder.Get() < 0)
+		return false;
+	// A missing leaf is an entry still. A link to follow at the leaf is
+	// left to the long way, and so is any other trouble with it then.
+	struct stat st;
+	if (traverse) {
+		if (fstatat(folder.Get(), leaf, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+			if (S_ISLNK(st.st_mode))
+				return false;
+		} else if (errno != ENOENT)
+			return false;
+	}
+	if (MakeRefInFolder(folder.Get(), folderHost, leaf, fRef) != B_OK)
+		return false;
+	fFolder = HeldFolder::Hold(folder.Release());
+	return true;
 }
 
 
@@ -151,6 +193,7 @@ BEntry::Unset()
 {
 	fRef = entry_ref();
 	fStatus = B_NO_INIT;
+	fFolder.reset();
 }
 
 
@@ -166,8 +209,10 @@ BEntry::_HostPath(std::string& path) const
 bool
 BEntry::Exists() const
 {
-	std::string host;
 	struct stat st;
+	if (fStatus == B_OK && fFolder != nullptr)
+		return fstatat(fFolder->Get(), fRef.name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+	std::string host;
 	return _HostPath(host) == B_OK && RootStat(host, &st, false) == 0;
 }
 
@@ -175,6 +220,16 @@ BEntry::Exists() const
 status_t
 BEntry::GetStat(struct stat* st) const
 {
+	if (fStatus == B_OK && fFolder != nullptr) {
+		// The folder lies below a volume's top folder: the entry is on the
+		// folder's volume.
+		if (st == nullptr)
+			return B_BAD_VALUE;
+		if (fstatat(fFolder->Get(), fRef.name, st, AT_SYMLINK_NOFOLLOW) != 0)
+			return ErrnoStatus();
+		st->st_dev = fRef.device;
+		return B_OK;
+	}
 	std::string host;
 	status_t status = _HostPath(host);
 	if (status != B_OK)
@@ -397,6 +452,7 @@ BEntry::_MoveToHost(const std::string& target, bool clobber)
 	if (status != B_OK)
 		return status;
 	fRef = moved;
+	fFolder.reset();
 	return B_OK;
 }
 
@@ -452,6 +508,7 @@ BEntry::operator=(const BEntry& item)
 	if (this != &item) {
 		fRef = item.fRef;
 		fStatus = item.fStatus;
+		fFolder = item.fFolder;
 	}
 	return *this;
 }

@@ -12,10 +12,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace {
@@ -241,7 +243,29 @@ SearchVolume(dev_t device, ino_t node, std::string& hostPath)
 	return false;
 }
 
+
+// The ref of the entry leaf in the folder (device, node), whose platform
+// path is noted in it and among the folders met lately.
+status_t
+RefInFolder(dev_t device, ino_t folder, const std::string& folderPlatform,
+	const char* leaf, entry_ref& ref)
+{
+	entry_ref made(device, folder, leaf);
+	if (made.name == nullptr)
+		return B_NO_MEMORY;
+	status_t status = EntryRefAccess::SetDirectoryPath(made,
+		folderPlatform.c_str());
+	if (status != B_OK)
+		return status;
+	sFolderCache.Put(made.device, made.directory, folderPlatform);
+	ref = made;
+	return ref.name != nullptr ? B_OK : B_NO_MEMORY;
+}
+
 }	// namespace
+
+
+std::atomic<int> HeldFolder::sHeld(0);
 
 
 status_t
@@ -270,17 +294,50 @@ MakeRef(const std::string& hostPath, entry_ref& ref)
 		return ErrnoStatus();
 	if (!S_ISDIR(st.st_mode))
 		return B_NOT_A_DIRECTORY;
+	return RefInFolder(VolumeOfPlatformPath(folderPlatform), st.st_ino,
+		folderPlatform, leaf.c_str(), ref);
+}
 
-	entry_ref made(VolumeOfPlatformPath(folderPlatform), st.st_ino,
-		leaf.c_str());
-	if (made.name == nullptr)
-		return B_NO_MEMORY;
-	status = EntryRefAccess::SetDirectoryPath(made, folderPlatform.c_str());
+
+status_t
+MakeRefInFolder(int folderFd, const std::string& folderHost, const char* leaf,
+	entry_ref& ref)
+{
+	std::string folderPlatform;
+	status_t status = PlatformPathOf(folderHost, folderPlatform);
 	if (status != B_OK)
 		return status;
-	sFolderCache.Put(made.device, made.directory, folderPlatform);
-	ref = made;
-	return ref.name != nullptr ? B_OK : B_NO_MEMORY;
+	struct stat st;
+	if (fstat(folderFd, &st) != 0)
+		return ErrnoStatus();
+	if (!S_ISDIR(st.st_mode))
+		return B_NOT_A_DIRECTORY;
+	return RefInFolder(VolumeOfPathThroughFolder(folderPlatform), st.st_ino,
+		folderPlatform, leaf, ref);
+}
+
+
+std::shared_ptr<HeldFolder>
+HeldFolder::Hold(int fd)
+{
+	if (sHeld.fetch_add(1, std::memory_order_relaxed) >= kMaxHeld) {
+		sHeld.fetch_sub(1, std::memory_order_relaxed);
+		close(fd);
+		return nullptr;
+	}
+	std::shared_ptr<HeldFolder> held(new(std::nothrow) HeldFolder(fd));
+	if (held == nullptr) {
+		sHeld.fetch_sub(1, std::memory_order_relaxed);
+		close(fd);
+	}
+	return held;
+}
+
+
+HeldFolder::~HeldFolder()
+{
+	close(fFd);
+	sHeld.fetch_sub(1, std::memory_order_relaxed);
 }
 
 

@@ -1,6 +1,7 @@
 #include <Node.h>
 
 #include <private/RootCalls.h>
+#include <private/RootPath.h>
 
 #include <Directory.h>
 #include <Entry.h>
@@ -195,6 +196,12 @@ BNode::SetTo(const char* path)
 {
 	Unset();
 	std::string host;
+	// A path that meets no link opens in one walk.
+	int fd = BPrivate::OpenPlainPath(path, 0, host);
+	if (fd >= 0) {
+		_SetFd(fd);
+		return fStatus;
+	}
 	status_t status = ResolvePath(path, true, host);
 	if (status == B_OK)
 		status = _OpenHost(host);

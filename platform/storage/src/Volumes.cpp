@@ -50,8 +50,9 @@ DeviceForName(const std::string& name)
 }
 
 
+// Whether a folder of that name at the top of the root is a volume.
 bool
-IsVolumeFolder(const std::string& root, const std::string& name)
+IsVolumeName(const std::string& name)
 {
 	// Hidden folders are the stand-in's own; the aliases' names lead to
 	// the boot volume, never to a folder of that name.
@@ -64,6 +65,15 @@ IsVolumeFolder(const std::string& root, const std::string& name)
 		if (name == other)
 			return false;
 	}
+	return true;
+}
+
+
+bool
+IsVolumeFolder(const std::string& root, const std::string& name)
+{
+	if (!IsVolumeName(name))
+		return false;
 	struct stat st;
 	std::string folder = root + "/" + name;
 	return RootStat(folder, &st, false) == 0 && S_ISDIR(st.st_mode);
@@ -110,6 +120,16 @@ VolumeOfPlatformPath(const std::string& platformPath)
 		return kRootDevice;
 	// Plain files at the top of the root lie on the root file system.
 	if (!IsVolumeFolder(RootFolder(), top))
+		return kRootDevice;
+	return DeviceForName(top);
+}
+
+
+dev_t
+VolumeOfPathThroughFolder(const std::string& platformPath)
+{
+	std::string top = TopName(platformPath);
+	if (top.empty() || !IsVolumeName(top))
 		return kRootDevice;
 	return DeviceForName(top);
 }

@@ -40,6 +40,9 @@ struct VolumeInfo {
 // (a volume's top folder belongs to that volume).
 dev_t VolumeOfPlatformPath(const std::string& platformPath);
 dev_t VolumeOfHostPath(const std::string& hostPath);
+// The same for a path whose top component is known to be a folder (the
+// path was just opened through it): nothing is looked up.
+dev_t VolumeOfPathThroughFolder(const std::string& platformPath);
 
 status_t GetVolumeInfo(dev_t device, VolumeInfo& info);
 

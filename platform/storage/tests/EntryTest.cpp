@@ -8,8 +8,13 @@
 
 #include "StorageTestSupport.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace storagetest;
 
@@ -156,6 +161,71 @@ TEST_F(EntryTest, RefsSurviveTheirFolderMoving)
 	ASSERT_EQ(0, unlink((fHome + "/Desktop/moved/deep/x").c_str()));
 	ASSERT_EQ(0, rmdir((fHome + "/Desktop/moved/deep").c_str()));
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, BEntry(&bare).InitCheck());
+}
+
+
+// An entry made from a path keeps to its node when its folder moves away
+// afterwards and another takes its place, and so does a copy of it.
+TEST_F(EntryTest, AnEntryKeepsToItsFolderAfterItWasMade)
+{
+	ASSERT_EQ(0, mkdir((fHome + "/folder/deep").c_str(), 0755));
+	WriteHost(fHome + "/folder/deep/x", "x");
+	BEntry entry("/boot/home/folder/deep/x");
+	ASSERT_EQ(B_OK, entry.InitCheck());
+	struct stat before;
+	ASSERT_EQ(B_OK, entry.GetStat(&before));
+	ASSERT_EQ(0, rename((fHome + "/folder").c_str(),
+		(fHome + "/Desktop/moved").c_str()));
+	ASSERT_EQ(0, mkdir((fHome + "/folder").c_str(), 0755));
+	ASSERT_EQ(0, mkdir((fHome + "/folder/deep").c_str(), 0755));
+	WriteHost(fHome + "/folder/deep/x", "another");
+
+	BEntry copy(entry);
+	for (const BEntry* each : { &entry, &copy }) {
+		struct stat st;
+		ASSERT_EQ(B_OK, each->GetStat(&st));
+		EXPECT_EQ(before.st_ino, st.st_ino);
+		EXPECT_EQ(before.st_dev, st.st_dev);
+		EXPECT_TRUE(each->Exists());
+		EXPECT_EQ("/boot/home/Desktop/moved/deep/x", PathOf(*each));
+	}
+	ASSERT_EQ(0, unlink((fHome + "/Desktop/moved/deep/x").c_str()));
+	struct stat st;
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, entry.GetStat(&st));
+	EXPECT_FALSE(copy.Exists());
+}
+
+
+// Entries keep a descriptor of their folder only up to a bound: a program
+// holding entries in many folders still has descriptors for its files.
+TEST_F(EntryTest, EntriesInManyFoldersLeaveDescriptorsToSpare)
+{
+	struct rlimit limit;
+	ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &limit));
+	struct rlimit lowered = limit;
+	lowered.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+	ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &lowered));
+	std::vector<BEntry> entries;
+	for (int i = 0; i < 400 && !HasFatalFailure(); i++) {
+		std::string name = "/boot/home/many" + std::to_string(i);
+		ASSERT_EQ(0, mkdir(fRoot.HostPath(name).c_str(), 0755));
+		WriteHost(fRoot.HostPath(name + "/f"), "x");
+		entries.emplace_back((name + "/f").c_str());
+		EXPECT_EQ(B_OK, entries.back().InitCheck()) << name;
+	}
+	for (const BEntry& entry : entries) {
+		struct stat st;
+		EXPECT_EQ(B_OK, entry.GetStat(&st));
+		EXPECT_TRUE(S_ISREG(st.st_mode));
+	}
+	BFile file("/boot/home/file", B_READ_ONLY);
+	EXPECT_EQ(B_OK, file.InitCheck());
+	int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+	EXPECT_GE(fd, 0);
+	if (fd >= 0)
+		close(fd);
+	entries.clear();
+	EXPECT_EQ(0, setrlimit(RLIMIT_NOFILE, &limit));
 }
 
 

@@ -62,9 +62,23 @@ TEST(RootRace, AFolderSwappedForALinkNeverLeadsOutside)
 	ASSERT_EQ(0, symlink(("../../../../../../../../../../.." + outside)
 		.c_str(), (home + "/relative").c_str()));
 
+	struct stat hostFile;
+	ASSERT_EQ(0, stat((outside + "/f").c_str(), &hostFile));
+
 	// What the kit does in the folder, each call on its own.
 	bool readHostData = false;
 	const std::vector<std::function<void()>> calls = {
+		[&] {
+			// An entry and a node by path: the host's file is never the
+			// one they stand for.
+			struct stat st;
+			BEntry entry("/boot/home/race/f");
+			if (entry.GetStat(&st) == B_OK && st.st_ino == hostFile.st_ino)
+				readHostData = true;
+			BNode node("/boot/home/race/f");
+			if (node.GetStat(&st) == B_OK && st.st_ino == hostFile.st_ino)
+				readHostData = true;
+		},
 		[&] {
 			BFile file("/boot/home/race/f", B_READ_WRITE);
 			char buffer[64] = {};
@@ -131,8 +145,20 @@ TEST(RootRace, AFolderSwappedForALinkNeverReachesThePrivateFolder)
 	ASSERT_EQ(0, symlink("/.vornix", (home + "/absolute").c_str()));
 	ASSERT_EQ(0, symlink("../../.vornix", (home + "/relative").c_str()));
 
+	struct stat privateFile;
+	ASSERT_EQ(0, stat((privateFolder + "/f").c_str(), &privateFile));
+
 	bool readPrivateData = false;
 	const std::vector<std::function<void()>> calls = {
+		[&] {
+			struct stat st;
+			BEntry entry("/boot/home/race/f");
+			if (entry.GetStat(&st) == B_OK && st.st_ino == privateFile.st_ino)
+				readPrivateData = true;
+			BNode node("/boot/home/race/f");
+			if (node.GetStat(&st) == B_OK && st.st_ino == privateFile.st_ino)
+				readPrivateData = true;
+		},
 		[&] {
 			BFile file("/boot/home/race/f", B_READ_WRITE);
 			char buffer[64] = {};

@@ -25,6 +25,14 @@ status_t RootFolderAndDescriptor(std::string& root, int& fd);
 status_t ToHostPath(const char* platformPath, std::string& hostPath,
 	bool traverseLeaf = true);
 
+// The quick way for the common case: opens an absolute platform path that
+// holds no ".." and meets no link on its way (its leaf included, unless
+// flags hold O_NOFOLLOW), the root's aliases aside, in one walk the kernel
+// does beneath the root. flags are added to O_PATH. The descriptor is the
+// caller's, and hostPath the path's Linux path. -1 for any other path and
+// on any failure: ToHostPath then takes the long way.
+int OpenPlainPath(const char* platformPath, int flags, std::string& hostPath);
+
 // The platform path of a Linux path inside the root.
 status_t ToPlatformPath(const char* hostPath, std::string& platformPath);
 
