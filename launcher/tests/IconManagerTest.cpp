@@ -271,41 +271,13 @@ TEST_F(IconManagerTest, ApplicationsBySignature)
 }
 
 
-TEST(IconManagerAspect, Table)
+TEST(IconManagerAspect, FitsAsTheSharedFitDoes)
 {
-	const struct {
-		BRect	source;
-		BRect	target;
-		bool	center;
-		BRect	expected;
-	} table[] = {
-		{ BRect(0, 0, 99, 49), BRect(0, 0, 63, 63), true,
-			BRect(0, 15.909f, 63, 47.091f) },
-		{ BRect(0, 0, 99, 49), BRect(0, 0, 63, 63), false,
-			BRect(0, 0, 63, 31.182f) },
-		// Square: at the origin, the smaller side, never centred.
-		{ BRect(0, 0, 31, 31), BRect(0, 0, 63, 47), true,
-			BRect(0, 0, 47, 47) },
-		{ BRect(0, 0, 31, 31), BRect(10, 10, 73, 57), true,
-			BRect(0, 0, 47, 47) },
-		// Tall: height-bound, centred across.
-		{ BRect(0, 0, 19, 39), BRect(0, 0, 63, 63), true,
-			BRect(16.154f, 0, 46.846f, 63) },
-		// A tie counts as height-bound.
-		{ BRect(10, 0, 70, 30), BRect(0, 0, 30, 15), false,
-			BRect(0, 0, 35, 15) },
-		// The target's corner stays where it is.
-		{ BRect(0, 0, 99, 49), BRect(5, 5, 68, 68), false,
-			BRect(5, 5, 68, 31.182f) },
-	};
-	for (const auto& row : table) {
-		BRect result = PIconManager::Aspect(row.source, row.target,
-			row.center);
-		EXPECT_NEAR(row.expected.left, result.left, 0.01);
-		EXPECT_NEAR(row.expected.top, result.top, 0.01);
-		EXPECT_NEAR(row.expected.right, result.right, 0.01);
-		EXPECT_NEAR(row.expected.bottom, result.bottom, 0.01);
-	}
+	// The fit itself is tested with AspectFit.
+	BRect result = PIconManager::Aspect(BRect(0, 0, 99, 49),
+		BRect(0, 0, 63, 63), true);
+	EXPECT_NEAR(15.909f, result.top, 0.01);
+	EXPECT_NEAR(47.091f, result.bottom, 0.01);
 }
 
 

@@ -2,6 +2,7 @@
 
 #include "TemporaryFile.h"
 
+#include <AspectFit.h>
 #include <Bitmap.h>
 #include <Entry.h>
 #include <File.h>
@@ -225,31 +226,7 @@ Scale(BBitmap* source, float size, bool center)
 BRect
 Aspect(BRect source, BRect target, bool center)
 {
-	float sourceWidth = source.right - source.left;
-	float sourceHeight = source.bottom - source.top;
-	float targetWidth = target.right - target.left;
-	float targetHeight = target.bottom - target.top;
-
-	if (sourceWidth == sourceHeight) {
-		float side = targetWidth < targetHeight ? targetWidth : targetHeight;
-		return BRect(0, 0, side, side);
-	}
-
-	float factorX = sourceWidth / targetWidth;
-	float factorY = sourceHeight / targetHeight;
-	BRect result = factorX > factorY
-		? BRect(target.left, target.top, target.right, source.bottom / factorX)
-		: BRect(target.left, target.top, source.right / factorY,
-			target.bottom);
-	if (center) {
-		float width = result.right - result.left;
-		float height = result.bottom - result.top;
-		if (width < targetWidth)
-			result.OffsetBy((targetWidth - width) / 2, 0);
-		if (height < targetHeight)
-			result.OffsetBy(0, (targetHeight - height) / 2);
-	}
-	return result;
+	return AspectFit(source, target, center);
 }
 
 

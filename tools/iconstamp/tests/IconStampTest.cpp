@@ -394,35 +394,12 @@ TEST_F(IconStampTest, HelpForTooFewArguments)
 }
 
 
-TEST(IconStampAspect, FitsAndCentres)
+TEST(IconStampAspect, FitsAsTheSharedFitDoes)
 {
-	const struct {
-		BRect	source;
-		BRect	target;
-		bool	center;
-		BRect	expected;
-	} cases[] = {
-		// Square: at the origin, never centred.
-		{ BRect(0, 0, 31, 31), BRect(0, 0, 128, 128), true,
-			BRect(0, 0, 128, 128) },
-		{ BRect(0, 0, 31, 31), BRect(10, 10, 73, 57), true,
-			BRect(0, 0, 47, 47) },
-		// Wide: full width, centred vertically.
-		{ BRect(0, 0, 63, 31), BRect(0, 0, 128, 128), true,
-			BRect(0, 32.508f, 128, 95.492f) },
-		{ BRect(0, 0, 63, 31), BRect(0, 0, 128, 128), false,
-			BRect(0, 0, 128, 62.984f) },
-		// Tall: full height, centred horizontally.
-		{ BRect(0, 0, 39, 159), BRect(0, 0, 128, 128), true,
-			BRect(48.302f, 0, 79.698f, 128) },
-	};
-	for (const auto& test : cases) {
-		BRect result = Aspect(test.source, test.target, test.center);
-		EXPECT_NEAR(test.expected.left, result.left, 0.01);
-		EXPECT_NEAR(test.expected.top, result.top, 0.01);
-		EXPECT_NEAR(test.expected.right, result.right, 0.01);
-		EXPECT_NEAR(test.expected.bottom, result.bottom, 0.01);
-	}
+	// The fit itself is tested with AspectFit.
+	BRect result = Aspect(BRect(0, 0, 39, 159), BRect(0, 0, 128, 128), true);
+	EXPECT_NEAR(48.302f, result.left, 0.01);
+	EXPECT_NEAR(79.698f, result.right, 0.01);
 }
 
 }	// namespace
