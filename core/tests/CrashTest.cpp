@@ -145,6 +145,23 @@ RunKilledAt(int killAt, const std::function<void()>& body, int* calls)
 }
 
 
+// Whether this machine lets a process install the filter above (a
+// sandbox around the tests may not).
+bool
+FilterAvailable()
+{
+	static const bool available = [] {
+		pid_t child = fork();
+		if (child == 0)
+			_exit(StopAtFileSystemCalls() ? 0 : 1);
+		int status;
+		return child > 0 && waitpid(child, &status, 0) == child
+			&& WIFEXITED(status) && WEXITSTATUS(status) == 0;
+	}();
+	return available;
+}
+
+
 // Kills body at each of its file-system calls in turn, from a fresh start
 // made by setUp each time, and checks the state after each kill.
 void
@@ -184,6 +201,8 @@ Field(const BMessage& message, const char* name, int32 index = 0)
 
 TEST(Crash, LoginSaveLeavesTheDatabaseWhole)
 {
+	if (!FilterAvailable())
+		GTEST_SKIP() << "this machine lets no process filter its calls";
 	MUSRoot root;
 	// Anna's password is still kept as typed, so her login rewrites it too.
 	BMessage before = root.MakeDatabase({ { "anna", "pw", true },
@@ -222,6 +241,8 @@ TEST(Crash, LoginSaveLeavesTheDatabaseWhole)
 
 TEST(Crash, HomeSwitchKeepsEveryHomeOnce)
 {
+	if (!FilterAvailable())
+		GTEST_SKIP() << "this machine lets no process filter its calls";
 	MUSRoot root;
 	auto setUp = [&]() {
 		std::filesystem::remove_all(root.Host("/boot/home"));
