@@ -572,6 +572,30 @@ Display::_Raise(DisplayWindow* window)
 
 
 void
+Display::_Press(DisplayWindow* window, BPoint where, uint32 pressed,
+	bool first)
+{
+	// Presses of the same buttons close in time and place make one
+	// multiple click.
+	bigtime_t now = system_time();
+	if (now - fLastClickTime < kDoubleClickTime && pressed == fLastClickButtons
+		&& fabsf(where.x - fLastClickPoint.x) <= 4
+		&& fabsf(where.y - fLastClickPoint.y) <= 4) {
+		fClicks++;
+	} else
+		fClicks = 1;
+	fLastClickTime = now;
+	fLastClickPoint = where;
+	fLastClickButtons = pressed;
+	if (first && (window->flags & B_AVOID_FOCUS) == 0) {
+		if ((window->flags & B_AVOID_FRONT) == 0)
+			_Raise(window);
+		_SetActive(window);
+	}
+}
+
+
+void
 Display::_SetActive(DisplayWindow* window)
 {
 	if (fActive == window)
@@ -760,21 +784,7 @@ Display::InjectMouse(BPoint where, uint32 buttons)
 	uint32 pressed = buttons & ~previous;
 	uint32 released = previous & ~buttons;
 	if (pressed != 0 && target != nullptr) {
-		bigtime_t now = system_time();
-		if (now - fLastClickTime < kDoubleClickTime && pressed == fLastClickButtons
-			&& fabsf(where.x - fLastClickPoint.x) <= 4
-			&& fabsf(where.y - fLastClickPoint.y) <= 4) {
-			fClicks++;
-		} else
-			fClicks = 1;
-		fLastClickTime = now;
-		fLastClickPoint = where;
-		fLastClickButtons = pressed;
-		if (previous == 0 && (target->flags & B_AVOID_FOCUS) == 0) {
-			if ((target->flags & B_AVOID_FRONT) == 0)
-				_Raise(target);
-			_SetActive(target);
-		}
+		_Press(target, where, pressed, previous == 0);
 		fCapture = target;
 		_PostMouse(target, B_MOUSE_DOWN, where, buttons, modifiers, fClicks, 0);
 	} else if (released != 0 && target != nullptr) {

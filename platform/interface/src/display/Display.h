@@ -202,6 +202,11 @@ protected:
 	// takes the first byte.
 	void _PostKey(DisplayWindow* window, bool down, uint32 key,
 		const char* bytes, uint32 modifiers, uint32 rawChar = 0);
+	// A press of the buttons pressed at where: counts it into a multiple
+	// click (fClicks), and the first press of the buttons brings the
+	// window forward and makes it active, unless it avoids that.
+	void _Press(DisplayWindow* window, BPoint where, uint32 pressed,
+		bool first);
 	void _SetActive(DisplayWindow* window);
 	void _Raise(DisplayWindow* window);
 	bool _OnCurrentWorkspace(const DisplayWindow* window) const;

@@ -249,21 +249,7 @@ X11Display::_HandleEvent(XEvent& event)
 			}
 			if (event.type == ButtonPress) {
 				fButtons = held | button;
-				bigtime_t now = system_time();
-				if (now - fLastClickTime < 500000 && button == fLastClickButtons
-					&& fabsf(where.x - fLastClickPoint.x) <= 4
-					&& fabsf(where.y - fLastClickPoint.y) <= 4) {
-					fClicks++;
-				} else
-					fClicks = 1;
-				fLastClickTime = now;
-				fLastClickPoint = where;
-				fLastClickButtons = button;
-				if (held == 0 && (window->flags & B_AVOID_FOCUS) == 0) {
-					if ((window->flags & B_AVOID_FRONT) == 0)
-						_Raise(window);
-					_SetActive(window);
-				}
+				_Press(window, where, button, held == 0);
 				_PostMouse(window, B_MOUSE_DOWN, where, fButtons, modifiers,
 					fClicks, 0);
 			} else {
