@@ -213,3 +213,123 @@ TEST(OverlayCompose, YCbCrPairsCutByTheClipKeepTheirColour)
 		}
 	}
 }
+
+
+TEST(OverlayCompose, VectorRowsGiveThePixelsOfThePlainOnes)
+{
+	// The vector loops take the source pixels of eight columns from a
+	// window of the row, or go one by one where the columns spread wider;
+	// the plain loops are the measure. Awkward widths, scales from a fifth
+	// to five times, cut sources, odd clips, both filters and both spaces,
+	// over a target where some pixels are not the key colour.
+	if (!VectorRowsAvailable())
+		GTEST_SKIP() << "this processor has no AVX2";
+	uint32 seed = 12345;
+	auto next = [&seed]() {
+		seed = seed * 1103515245u + 12345u;
+		return seed >> 8;
+	};
+	const rgb_color key = OverlayKeyColor();
+	struct Shape {
+		uint32 sourceWidth;
+		uint32 sourceHeight;
+		BRect source;
+		BRect destination;
+		BRect clip;
+	} shapes[] = {
+		{ 640, 48, BRect(0, 0, 639, 47), BRect(0, 0, 1279, 95),
+			BRect(0, 0, 1279, 95) },
+		{ 64, 20, BRect(0, 0, 63, 19), BRect(3, 1, 66, 40), BRect(5, 2, 60, 30) },
+		{ 37, 9, BRect(2.5, 1, 30, 8), BRect(0, 0, 150, 30),
+			BRect(1, 0, 149, 29) },
+		{ 300, 30, BRect(0, 0, 299, 29), BRect(0, 0, 59, 11),
+			BRect(0, 0, 59, 11) },
+		{ 90, 10, BRect(0, 0, 89, 9), BRect(0, 0, 80, 7), BRect(7, 0, 80, 7) },
+		{ 3, 3, BRect(0, 0, 2, 2), BRect(0, 0, 16, 16), BRect(0, 0, 16, 16) },
+		{ 200, 4, BRect(10, 0, 190, 3), BRect(0, 0, 199, 3),
+			BRect(0, 0, 199, 3) },
+		{ 1, 1, BRect(0, 0, 0, 0), BRect(0, 0, 9, 9), BRect(0, 0, 9, 9) },
+	};
+	for (color_space space : { B_YCbCr422, B_RGB32 }) {
+		for (const Shape& shape : shapes) {
+			std::vector<uint8> bits(RowBytesFor(space, shape.sourceWidth)
+				* shape.sourceHeight);
+			for (uint8& byte : bits)
+				byte = (uint8)next();
+			OverlaySource source = { bits.data(),
+				(int32)RowBytesFor(space, shape.sourceWidth), space,
+				shape.sourceWidth, shape.sourceHeight, shape.source };
+			int32 width = (int32)shape.destination.right + 3;
+			int32 height = (int32)shape.destination.bottom + 3;
+			Target start(width, height, key);
+			for (int32 i = 0; i < width * height / 5; i++) {
+				int32 x = (int32)(next() % (uint32)width);
+				int32 y = (int32)(next() % (uint32)height);
+				start.Fill(BRect(x, y, x, y), rgb_color{ (uint8)next(),
+					(uint8)next(), (uint8)next(), 255 });
+			}
+			for (uint32 options : { 0u, (uint32)B_OVERLAY_FILTER_HORIZONTAL,
+					(uint32)B_OVERLAY_FILTER_VERTICAL,
+					(uint32)(B_OVERLAY_FILTER_HORIZONTAL
+						| B_OVERLAY_FILTER_VERTICAL) }) {
+				SCOPED_TRACE(testing::Message() << "space " << space
+					<< ", source " << shape.sourceWidth << "x"
+					<< shape.sourceHeight << " to " << width << "x" << height
+					<< ", options " << options);
+				Target vector = start;
+				Target plain = start;
+				UseVectorRows(true);
+				ComposeOverlay(vector.pixels.data(), width * 4, width, height,
+					shape.destination, shape.clip, source, key, options);
+				UseVectorRows(false);
+				ComposeOverlay(plain.pixels.data(), width * 4, width, height,
+					shape.destination, shape.clip, source, key, options);
+				UseVectorRows(true);
+				size_t differ = 0;
+				for (size_t i = 0; i < plain.pixels.size(); i++)
+					differ += plain.pixels[i] != vector.pixels[i];
+				EXPECT_EQ(0u, differ);
+				EXPECT_NE(start.pixels, plain.pixels);
+			}
+		}
+	}
+}
+
+
+TEST(OverlayCompose, VectorConversionGivesThePlainColours)
+{
+	// Every luma with a spread of colours, including the ones that clamp,
+	// at every start and end within a run of pairs.
+	if (!VectorRowsAvailable())
+		GTEST_SKIP() << "this processor has no AVX2";
+	const uint32 kPairs = 256;
+	std::vector<uint8> bits(kPairs * 4);
+	for (uint32 i = 0; i < kPairs; i++) {
+		bits[i * 4] = (uint8)i;
+		bits[i * 4 + 1] = (uint8)(i * 97);
+		bits[i * 4 + 2] = (uint8)(255 - i);
+		bits[i * 4 + 3] = (uint8)(i * 53 + 7);
+	}
+	for (uint32 from = 0; from < 20; from++) {
+		for (uint32 to = kPairs * 2 - 20; to < kPairs * 2; to++) {
+			std::vector<uint32> vector(to - from + 1);
+			std::vector<uint32> plain(to - from + 1);
+			UseVectorRows(true);
+			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, from, to,
+				vector.data());
+			UseVectorRows(false);
+			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, from, to,
+				plain.data());
+			UseVectorRows(true);
+			ASSERT_EQ(plain, vector) << from << ".." << to;
+			for (uint32 x = from; x <= to; x += 37) {
+				const uint8* pair = &bits[(x / 2) * 4];
+				Rgb expected = YCbCrToRgb(pair[(x & 1) * 2], pair[1], pair[3]);
+				uint32 word = plain[x - from];
+				ASSERT_EQ(expected.blue, word & 0xff);
+				ASSERT_EQ(expected.green, (word >> 8) & 0xff);
+				ASSERT_EQ(expected.red, (word >> 16) & 0xff);
+			}
+		}
+	}
+}

@@ -2,6 +2,7 @@
 
 #include <InterfaceDefs.h>
 
+#include <immintrin.h>
 #include <math.h>
 #include <string.h>
 
@@ -49,22 +50,27 @@ row_bytes(color_space space, uint32 width)
 }
 
 
-// a and b, both words of bytes B, G, R, A, mixed by weight / 256 of b.
+// Filter weights are in 1/128 steps: a pair of them fits the bytes the
+// vector loops multiply with.
+const uint32 kWeightOne = 128;
+
+
+// a and b, both words of bytes B, G, R, A, mixed by weight / 128 of b.
 inline uint32
 mix(uint32 a, uint32 b, uint32 weight)
 {
-	uint32 keep = 256 - weight;
+	uint32 keep = kWeightOne - weight;
 	uint32 redBlue = ((a & 0xff00ff) * keep + (b & 0xff00ff) * weight
-		+ 0x800080) >> 8;
-	uint32 alphaGreen = ((a >> 8) & 0xff00ff) * keep
-		+ ((b >> 8) & 0xff00ff) * weight + 0x800080;
-	return (redBlue & 0xff00ff) | (alphaGreen & 0xff00ff00);
+		+ 0x400040) >> 7;
+	uint32 alphaGreen = (((a >> 8) & 0xff00ff) * keep
+		+ ((b >> 8) & 0xff00ff) * weight + 0x400040) >> 7;
+	return (redBlue & 0xff00ff) | (alphaGreen & 0xff00ff) << 8;
 }
 
 
 // Where a target pixel takes its source from along one axis: the two
 // source pixels around its centre and the second one's weight (0 to
-// 256), or the nearest one alone without filtering.
+// 127), or the nearest one alone without filtering.
 struct Tap {
 	uint32 first;
 	uint32 second;
@@ -87,18 +93,73 @@ TapFor(int32 target, float destinationStart, float destinationSize,
 	}
 	tap.first = (uint32)s;
 	tap.second = std::min((uint32)sourceEnd, tap.first + 1);
-	tap.weight = (uint32)((s - tap.first) * 256 + 0.5f);
+	tap.weight = (uint32)((s - tap.first) * kWeightOne + 0.5f);
+	if (tap.weight >= kWeightOne) {
+		tap.first = tap.second;
+		tap.weight = 0;
+	}
 	return tap;
 }
 
 
-// The hot loops below are plain arithmetic on words, which the compiler
-// does many pixels at a time (with AVX2 where the processor has it).
+// Eight target columns for the vector loop: the source pixels they take,
+// as places in a window of sixteen from base on, and the byte pairs of
+// their weights in the order the bytes are unpacked (pixels 0, 1, 4, 5,
+// then 2, 3, 6, 7). Blocks whose columns span more than the window are
+// scaled one pixel at a time.
+struct alignas(32) ColumnBlock {
+	int32 first[8];
+	int32 second[8];
+	int8 lowWeights[32];
+	int8 highWeights[32];
+	uint32 base;
+	bool wide;
+	bool fits;
+};
 
-// A source row's pixels at the target's columns.
-__attribute__((target_clones("avx2", "default"))) void
-ScaleRow(const uint32* __restrict source, const Tap* __restrict columns,
-	size_t count, uint32* __restrict pixels)
+
+std::vector<ColumnBlock>
+BlocksFor(const std::vector<Tap>& columns)
+{
+	static const int kLow[4] = { 0, 1, 4, 5 };
+	static const int kHigh[4] = { 2, 3, 6, 7 };
+	std::vector<ColumnBlock> blocks(columns.size() / 8);
+	for (size_t b = 0; b < blocks.size(); b++) {
+		ColumnBlock& block = blocks[b];
+		const Tap* taps = &columns[b * 8];
+		block.base = taps[0].first;
+		uint32 last = taps[0].first;
+		for (int i = 0; i < 8; i++) {
+			// Columns only go right; a weightless pixel mixes with itself.
+			uint32 second = taps[i].weight == 0 ? taps[i].first
+				: taps[i].second;
+			last = std::max(last, second);
+			block.first[i] = (int32)(taps[i].first - block.base);
+			block.second[i] = (int32)(second - block.base);
+		}
+		block.fits = last - block.base < 16;
+		block.wide = last - block.base >= 8;
+		for (int half = 0; half < 2; half++) {
+			const int* order = half == 0 ? kLow : kHigh;
+			int8* weights = half == 0 ? block.lowWeights : block.highWeights;
+			for (int p = 0; p < 4; p++) {
+				uint32 weight = taps[order[p]].weight;
+				if (weight == 0)
+					weight = 1;
+				for (int channel = 0; channel < 4; channel++) {
+					weights[p * 8 + channel * 2] = (int8)(kWeightOne - weight);
+					weights[p * 8 + channel * 2 + 1] = (int8)weight;
+				}
+			}
+		}
+	}
+	return blocks;
+}
+
+
+void
+ScaleRowPlain(const uint32* source, const Tap* columns, size_t count,
+	uint32* pixels)
 {
 	for (size_t i = 0; i < count; i++) {
 		pixels[i] = mix(source[columns[i].first], source[columns[i].second],
@@ -107,12 +168,60 @@ ScaleRow(const uint32* __restrict source, const Tap* __restrict columns,
 }
 
 
+// Eight mixed pairs of pixels: a from the low and b from the high bytes
+// of each byte pair, by the weight pairs given.
+__attribute__((target("avx2"))) inline __m256i
+MixEight(__m256i a, __m256i b, __m256i lowWeights, __m256i highWeights)
+{
+	// (a * keep + b * weight + 64) >> 7, per byte.
+	const __m256i round = _mm256_set1_epi16(1 << 8);
+	__m256i low = _mm256_mulhrs_epi16(
+		_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), lowWeights), round);
+	__m256i high = _mm256_mulhrs_epi16(
+		_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), highWeights), round);
+	return _mm256_packus_epi16(low, high);
+}
+
+
+// The source must be readable sixteen words past the last column's.
+__attribute__((target("avx2"))) void
+ScaleRowAvx2(const uint32* source, const Tap* columns,
+	const ColumnBlock* blocks, size_t count, uint32* pixels)
+{
+	const __m256i seven = _mm256_set1_epi32(7);
+	size_t done = 0;
+	for (; done + 8 <= count; done += 8) {
+		const ColumnBlock& block = blocks[done / 8];
+		if (!block.fits) {
+			ScaleRowPlain(source, columns + done, 8, pixels + done);
+			continue;
+		}
+		const uint32* window = source + block.base;
+		__m256i first = _mm256_load_si256((const __m256i*)block.first);
+		__m256i second = _mm256_load_si256((const __m256i*)block.second);
+		__m256i near = _mm256_loadu_si256((const __m256i*)window);
+		__m256i a = _mm256_permutevar8x32_epi32(near, first);
+		__m256i b = _mm256_permutevar8x32_epi32(near, second);
+		if (block.wide) {
+			__m256i far = _mm256_loadu_si256((const __m256i*)(window + 8));
+			a = _mm256_blendv_epi8(a, _mm256_permutevar8x32_epi32(far, first),
+				_mm256_cmpgt_epi32(first, seven));
+			b = _mm256_blendv_epi8(b, _mm256_permutevar8x32_epi32(far, second),
+				_mm256_cmpgt_epi32(second, seven));
+		}
+		_mm256_storeu_si256((__m256i*)(pixels + done), MixEight(a, b,
+			_mm256_load_si256((const __m256i*)block.lowWeights),
+			_mm256_load_si256((const __m256i*)block.highWeights)));
+	}
+	ScaleRowPlain(source, columns + done, count - done, pixels + done);
+}
+
+
 // Where the target row holds the key colour, the mix of two scaled rows
-// (weight / 256 of the lower), made opaque; the rest stays.
-__attribute__((target_clones("avx2", "default"))) void
-ComposeRow(uint32* __restrict target, const uint32* __restrict upper,
-	const uint32* __restrict lower, uint32 weight, size_t count,
-	uint32 keyWord)
+// (weight / 128 of the lower), made opaque; the rest stays.
+void
+ComposeRowPlain(uint32* target, const uint32* upper, const uint32* lower,
+	uint32 weight, size_t count, uint32 keyWord)
 {
 	for (size_t i = 0; i < count; i++) {
 		uint32 pixel = target[i];
@@ -122,18 +231,56 @@ ComposeRow(uint32* __restrict target, const uint32* __restrict upper,
 }
 
 
+__attribute__((target("avx2"))) void
+ComposeRowAvx2(uint32* target, const uint32* upper, const uint32* lower,
+	uint32 weight, size_t count, uint32 keyWord)
+{
+	const __m256i key = _mm256_set1_epi32((int32)keyWord);
+	const __m256i colorBits = _mm256_set1_epi32(0x00ffffff);
+	const __m256i opaque = _mm256_set1_epi32((int32)0xff000000u);
+	// A weightless mix takes the upper row alone.
+	uint32 used = weight == 0 ? 1 : weight;
+	const __m256i weights = _mm256_set1_epi16(
+		(int16)((kWeightOne - used) | used << 8));
+	const uint32* other = weight == 0 ? upper : lower;
+	size_t i = 0;
+	for (; i + 8 <= count; i += 8) {
+		__m256i pixel = _mm256_loadu_si256((const __m256i*)(target + i));
+		__m256i color = _mm256_or_si256(opaque, MixEight(
+			_mm256_loadu_si256((const __m256i*)(upper + i)),
+			_mm256_loadu_si256((const __m256i*)(other + i)), weights, weights));
+		__m256i keyed = _mm256_cmpeq_epi32(
+			_mm256_and_si256(pixel, colorBits), key);
+		_mm256_storeu_si256((__m256i*)(target + i),
+			_mm256_blendv_epi8(pixel, color, keyed));
+	}
+	ComposeRowPlain(target + i, upper + i, lower + i, weight, count - i,
+		keyWord);
+}
+
+
 // Source rows scaled to the target's columns, the last two kept: going
 // down the target, each source row is read and scaled once.
 class ScaledRows {
 public:
-	ScaledRows(const OverlaySource& overlay, const std::vector<Tap>& columns)
+	ScaledRows(const OverlaySource& overlay, const std::vector<Tap>& columns,
+		bool vector)
 		:
 		fOverlay(overlay),
-		fColumns(columns),
+		fVector(vector),
 		fFrom(columns.front().first),
 		fTo(columns.back().second),
-		fSource(fTo - fFrom + 1)
+		// The vector loop reads whole windows past the last column.
+		fSource(fTo - fFrom + 1 + 16),
+		fColumns(columns)
 	{
+		// Columns counted from the first one read.
+		for (Tap& tap : fColumns) {
+			tap.first -= fFrom;
+			tap.second -= fFrom;
+		}
+		if (fVector)
+			fBlocks = BlocksFor(fColumns);
 		for (Slot& slot : fSlots)
 			slot.pixels.resize(columns.size());
 	}
@@ -150,8 +297,13 @@ public:
 		ReadRow(fOverlay.space == B_RGBA32 ? B_RGB32 : fOverlay.space,
 			fOverlay.bits, fOverlay.bytesPerRow, sy, fFrom, fTo,
 			fSource.data());
-		ScaleRow(fSource.data() - fFrom, fColumns.data(), fColumns.size(),
-			slot.pixels.data());
+		if (fVector) {
+			ScaleRowAvx2(fSource.data(), fColumns.data(), fBlocks.data(),
+				fColumns.size(), slot.pixels.data());
+		} else {
+			ScaleRowPlain(fSource.data(), fColumns.data(), fColumns.size(),
+				slot.pixels.data());
+		}
 		return slot.pixels.data();
 	}
 
@@ -162,10 +314,12 @@ private:
 	};
 
 	const OverlaySource& fOverlay;
-	const std::vector<Tap>& fColumns;
+	bool fVector;
 	uint32 fFrom;
 	uint32 fTo;
 	std::vector<uint32> fSource;
+	std::vector<Tap> fColumns;
+	std::vector<ColumnBlock> fBlocks;
 	Slot fSlots[2];
 };
 
@@ -310,7 +464,8 @@ ComposeOverlay(uint8* target, int32 targetBytesPerRow, int32 targetWidth,
 		columns[x - left] = TapFor(x, destination.left, destinationWidth,
 			sourceLeft, sourceRight, sourceWidth, filterX);
 	}
-	ScaledRows rows(overlay, columns);
+	bool vector = UsingVectorRows();
+	ScaledRows rows(overlay, columns, vector);
 	uint32 keyWord = (uint32)key.blue | (uint32)key.green << 8
 		| (uint32)key.red << 16;
 	size_t count = columns.size();
@@ -322,7 +477,10 @@ ComposeOverlay(uint8* target, int32 targetBytesPerRow, int32 targetWidth,
 		// Rows of a screen image are whole words.
 		uint32* row = (uint32*)(target + (size_t)y * targetBytesPerRow)
 			+ left;
-		ComposeRow(row, upper, lower, tap.weight, count, keyWord);
+		if (vector)
+			ComposeRowAvx2(row, upper, lower, tap.weight, count, keyWord);
+		else
+			ComposeRowPlain(row, upper, lower, tap.weight, count, keyWord);
 	}
 }
 

@@ -1,8 +1,10 @@
 #include "Pixels.h"
 
+#include <immintrin.h>
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace BPrivate {
 namespace media {
@@ -106,69 +108,123 @@ ReadPixel(color_space space, const uint8* bits, uint32 bytesPerRow, uint32 x,
 
 namespace {
 
-uint32
+// A word of bytes B, G, R, A in memory order.
+inline uint32
 Word(uint8 blue, uint8 green, uint8 red)
 {
-	uint8 bytes[4] = { blue, green, red, 255 };
-	uint32 word;
-	memcpy(&word, bytes, 4);
-	return word;
-}
-
-
-}
-
-
-namespace {
-
-// One 4:2:2 pair to two words, in plain arithmetic the compiler does for
-// many pairs at a time.
-inline void
-PairToWords(const uint8* pair, uint32* words)
-{
-	int32 d = (int32)pair[1] - 128;
-	int32 e = (int32)pair[3] - 128;
-	int32 red = 409 * e + 128;
-	int32 green = -100 * d - 208 * e + 128;
-	int32 blue = 516 * d + 128;
-	for (int32 i = 0; i < 2; i++) {
-		int32 c = 298 * ((int32)pair[i * 2] - 16);
-		uint32 r = (uint32)std::clamp((c + red) >> 8, 0, 255);
-		uint32 g = (uint32)std::clamp((c + green) >> 8, 0, 255);
-		uint32 b = (uint32)std::clamp((c + blue) >> 8, 0, 255);
-		words[i] = b | g << 8 | r << 16 | 0xff000000u;
-	}
+	return (uint32)blue | (uint32)green << 8 | (uint32)red << 16
+		| 0xff000000u;
 }
 
 
 inline uint32
-ToWord(int32 c, int32 red, int32 green, int32 blue)
+WordOf(const Rgb& color)
 {
-	uint32 r = (uint32)std::clamp((c + red) >> 8, 0, 255);
-	uint32 g = (uint32)std::clamp((c + green) >> 8, 0, 255);
-	uint32 b = (uint32)std::clamp((c + blue) >> 8, 0, 255);
-	return b | g << 8 | r << 16 | 0xff000000u;
+	return Word(color.blue, color.green, color.red);
 }
 
 
-__attribute__((target_clones("avx2", "default"))) void
-PairsToWords(const uint8* __restrict pairs, uint32 count,
-	uint32* __restrict words)
+// One 4:2:2 pair to the words of its two pixels.
+inline void
+PairToWords(const uint8* pair, uint32* words)
 {
-	for (uint32 i = 0; i < count; i++) {
-		int32 y0 = pairs[i * 4];
-		int32 d = (int32)pairs[i * 4 + 1] - 128;
-		int32 y1 = pairs[i * 4 + 2];
-		int32 e = (int32)pairs[i * 4 + 3] - 128;
-		int32 red = 409 * e + 128;
-		int32 green = -100 * d - 208 * e + 128;
-		int32 blue = 516 * d + 128;
-		words[i * 2] = ToWord(298 * (y0 - 16), red, green, blue);
-		words[i * 2 + 1] = ToWord(298 * (y1 - 16), red, green, blue);
+	Chroma chroma = ChromaOf(pair[1], pair[3]);
+	words[0] = WordOf(WithLuma(pair[0], chroma));
+	words[1] = WordOf(WithLuma(pair[2], chroma));
+}
+
+
+void
+PairsToWordsPlain(const uint8* pairs, uint32 count, uint32* words)
+{
+	for (uint32 i = 0; i < count; i++)
+		PairToWords(pairs + i * 4, words + i * 2);
+}
+
+
+// The same conversion, eight pairs at a time: the same sums in 32-bit
+// lanes, the clamp done by the saturating packs.
+__attribute__((target("avx2"))) void
+PairsToWordsAvx2(const uint8* pairs, uint32 count, uint32* words)
+{
+	const __m256i byteMask = _mm256_set1_epi32(0xff);
+	const __m256i offset = _mm256_set1_epi32(128);
+	const __m256i black = _mm256_set1_epi32(16);
+	const __m256i opaque = _mm256_set1_epi32(255);
+	// Within each half: the four blues, greens, reds and alphas to the
+	// four words they make.
+	const __m256i transpose = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2,
+		6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
+		11, 15);
+	uint32 i = 0;
+	for (; i + 8 <= count; i += 8) {
+		__m256i v = _mm256_loadu_si256((const __m256i*)(pairs + i * 4));
+		__m256i y0 = _mm256_and_si256(v, byteMask);
+		__m256i d = _mm256_sub_epi32(
+			_mm256_and_si256(_mm256_srli_epi32(v, 8), byteMask), offset);
+		__m256i y1 = _mm256_and_si256(_mm256_srli_epi32(v, 16), byteMask);
+		__m256i e = _mm256_sub_epi32(_mm256_srli_epi32(v, 24), offset);
+		__m256i red = _mm256_add_epi32(
+			_mm256_mullo_epi32(e, _mm256_set1_epi32(409)), offset);
+		__m256i green = _mm256_add_epi32(_mm256_add_epi32(
+			_mm256_mullo_epi32(d, _mm256_set1_epi32(-100)),
+			_mm256_mullo_epi32(e, _mm256_set1_epi32(-208))), offset);
+		__m256i blue = _mm256_add_epi32(
+			_mm256_mullo_epi32(d, _mm256_set1_epi32(516)), offset);
+		__m256i pixels[2];
+		__m256i lumas[2] = { y0, y1 };
+		for (int p = 0; p < 2; p++) {
+			__m256i c = _mm256_mullo_epi32(_mm256_sub_epi32(lumas[p], black),
+				_mm256_set1_epi32(298));
+			__m256i r = _mm256_srai_epi32(_mm256_add_epi32(c, red), 8);
+			__m256i g = _mm256_srai_epi32(_mm256_add_epi32(c, green), 8);
+			__m256i b = _mm256_srai_epi32(_mm256_add_epi32(c, blue), 8);
+			__m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(b, g),
+				_mm256_packs_epi32(r, opaque));
+			pixels[p] = _mm256_shuffle_epi8(bytes, transpose);
+		}
+		// Pixel 0 and 1 of each pair side by side, pairs in order.
+		__m256i low = _mm256_unpacklo_epi32(pixels[0], pixels[1]);
+		__m256i high = _mm256_unpackhi_epi32(pixels[0], pixels[1]);
+		_mm256_storeu_si256((__m256i*)(words + i * 2),
+			_mm256_permute2x128_si256(low, high, 0x20));
+		_mm256_storeu_si256((__m256i*)(words + i * 2 + 8),
+			_mm256_permute2x128_si256(low, high, 0x31));
 	}
+	PairsToWordsPlain(pairs + i * 4, count - i, words + i * 2);
+}
+
+
+std::atomic<bool>&
+vector_rows()
+{
+	static std::atomic<bool> use(VectorRowsAvailable());
+	return use;
 }
 
 }	// namespace
+
+
+bool
+VectorRowsAvailable()
+{
+	__builtin_cpu_init();
+	return __builtin_cpu_supports("avx2");
+}
+
+
+void
+UseVectorRows(bool use)
+{
+	vector_rows() = use && VectorRowsAvailable();
+}
+
+
+bool
+UsingVectorRows()
+{
+	return vector_rows().load(std::memory_order_relaxed);
+}
 
 
 void
@@ -178,8 +234,9 @@ ReadRow(color_space space, const uint8* bits, uint32 bytesPerRow, uint32 y,
 	const uint8* row = bits + (size_t)y * bytesPerRow;
 	if (space != B_YCbCr422) {
 		for (uint32 x = from; x <= to; x++) {
-			const uint8* pixel = row + x * 4;
-			*pixels++ = Word(pixel[0], pixel[1], pixel[2]);
+			uint32 word;
+			memcpy(&word, row + x * 4, 4);
+			*pixels++ = word | 0xff000000u;
 		}
 		return;
 	}
@@ -193,7 +250,10 @@ ReadRow(color_space space, const uint8* bits, uint32 bytesPerRow, uint32 y,
 		x++;
 	}
 	uint32 pairs = x <= to ? (to - x + 1) / 2 : 0;
-	PairsToWords(row + (x / 2) * 4, pairs, pixels);
+	if (UsingVectorRows())
+		PairsToWordsAvx2(row + (x / 2) * 4, pairs, pixels);
+	else
+		PairsToWordsPlain(row + (x / 2) * 4, pairs, pixels);
 	pixels += pairs * 2;
 	x += pairs * 2;
 	if (x <= to) {

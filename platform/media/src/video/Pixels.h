@@ -39,6 +39,13 @@ Rgb ReadPixel(color_space space, const uint8* bits, uint32 bytesPerRow,
 void ReadRow(color_space space, const uint8* bits, uint32 bytesPerRow,
 	uint32 y, uint32 from, uint32 to, uint32* pixels);
 
+// Whether the row loops of the video nodes and the overlay use the
+// processor's vector instructions (AVX2): on where it has them. Both ways
+// give the same pixels.
+bool VectorRowsAvailable();
+void UseVectorRows(bool use);
+bool UsingVectorRows();
+
 // Writes one row of RGB pixels in the given space.
 void WriteRow(color_space space, const Rgb* pixels, uint32 width,
 	uint8* row);
