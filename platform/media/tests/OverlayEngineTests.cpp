@@ -298,38 +298,57 @@ TEST(OverlayCompose, VectorRowsGiveThePixelsOfThePlainOnes)
 
 TEST(OverlayCompose, VectorConversionGivesThePlainColours)
 {
-	// Every luma with a spread of colours, including the ones that clamp,
-	// at every start and end within a run of pairs.
+	// Every luma with every colour, the ones that clamp included; then a
+	// row read from every start and to every end near its ends, where the
+	// vector loop hands the rest to the plain one.
 	if (!VectorRowsAvailable())
 		GTEST_SKIP() << "this processor has no AVX2";
-	const uint32 kPairs = 256;
+	const uint32 kPairs = 128;
 	std::vector<uint8> bits(kPairs * 4);
+	std::vector<uint32> vector(kPairs * 2);
+	std::vector<uint32> plain(kPairs * 2);
+	for (uint32 cb = 0; cb < 256; cb++) {
+		for (uint32 cr = 0; cr < 256; cr++) {
+			for (uint32 i = 0; i < kPairs; i++) {
+				bits[i * 4] = (uint8)(i * 2);
+				bits[i * 4 + 1] = (uint8)cb;
+				bits[i * 4 + 2] = (uint8)(i * 2 + 1);
+				bits[i * 4 + 3] = (uint8)cr;
+			}
+			UseVectorRows(true);
+			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, 0, kPairs * 2 - 1,
+				vector.data());
+			UseVectorRows(false);
+			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, 0, kPairs * 2 - 1,
+				plain.data());
+			UseVectorRows(true);
+			ASSERT_EQ(plain, vector) << "cb " << cb << ", cr " << cr;
+		}
+	}
+	for (uint32 x = 0; x < kPairs * 2; x++) {
+		Rgb expected = YCbCrToRgb((uint8)x, 255, 255);
+		EXPECT_EQ((uint32)expected.blue | (uint32)expected.green << 8
+			| (uint32)expected.red << 16 | 0xff000000u, plain[x]) << x;
+	}
+
 	for (uint32 i = 0; i < kPairs; i++) {
-		bits[i * 4] = (uint8)i;
+		bits[i * 4] = (uint8)(i * 5);
 		bits[i * 4 + 1] = (uint8)(i * 97);
 		bits[i * 4 + 2] = (uint8)(255 - i);
 		bits[i * 4 + 3] = (uint8)(i * 53 + 7);
 	}
 	for (uint32 from = 0; from < 20; from++) {
 		for (uint32 to = kPairs * 2 - 20; to < kPairs * 2; to++) {
-			std::vector<uint32> vector(to - from + 1);
-			std::vector<uint32> plain(to - from + 1);
+			std::vector<uint32> vectorPart(to - from + 1);
+			std::vector<uint32> plainPart(to - from + 1);
 			UseVectorRows(true);
 			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, from, to,
-				vector.data());
+				vectorPart.data());
 			UseVectorRows(false);
 			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, from, to,
-				plain.data());
+				plainPart.data());
 			UseVectorRows(true);
-			ASSERT_EQ(plain, vector) << from << ".." << to;
-			for (uint32 x = from; x <= to; x += 37) {
-				const uint8* pair = &bits[(x / 2) * 4];
-				Rgb expected = YCbCrToRgb(pair[(x & 1) * 2], pair[1], pair[3]);
-				uint32 word = plain[x - from];
-				ASSERT_EQ(expected.blue, word & 0xff);
-				ASSERT_EQ(expected.green, (word >> 8) & 0xff);
-				ASSERT_EQ(expected.red, (word >> 16) & 0xff);
-			}
+			ASSERT_EQ(plainPart, vectorPart) << from << ".." << to;
 		}
 	}
 }

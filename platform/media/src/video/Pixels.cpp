@@ -142,50 +142,60 @@ PairsToWordsPlain(const uint8* pairs, uint32 count, uint32* words)
 }
 
 
-// The same conversion, eight pairs at a time: the same sums in 32-bit
-// lanes, the clamp done by the saturating packs.
+// The same conversion, eight pairs at a time in 16-bit lanes. Each sum of
+// the plain one, 298 y + 409 cr - 56992 for red, is split into a multiple
+// of 256, which passes the shift whole, and a rest that fits the lane
+// once it is offset by further multiples of 256 (the products may wrap on
+// the way: the rest fits, so its bits come out right). The clamp is done
+// by the saturating pack.
 __attribute__((target("avx2"))) void
 PairsToWordsAvx2(const uint8* pairs, uint32 count, uint32* words)
 {
-	const __m256i byteMask = _mm256_set1_epi32(0xff);
-	const __m256i offset = _mm256_set1_epi32(128);
-	const __m256i black = _mm256_set1_epi32(16);
-	const __m256i opaque = _mm256_set1_epi32(255);
-	// Within each half: the four blues, greens, reds and alphas to the
-	// four words they make.
-	const __m256i transpose = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2,
-		6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
-		11, 15);
+	const __m256i lowBytes = _mm256_set1_epi16(0xff);
+	const __m256i blueOfPair = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1,
+		9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1,
+		13, -1, 13, -1);
+	const __m256i redOfPair = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1,
+		11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11,
+		-1, 15, -1, 15, -1);
 	uint32 i = 0;
 	for (; i + 8 <= count; i += 8) {
 		__m256i v = _mm256_loadu_si256((const __m256i*)(pairs + i * 4));
-		__m256i y0 = _mm256_and_si256(v, byteMask);
-		__m256i d = _mm256_sub_epi32(
-			_mm256_and_si256(_mm256_srli_epi32(v, 8), byteMask), offset);
-		__m256i y1 = _mm256_and_si256(_mm256_srli_epi32(v, 16), byteMask);
-		__m256i e = _mm256_sub_epi32(_mm256_srli_epi32(v, 24), offset);
-		__m256i red = _mm256_add_epi32(
-			_mm256_mullo_epi32(e, _mm256_set1_epi32(409)), offset);
-		__m256i green = _mm256_add_epi32(_mm256_add_epi32(
-			_mm256_mullo_epi32(d, _mm256_set1_epi32(-100)),
-			_mm256_mullo_epi32(e, _mm256_set1_epi32(-208))), offset);
-		__m256i blue = _mm256_add_epi32(
-			_mm256_mullo_epi32(d, _mm256_set1_epi32(516)), offset);
-		__m256i pixels[2];
-		__m256i lumas[2] = { y0, y1 };
-		for (int p = 0; p < 2; p++) {
-			__m256i c = _mm256_mullo_epi32(_mm256_sub_epi32(lumas[p], black),
-				_mm256_set1_epi32(298));
-			__m256i r = _mm256_srai_epi32(_mm256_add_epi32(c, red), 8);
-			__m256i g = _mm256_srai_epi32(_mm256_add_epi32(c, green), 8);
-			__m256i b = _mm256_srai_epi32(_mm256_add_epi32(c, blue), 8);
-			__m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(b, g),
-				_mm256_packs_epi32(r, opaque));
-			pixels[p] = _mm256_shuffle_epi8(bytes, transpose);
-		}
-		// Pixel 0 and 1 of each pair side by side, pairs in order.
-		__m256i low = _mm256_unpacklo_epi32(pixels[0], pixels[1]);
-		__m256i high = _mm256_unpackhi_epi32(pixels[0], pixels[1]);
+		__m256i y = _mm256_and_si256(v, lowBytes);
+		__m256i cb = _mm256_shuffle_epi8(v, blueOfPair);
+		__m256i cr = _mm256_shuffle_epi8(v, redOfPair);
+		__m256i y42 = _mm256_mullo_epi16(y, _mm256_set1_epi16(42));
+
+		// 298 y + 409 cr - 56992 = 256 (y + cr - 128) + rest.
+		__m256i rest = _mm256_add_epi16(_mm256_add_epi16(y42,
+			_mm256_mullo_epi16(cr, _mm256_set1_epi16(153))),
+			_mm256_set1_epi16(-24224));
+		__m256i red = _mm256_add_epi16(_mm256_add_epi16(y, cr),
+			_mm256_add_epi16(_mm256_set1_epi16(-128),
+				_mm256_srai_epi16(rest, 8)));
+		// 298 y - 100 cb - 208 cr + 34784 = 256 (y - cr + 128) + rest.
+		rest = _mm256_add_epi16(_mm256_add_epi16(y42,
+			_mm256_mullo_epi16(cb, _mm256_set1_epi16(-100))),
+			_mm256_add_epi16(_mm256_mullo_epi16(cr, _mm256_set1_epi16(48)),
+				_mm256_set1_epi16(2016)));
+		__m256i green = _mm256_add_epi16(_mm256_sub_epi16(y, cr),
+			_mm256_add_epi16(_mm256_set1_epi16(128),
+				_mm256_srai_epi16(rest, 8)));
+		// 298 y + 516 cb - 70688 = 256 (y + 2 cb - 256) + rest.
+		rest = _mm256_add_epi16(_mm256_add_epi16(y42,
+			_mm256_slli_epi16(cb, 2)), _mm256_set1_epi16(-5152));
+		__m256i blue = _mm256_add_epi16(
+			_mm256_add_epi16(y, _mm256_slli_epi16(cb, 1)),
+			_mm256_add_epi16(_mm256_set1_epi16(-256),
+				_mm256_srai_epi16(rest, 8)));
+
+		// Bytes B, G, R, 255 per pixel; the halves hold pixels 0-7, 8-15.
+		__m256i blueRed = _mm256_packus_epi16(blue, red);
+		__m256i greenAlpha = _mm256_packus_epi16(green, lowBytes);
+		__m256i blueGreen = _mm256_unpacklo_epi8(blueRed, greenAlpha);
+		__m256i redAlpha = _mm256_unpackhi_epi8(blueRed, greenAlpha);
+		__m256i low = _mm256_unpacklo_epi16(blueGreen, redAlpha);
+		__m256i high = _mm256_unpackhi_epi16(blueGreen, redAlpha);
 		_mm256_storeu_si256((__m256i*)(words + i * 2),
 			_mm256_permute2x128_si256(low, high, 0x20));
 		_mm256_storeu_si256((__m256i*)(words + i * 2 + 8),
