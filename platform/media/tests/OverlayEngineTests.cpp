@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <thread>
 #include <vector>
 
 #include "overlay/OverlayEngine.h"
@@ -350,5 +351,72 @@ TEST(OverlayCompose, VectorConversionGivesThePlainColours)
 			UseVectorRows(true);
 			ASSERT_EQ(plainPart, vectorPart) << from << ".." << to;
 		}
+	}
+}
+
+
+TEST(OverlayCompose, EachChangeOfGeometryIsFollowedFrameAfterFrame)
+{
+	// A display composes one geometry frame after frame and keeps what it
+	// worked out for it; a change of any one part must be seen at once.
+	// Each compose here follows the one before on this thread, and is
+	// checked against the same compose on a thread of its own.
+	std::vector<uint8> bits(RowBytesFor(B_YCbCr422, 64) * 40);
+	for (size_t i = 0; i < bits.size(); i++)
+		bits[i] = (uint8)(16 + (i * 29) % 224);
+	const rgb_color key = OverlayKeyColor();
+	const uint32 kBoth = B_OVERLAY_FILTER_HORIZONTAL | B_OVERLAY_FILTER_VERTICAL;
+	struct Frame {
+		BRect source;
+		BRect destination;
+		BRect clip;
+		uint32 options;
+	} frames[] = {
+		{ BRect(0, 0, 63, 39), BRect(4, 4, 150, 90), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(0, 0, 63, 39), BRect(4, 4, 150, 90), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(0, 0, 63, 39), BRect(4.5, 4, 150, 90), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(0, 0, 63, 39), BRect(4.5, 4.5, 150, 90), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(0, 0, 63, 39), BRect(4.5, 4.5, 170, 90), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(0, 0, 63, 39), BRect(4.5, 4.5, 170, 98), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(1, 0, 63, 39), BRect(4.5, 4.5, 170, 98), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(1, 2, 63, 39), BRect(4.5, 4.5, 170, 98), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(1, 2, 50, 39), BRect(4.5, 4.5, 170, 98), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(1, 2, 50, 30), BRect(4.5, 4.5, 170, 98), BRect(0, 0, 199, 99),
+			kBoth },
+		{ BRect(1, 2, 50, 30), BRect(4.5, 4.5, 170, 98), BRect(9, 0, 199, 99),
+			kBoth },
+		{ BRect(1, 2, 50, 30), BRect(4.5, 4.5, 170, 98), BRect(9, 7, 120, 60),
+			kBoth },
+		{ BRect(1, 2, 50, 30), BRect(4.5, 4.5, 170, 98), BRect(9, 7, 120, 60),
+			B_OVERLAY_FILTER_HORIZONTAL },
+		{ BRect(1, 2, 50, 30), BRect(4.5, 4.5, 170, 98), BRect(9, 7, 120, 60),
+			B_OVERLAY_FILTER_VERTICAL },
+		{ BRect(1, 2, 50, 30), BRect(4.5, 4.5, 170, 98), BRect(9, 7, 120, 60),
+			0 },
+	};
+	for (size_t f = 0; f < sizeof(frames) / sizeof(frames[0]); f++) {
+		SCOPED_TRACE(testing::Message() << "frame " << f);
+		const Frame& frame = frames[f];
+		OverlaySource source = { bits.data(),
+			(int32)RowBytesFor(B_YCbCr422, 64), B_YCbCr422, 64, 40,
+			frame.source };
+		Target following(200, 100, key);
+		ComposeOverlay(following.pixels.data(), 200 * 4, 200, 100,
+			frame.destination, frame.clip, source, key, frame.options);
+		Target fresh(200, 100, key);
+		std::thread([&]() {
+			ComposeOverlay(fresh.pixels.data(), 200 * 4, 200, 100,
+				frame.destination, frame.clip, source, key, frame.options);
+		}).join();
+		EXPECT_TRUE(following.pixels == fresh.pixels);
 	}
 }

@@ -259,68 +259,116 @@ ComposeRowAvx2(uint32* target, const uint32* upper, const uint32* lower,
 }
 
 
+// What a compose's taps were made for: a display composes the same
+// geometry frame after frame, and its thread keeps them.
+struct Geometry {
+	int32 left = 0;
+	int32 top = 0;
+	int32 right = -1;
+	int32 bottom = -1;
+	float destinationLeft = 0;
+	float destinationTop = 0;
+	float destinationWidth = 0;
+	float destinationHeight = 0;
+	float sourceLeft = 0;
+	float sourceTop = 0;
+	float sourceRight = 0;
+	float sourceBottom = 0;
+	bool filterX = false;
+	bool filterY = false;
+	bool vector = false;
+
+	bool operator==(const Geometry& other) const = default;
+};
+
+
+// The taps of a geometry, counted from the first source column read, and
+// the buffers of its rows.
+struct Taps {
+	Geometry geometry;
+	uint32 from = 0;
+	uint32 to = 0;
+	std::vector<Tap> columns;
+	std::vector<ColumnBlock> blocks;
+	std::vector<Tap> rows;
+	// One source row as read, with room for the vector loop's whole
+	// windows past the last column.
+	std::vector<uint32> source;
+	std::vector<uint32> scaled[2];
+
+	void MakeFor(const Geometry& made)
+	{
+		if (made == geometry && !columns.empty())
+			return;
+		geometry = made;
+		float sourceWidth = made.sourceRight - made.sourceLeft + 1;
+		float sourceHeight = made.sourceBottom - made.sourceTop + 1;
+		columns.resize((size_t)(made.right - made.left + 1));
+		for (int32 x = made.left; x <= made.right; x++) {
+			columns[x - made.left] = TapFor(x, made.destinationLeft,
+				made.destinationWidth, made.sourceLeft, made.sourceRight,
+				sourceWidth, made.filterX);
+		}
+		rows.resize((size_t)(made.bottom - made.top + 1));
+		for (int32 y = made.top; y <= made.bottom; y++) {
+			rows[y - made.top] = TapFor(y, made.destinationTop,
+				made.destinationHeight, made.sourceTop, made.sourceBottom,
+				sourceHeight, made.filterY);
+		}
+		from = columns.front().first;
+		to = columns.back().second;
+		for (Tap& tap : columns) {
+			tap.first -= from;
+			tap.second -= from;
+		}
+		blocks.clear();
+		if (made.vector)
+			blocks = BlocksFor(columns);
+		source.resize(to - from + 1 + 16);
+		for (std::vector<uint32>& row : scaled)
+			row.resize(columns.size());
+	}
+};
+
+
 // Source rows scaled to the target's columns, the last two kept: going
 // down the target, each source row is read and scaled once.
 class ScaledRows {
 public:
-	ScaledRows(const OverlaySource& overlay, const std::vector<Tap>& columns,
-		bool vector)
+	ScaledRows(const OverlaySource& overlay, Taps& taps)
 		:
 		fOverlay(overlay),
-		fVector(vector),
-		fFrom(columns.front().first),
-		fTo(columns.back().second),
-		// The vector loop reads whole windows past the last column.
-		fSource(fTo - fFrom + 1 + 16),
-		fColumns(columns)
+		fTaps(taps)
 	{
-		// Columns counted from the first one read.
-		for (Tap& tap : fColumns) {
-			tap.first -= fFrom;
-			tap.second -= fFrom;
-		}
-		if (fVector)
-			fBlocks = BlocksFor(fColumns);
-		for (Slot& slot : fSlots)
-			slot.pixels.resize(columns.size());
 	}
 
 	// The row sy scaled; keep is a row whose slot must stay.
 	const uint32* Row(uint32 sy, uint32 keep)
 	{
-		for (Slot& slot : fSlots) {
-			if (slot.row == (int64)sy)
-				return slot.pixels.data();
+		for (int i = 0; i < 2; i++) {
+			if (fRows[i] == (int64)sy)
+				return fTaps.scaled[i].data();
 		}
-		Slot& slot = fSlots[0].row == (int64)keep ? fSlots[1] : fSlots[0];
-		slot.row = sy;
+		int slot = fRows[0] == (int64)keep ? 1 : 0;
+		fRows[slot] = sy;
+		uint32* pixels = fTaps.scaled[slot].data();
 		ReadRow(fOverlay.space == B_RGBA32 ? B_RGB32 : fOverlay.space,
-			fOverlay.bits, fOverlay.bytesPerRow, sy, fFrom, fTo,
-			fSource.data());
-		if (fVector) {
-			ScaleRowAvx2(fSource.data(), fColumns.data(), fBlocks.data(),
-				fColumns.size(), slot.pixels.data());
+			fOverlay.bits, fOverlay.bytesPerRow, sy, fTaps.from, fTaps.to,
+			fTaps.source.data());
+		if (fTaps.geometry.vector) {
+			ScaleRowAvx2(fTaps.source.data(), fTaps.columns.data(),
+				fTaps.blocks.data(), fTaps.columns.size(), pixels);
 		} else {
-			ScaleRowPlain(fSource.data(), fColumns.data(), fColumns.size(),
-				slot.pixels.data());
+			ScaleRowPlain(fTaps.source.data(), fTaps.columns.data(),
+				fTaps.columns.size(), pixels);
 		}
-		return slot.pixels.data();
+		return pixels;
 	}
 
 private:
-	struct Slot {
-		int64 row = -1;
-		std::vector<uint32> pixels;
-	};
-
 	const OverlaySource& fOverlay;
-	bool fVector;
-	uint32 fFrom;
-	uint32 fTo;
-	std::vector<uint32> fSource;
-	std::vector<Tap> fColumns;
-	std::vector<ColumnBlock> fBlocks;
-	Slot fSlots[2];
+	Taps& fTaps;
+	int64 fRows[2] = { -1, -1 };
 };
 
 }	// namespace
@@ -437,13 +485,6 @@ ComposeOverlay(uint8* target, int32 targetBytesPerRow, int32 targetWidth,
 		sourceRight = overlay.width - 1;
 		sourceBottom = overlay.height - 1;
 	}
-	float sourceWidth = sourceRight - sourceLeft + 1;
-	float sourceHeight = sourceBottom - sourceTop + 1;
-	float destinationWidth = destination.Width() + 1;
-	float destinationHeight = destination.Height() + 1;
-	bool filterX = (options & B_OVERLAY_FILTER_HORIZONTAL) != 0;
-	bool filterY = (options & B_OVERLAY_FILTER_VERTICAL) != 0;
-
 	int32 left = std::max({ 0, (int32)ceilf(clip.left),
 		(int32)ceilf(destination.left) });
 	int32 top = std::max({ 0, (int32)ceilf(clip.top),
@@ -456,28 +497,40 @@ ComposeOverlay(uint8* target, int32 targetBytesPerRow, int32 targetWidth,
 	if (right < left || bottom < top)
 		return;
 
+	Geometry geometry;
+	geometry.left = left;
+	geometry.top = top;
+	geometry.right = right;
+	geometry.bottom = bottom;
+	geometry.destinationLeft = destination.left;
+	geometry.destinationTop = destination.top;
+	geometry.destinationWidth = destination.Width() + 1;
+	geometry.destinationHeight = destination.Height() + 1;
+	geometry.sourceLeft = sourceLeft;
+	geometry.sourceTop = sourceTop;
+	geometry.sourceRight = sourceRight;
+	geometry.sourceBottom = sourceBottom;
+	geometry.filterX = (options & B_OVERLAY_FILTER_HORIZONTAL) != 0;
+	geometry.filterY = (options & B_OVERLAY_FILTER_VERTICAL) != 0;
+	geometry.vector = UsingVectorRows();
+	static thread_local Taps taps;
+	taps.MakeFor(geometry);
+
 	// Row by row: each source row is read and scaled to the target's
 	// columns once, and a target row mixes two of them where it holds
 	// the key colour.
-	std::vector<Tap> columns((size_t)(right - left + 1));
-	for (int32 x = left; x <= right; x++) {
-		columns[x - left] = TapFor(x, destination.left, destinationWidth,
-			sourceLeft, sourceRight, sourceWidth, filterX);
-	}
-	bool vector = UsingVectorRows();
-	ScaledRows rows(overlay, columns, vector);
+	ScaledRows rows(overlay, taps);
 	uint32 keyWord = (uint32)key.blue | (uint32)key.green << 8
 		| (uint32)key.red << 16;
-	size_t count = columns.size();
+	size_t count = taps.columns.size();
 	for (int32 y = top; y <= bottom; y++) {
-		Tap tap = TapFor(y, destination.top, destinationHeight, sourceTop,
-			sourceBottom, sourceHeight, filterY);
+		const Tap& tap = taps.rows[y - top];
 		const uint32* upper = rows.Row(tap.first, tap.second);
 		const uint32* lower = rows.Row(tap.second, tap.first);
 		// Rows of a screen image are whole words.
 		uint32* row = (uint32*)(target + (size_t)y * targetBytesPerRow)
 			+ left;
-		if (vector)
+		if (geometry.vector)
 			ComposeRowAvx2(row, upper, lower, tap.weight, count, keyWord);
 		else
 			ComposeRowPlain(row, upper, lower, tap.weight, count, keyWord);
