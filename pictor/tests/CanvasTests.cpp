@@ -4,6 +4,7 @@
 #include <VPath.h>
 
 #include "IconTestSupport.h"
+#include "canvas/AreaRows.h"
 #include "canvas/CanvasPaint.h"
 
 #include <Bitmap.h>
@@ -14,6 +15,7 @@
 #include <libart_lgpl/art_misc.h>
 #include <libart_lgpl/art_rgba.h>
 #include <libart_lgpl/art_svp_intersect.h>
+#include <libart_lgpl/art_svp_render_aa.h>
 #include <libart_lgpl/art_svp_vpath.h>
 #include <libart_lgpl/art_svp_vpath_stroke.h>
 
@@ -590,6 +592,82 @@ TEST(Canvas, AreasMatchLibart)
 		art_svp_free(expected);
 		art_svp_free(ours);
 	}
+}
+
+
+// The rows of an area are libart's anti-aliased renderer's to the last bit:
+// the coverage at the left and every step, on areas of random outlines
+// (steep and shallow edges, level ones, points on whole pixels, several
+// contours, uncrossed or not) seen through boxes that cut them on every
+// side.
+TEST(Canvas, AreaRowsMatchLibart)
+{
+	uint32 seed = 12345;
+	auto next = [&seed](uint32 range) {
+		seed = seed * 1103515245 + 12345;
+		return (seed >> 8) % range;
+	};
+	int differing = 0;
+	for (int trial = 0; trial < 3000; trial++) {
+		std::vector<ArtVpath> outline;
+		double scale = next(4) == 0 ? 200 : 40;
+		for (int contour = 1 + next(3); contour > 0; contour--) {
+			size_t first = outline.size();
+			for (int i = 3 + next(12); i > 0; i--) {
+				double x = next(100000) / 100000.0 * scale - 5;
+				double y = next(100000) / 100000.0 * scale - 5;
+				if (next(5) == 0)
+					x = floor(x);
+				if (next(5) == 0)
+					y = floor(y);
+				if (outline.size() > first && next(8) == 0)
+					y = outline.back().y;
+				if (outline.size() > first && next(8) == 0)
+					x = outline.back().x;
+				outline.push_back(ArtVpath{ outline.size() == first
+					? ART_MOVETO : ART_LINETO, x, y });
+			}
+			outline.push_back(ArtVpath{ ART_LINETO, outline[first].x,
+				outline[first].y });
+		}
+		outline.push_back(ArtVpath{ ART_END, 0, 0 });
+		ArtSVP* area = art_svp_from_vpath(outline.data());
+		if (next(2) == 0) {
+			ArtSvpWriter* writer = art_svp_writer_rewind_new(next(2) == 0
+				? ART_WIND_RULE_NONZERO : ART_WIND_RULE_ODDEVEN);
+			art_svp_intersector(area, writer);
+			art_svp_free(area);
+			area = art_svp_writer_rewind_reap(writer);
+		}
+		int x0 = (int)next(20) - 8;
+		int y0 = (int)next(20) - 8;
+		int x1 = x0 + 1 + (int)next(60);
+		int y1 = y0 + 1 + (int)next(60);
+		ArtSVPRenderAAIter* expected = art_svp_render_aa_iter(area, x0, y0,
+			x1, y1);
+		int rows = 0;
+		bool same = true;
+		EXPECT_TRUE(BPrivate::ForEachAreaRow(area, x0, y0, x1, y1,
+			[&](int y, int start, const ArtSVPRenderAAStep* steps,
+					int count) {
+				int libartStart;
+				ArtSVPRenderAAStep* libartSteps;
+				int libartCount;
+				art_svp_render_aa_iter_step(expected, &libartStart,
+					&libartSteps, &libartCount);
+				same = same && y == y0 + rows && start == libartStart
+					&& count == libartCount
+					&& memcmp(steps, libartSteps,
+						count * sizeof(ArtSVPRenderAAStep)) == 0;
+				rows++;
+			}));
+		art_svp_render_aa_iter_done(expected);
+		art_svp_free(area);
+		EXPECT_EQ(y1 - y0, rows);
+		if (!same && differing++ < 5)
+			ADD_FAILURE() << "rows differ from libart's in trial " << trial;
+	}
+	EXPECT_EQ(0, differing);
 }
 
 

@@ -3,6 +3,7 @@
 #include <SVGCanvas.h>
 #include <VPath.h>
 
+#include "canvas/AreaRows.h"
 #include "canvas/CanvasMath.h"
 #include "canvas/CanvasPaint.h"
 
@@ -763,23 +764,21 @@ PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color)
 	rows.channels[1] = color.green;
 	rows.channels[2] = color.red;
 	rows.alpha = color.alpha;
-	auto paintRow = [](void* data, int, int start, ArtSVPRenderAAStep* steps,
-			int count) {
-		Rows* rows = (Rows*)data;
-		ForEachRun(start, steps, count, rows->left, rows->right,
-			[rows](int32 x, int32 end, int coverage) {
-				// The colour's alpha at the coverage (0..255).
-				int alpha = (coverage * rows->alpha + 127) / 255;
-				if (alpha != 0) {
-					CompositeRun(rows->row + (size_t)(x - rows->left) * 4,
-						rows->channels[0], rows->channels[1],
-						rows->channels[2], alpha, end - x);
-				}
-			});
-		rows->row += rows->bytesPerRow;
-	};
-	art_svp_render_aa(area, rows.left, helper->areaTop, rows.right,
-		helper->areaTop + helper->areaHeight, paintRow, &rows);
+	ForEachAreaRow(area, rows.left, helper->areaTop, rows.right,
+		helper->areaTop + helper->areaHeight,
+		[&rows](int, int start, const ArtSVPRenderAAStep* steps, int count) {
+			ForEachRun(start, steps, count, rows.left, rows.right,
+				[&rows](int32 x, int32 end, int coverage) {
+					// The colour's alpha at the coverage (0..255).
+					int alpha = (coverage * rows.alpha + 127) / 255;
+					if (alpha != 0) {
+						CompositeRun(rows.row + (size_t)(x - rows.left) * 4,
+							rows.channels[0], rows.channels[1],
+							rows.channels[2], alpha, end - x);
+					}
+				});
+			rows.row += rows.bytesPerRow;
+		});
 }
 
 ArtSVP*

@@ -1,6 +1,7 @@
 // Gradient records and their paint.
 #include <SVGCanvas.h>
 
+#include "canvas/AreaRows.h"
 #include "canvas/CanvasPaint.h"
 
 #include <libart_lgpl/art_affine.h>
@@ -342,11 +343,10 @@ struct GradientRows {
 };
 
 
-void
-paint_gradient_row(void* data, int y, int start, ArtSVPRenderAAStep* steps,
-	int count)
+inline void
+paint_gradient_row(GradientRows* rows, int y, int start,
+	const ArtSVPRenderAAStep* steps, int count)
 {
-	GradientRows* rows = (GradientRows*)data;
 	// Across a linear gradient that runs down the picture, a row is of one
 	// colour.
 	bool rowOfOneColour = rows->linear && rows->a == 0;
@@ -534,6 +534,9 @@ BSVGCanvasHelper::applyGradient(ArtSVP* area, bool fill)
 	rows.spread = rows.linear
 		? ((const ArtGradientLinear*)gradient->gradient)->spread
 		: ART_GRADIENT_PAD;
-	art_svp_render_aa(area, rows.left, areaTop, rows.right,
-		areaTop + areaHeight, paint_gradient_row, &rows);
+	BPrivate::ForEachAreaRow(area, rows.left, areaTop, rows.right,
+		areaTop + areaHeight,
+		[&rows](int y, int start, const ArtSVPRenderAAStep* steps, int count) {
+			paint_gradient_row(&rows, y, start, steps, count);
+		});
 }
