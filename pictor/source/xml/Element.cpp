@@ -5,7 +5,10 @@
 #include <DataIO.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include <atomic>
 
 #include <new>
 
@@ -21,6 +24,29 @@ namespace XML {
 // pieces would make quadratic in the token's length.
 static const size_t kFirstReadSize = 64 * 1024;
 static const size_t kMaxReadSize = 16 * 1024 * 1024;
+
+
+// The salt of a parser's hash tables, unguessable so that no document can
+// choose names that collide: expat would draw each one from the system, a
+// system call for every document. One secret is drawn for the process,
+// and each parser gets a different salt mixed from it.
+static unsigned long
+NextHashSalt()
+{
+	static const uint64 secret = [] {
+		uint64 value;
+		arc4random_buf(&value, sizeof(value));
+		return value;
+	}();
+	static std::atomic<uint64> count(0);
+	uint64 z = secret + (count.fetch_add(1, std::memory_order_relaxed) + 1)
+		* 0x9e3779b97f4a7c15ULL;
+	z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+	z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+	z ^= z >> 31;
+	// 0 would have expat draw its own.
+	return z != 0 ? (unsigned long)z : 1;
+}
 
 
 Element::Element()
@@ -108,6 +134,7 @@ Element::SetContent(BPositionIO& stream)
 	XML_Parser parser = XML_ParserCreate(NULL);
 	if (parser == NULL)
 		return B_ERROR;
+	XML_SetHashSalt(parser, NextHashSalt());
 
 	status_t status = B_OK;
 	{
