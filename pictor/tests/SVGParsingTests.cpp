@@ -2,11 +2,16 @@
 // point lists and gradient stops.
 #include <SVGRenderer.h>
 
+#include "svg/SVGNumbers.h"
+
 #include <DataIO.h>
 
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -67,6 +72,44 @@ Stops(const std::string& gradient)
 }
 
 }	// namespace
+
+
+// Numbers read straight from short decimals are strtod's to the bit, and
+// end where strtod ends; whatever is not such a decimal is strtod's own.
+TEST(SVGNumbers, TextToDoubleIsStrtod)
+{
+	std::vector<std::string> texts = { "0", "-0", "+0", "12", "-12.5",
+		"0.1", ".5", "-.5", "5.", "1.2.3", "007.25", "3.14159265358979",
+		"314159265358979.3", "0.000000000000001", "999999999999999",
+		"9999999999999999", "1234567890123456789", "1e3", "2.5E-2", "1.e5",
+		"1e", "0x10", "0X1p3", "1x", " 7", "\t7", "inf", "nan", "-infinity",
+		".", "-", "+-1", "", "12px", "50%", "4.5 6", "1,5", "0.30000000000000004" };
+	uint32 seed = 99;
+	for (int i = 0; i < 2000; i++) {
+		seed = seed * 1103515245 + 12345;
+		uint32 whole = (seed >> 4) % 100000;
+		seed = seed * 1103515245 + 12345;
+		uint32 part = (seed >> 4) % 10000000;
+		int places = 1 + (int)(seed % 9);
+		char text[40];
+		snprintf(text, sizeof(text), "%s%u.%0*u", seed & 1 ? "-" : "", whole,
+			places, part % 1000000000 % (places < 9 ? (uint32)pow(10, places)
+				: 1000000000));
+		texts.push_back(text);
+	}
+	for (const std::string& text : texts) {
+		SCOPED_TRACE("\"" + text + "\"");
+		char* expectedEnd;
+		double expected = strtod(text.c_str(), &expectedEnd);
+		char* end;
+		double value = BPrivate::TextToDouble(text.c_str(), &end);
+		EXPECT_EQ(expectedEnd, end);
+		if (isnan(expected))
+			EXPECT_TRUE(isnan(value));
+		else
+			EXPECT_EQ(0, memcmp(&expected, &value, sizeof(value)));
+	}
+}
 
 
 TEST(SVGTransform, Lists)

@@ -1,6 +1,7 @@
 #include "canvas/Lengths.h"
 
 #include "canvas/CanvasMath.h"
+#include "svg/SVGNumbers.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -15,7 +16,7 @@ LengthToPixels(const char* length, double percentBase, double dpi)
 	if (length == NULL || length[0] == '\0')
 		return 0;
 	char* end;
-	double value = strtod(length, &end);
+	double value = TextToDouble(length, &end);
 	if (!isfinite(value))
 		return 0;
 	if (*end == '\0')

@@ -18,6 +18,57 @@ is_digit(char c)
 }
 
 
+// A plain decimal of at most 15 digits is an integer below 2^53 over a
+// power of ten below 10^16, both exact as doubles: the one division rounds
+// the quotient once, correctly, as strtod rounds the decimal. NULL for text
+// that is not such a number, or that strtod would read on from its end (an
+// exponent, a hexadecimal number).
+static const char*
+read_short_decimal(const char* text, double* _value)
+{
+	static const double kPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6,
+		1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+	const char* p = text;
+	bool negative = *p == '-';
+	if (*p == '+' || *p == '-')
+		p++;
+	uint64 mantissa = 0;
+	int digits = 0;
+	int fraction = 0;
+	bool point = false;
+	for (;; p++) {
+		if (is_digit(*p)) {
+			if (digits == 15)
+				return NULL;
+			mantissa = mantissa * 10 + (*p - '0');
+			digits++;
+			fraction += point;
+		} else if (*p == '.' && !point)
+			point = true;
+		else
+			break;
+	}
+	if (digits == 0 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
+		return NULL;
+	double value = (double)mantissa / kPowers[fraction];
+	*_value = negative ? -value : value;
+	return p;
+}
+
+
+double
+TextToDouble(const char* text, char** _end)
+{
+	double value;
+	const char* end = read_short_decimal(text, &value);
+	if (end == NULL)
+		return strtod(text, _end);
+	if (_end != NULL)
+		*_end = (char*)end;
+	return value;
+}
+
+
 const char*
 ReadSVGNumber(const char* text, double* _value)
 {
@@ -52,8 +103,11 @@ ReadSVGNumber(const char* text, double* _value)
 		}
 	}
 
-	std::string number(text, p - text);
-	double value = strtod(number.c_str(), NULL);
+	double value;
+	if (read_short_decimal(text, &value) != p) {
+		std::string number(text, p - text);
+		value = strtod(number.c_str(), NULL);
+	}
 	if (value > FLT_MAX)
 		value = FLT_MAX;
 	else if (value < -FLT_MAX)

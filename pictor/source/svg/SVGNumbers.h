@@ -14,6 +14,12 @@
 
 namespace BPrivate {
 
+// strtod's value of the text, with its end in *_end when that is not NULL.
+// Short plain decimals (a sign, at most 15 digits with a point among them,
+// no exponent: nearly every number of a drawing) are read here, to the
+// same value, without strtod's general conversion.
+double TextToDouble(const char* text, char** _end);
+
 // Reads the number at text (no separators skipped); NULL when none starts
 // there, else the end of the number. The value is rounded to a float and
 // held to the float range.

@@ -21,7 +21,7 @@ namespace {
 double
 unit_fraction(const BString& text)
 {
-	double value = strtod(text.String(), NULL);
+	double value = BPrivate::TextToDouble(text.String(), NULL);
 	if (text.FindFirst('%') >= 0)
 		value /= 100;
 	value = (float)value;

@@ -245,9 +245,9 @@ BSVGRenderer::ParseStyleCommand(const char* name, const char* value)
 		// counts either way.
 		double opacity;
 		if (memchr(text.text, '%', text.length) != NULL)
-			opacity = strtod(value, NULL) * 255.0 / 100.0;
+			opacity = BPrivate::TextToDouble(value, NULL) * 255.0 / 100.0;
 		else
-			opacity = strtod(value, NULL) * 255.0;
+			opacity = BPrivate::TextToDouble(value, NULL) * 255.0;
 		// The canvas holds the alpha to 0..255.
 		if (strstr(name, "fill") != NULL)
 			fCanvas->setFillOpacity(opacity);
