@@ -15,6 +15,8 @@
 #include <XvfbServer.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -163,6 +165,22 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 	EXPECT_FALSE(SameColor(kDesktop, middle));
 	EXPECT_FALSE(SameColor(rgb_color{ 255, 0, 255, 255 }, middle));
 	EXPECT_TRUE(session.SaveScreen(OutputPath("launcher-xvfb.png")));
+
+	// A right click whose release follows at once, in the same request or
+	// a millisecond later, opens the bar's menu each time, as holding the
+	// button does; Escape closes it.
+	for (int round = 0; round < 4; round++) {
+		SCOPED_TRACE(round);
+		int before = session.CountMapped();
+		XTestFakeButtonEvent(display, 3, True, 0);
+		XTestFakeButtonEvent(display, 3, False, round % 2);
+		XSync(display, False);
+		EXPECT_TRUE(WaitFor([&]() { return session.CountMapped() > before; },
+			5000000));
+		session.Keys({ XK_Escape });
+		EXPECT_TRUE(WaitFor([&]() { return session.CountMapped() == before; },
+			5000000));
+	}
 
 	// Asked to quit, it writes its settings and ends.
 	EXPECT_EQ(B_OK, BMessenger(kLauncherSignature).SendMessage(
