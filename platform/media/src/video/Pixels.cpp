@@ -158,25 +158,31 @@ PairsToWordsAvx2(const uint8* pairs, uint32 count, uint32* words)
 	const __m256i redOfPair = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1,
 		11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11,
 		-1, 15, -1, 15, -1);
+	// The factors kept in registers: spelled out as shifts and adds, as
+	// the compiler would, each multiply costs several steps.
+	__m256i factors[4] = { _mm256_set1_epi16(42), _mm256_set1_epi16(153),
+		_mm256_set1_epi16(-100), _mm256_set1_epi16(48) };
+	for (__m256i& factor : factors)
+		__asm__("" : "+x"(factor));
 	uint32 i = 0;
 	for (; i + 8 <= count; i += 8) {
 		__m256i v = _mm256_loadu_si256((const __m256i*)(pairs + i * 4));
 		__m256i y = _mm256_and_si256(v, lowBytes);
 		__m256i cb = _mm256_shuffle_epi8(v, blueOfPair);
 		__m256i cr = _mm256_shuffle_epi8(v, redOfPair);
-		__m256i y42 = _mm256_mullo_epi16(y, _mm256_set1_epi16(42));
+		__m256i y42 = _mm256_mullo_epi16(y, factors[0]);
 
 		// 298 y + 409 cr - 56992 = 256 (y + cr - 128) + rest.
 		__m256i rest = _mm256_add_epi16(_mm256_add_epi16(y42,
-			_mm256_mullo_epi16(cr, _mm256_set1_epi16(153))),
+			_mm256_mullo_epi16(cr, factors[1])),
 			_mm256_set1_epi16(-24224));
 		__m256i red = _mm256_add_epi16(_mm256_add_epi16(y, cr),
 			_mm256_add_epi16(_mm256_set1_epi16(-128),
 				_mm256_srai_epi16(rest, 8)));
 		// 298 y - 100 cb - 208 cr + 34784 = 256 (y - cr + 128) + rest.
 		rest = _mm256_add_epi16(_mm256_add_epi16(y42,
-			_mm256_mullo_epi16(cb, _mm256_set1_epi16(-100))),
-			_mm256_add_epi16(_mm256_mullo_epi16(cr, _mm256_set1_epi16(48)),
+			_mm256_mullo_epi16(cb, factors[2])),
+			_mm256_add_epi16(_mm256_mullo_epi16(cr, factors[3]),
 				_mm256_set1_epi16(2016)));
 		__m256i green = _mm256_add_epi16(_mm256_sub_epi16(y, cr),
 			_mm256_add_epi16(_mm256_set1_epi16(128),
