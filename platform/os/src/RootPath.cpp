@@ -54,7 +54,7 @@ const Alias kAliases[] = {
 
 
 const char*
-AliasTarget(const std::string& name)
+AliasTarget(std::string_view name)
 {
 	for (const Alias& alias : kAliases) {
 		if (name == alias.name)
@@ -206,10 +206,11 @@ std::mutex sKnownRootLock;
 KnownRoot sKnownRoot;
 
 
+// The canonical path and descriptor of the root the environment names as
+// named (-1 while its folder does not exist).
 void
-CurrentRoot(std::string* canonical, int* fd)
+KnownRootOf(const std::string& named, std::string* canonical, int* fd)
 {
-	std::string named = NamedRoot();
 	std::lock_guard<std::mutex> lock(sKnownRootLock);
 	if (named != sKnownRoot.named) {
 		// The canonical spelling, so that host paths found through the
@@ -235,63 +236,104 @@ CurrentRoot(std::string* canonical, int* fd)
 		*fd = sKnownRoot.fd;
 }
 
-// The common case, in one call: a path without ".." that meets no link on
-// its way (the leaf included, unless O_NOFOLLOW is among the flags) is what
-// it says, the root's aliases aside. The kernel checks that beneath the
-// root, and the text alone says where the path leads, so it never reaches
-// the private folder. Any link, missing entry or other failure leaves the
-// path to the walk (-1). The descriptor (O_PATH) is the caller's.
-int
-OpenWithoutLinks(const std::string& root, int rootFd,
-	const std::vector<std::string>& parts, int flags, std::string& hostPath)
-{
-	if (rootFd < 0 || !RootResolvedByKernel())
-		return -1;
-	std::vector<std::string> below;
-	below.reserve(parts.size() + 2);
-	for (const std::string& part : parts) {
-		if (part == ".." || part.size() > NAME_MAX)
-			return -1;
-		if (part == ".")
-			continue;
-		if (below.empty()) {
-			if (part == kPrivateFolder)
-				return -1;
-			if (const char* target = AliasTarget(part)) {
-				below = Split(target);
-				continue;
-			}
-		}
-		below.push_back(part);
-	}
 
-	std::string relative = below.empty() ? "." : Join("", below).substr(1);
-	// A trailing "/" asks for a folder.
-	if (!parts.empty() && parts.back() == ".")
-		relative += "/.";
-	struct open_how how = {};
-	how.flags = (unsigned long long)(O_PATH | O_CLOEXEC | flags);
-	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_SYMLINKS;
-	long fd = syscall(SYS_openat2, rootFd, relative.c_str(), &how,
-		sizeof(how));
-	if (fd < 0)
-		return -1;
-	hostPath = below.empty() ? root : Join(root == "/" ? "" : root, below);
-	return (int)fd;
+void
+CurrentRoot(std::string* canonical, int* fd)
+{
+	KnownRootOf(NamedRoot(), canonical, fd);
 }
 
 
-bool
-ResolvesWithoutLinks(const std::string& root, int rootFd,
-	const std::vector<std::string>& parts, bool traverseLeaf,
-	std::string& hostPath)
+// The same for the path look-ups, which ask for it every time: what this
+// thread learnt last serves while $VORNIX_ROOT names the same absolute
+// folder, with no lock and no copy. The text stays valid until the thread
+// asks again.
+const std::string&
+ThreadRoot(int& fd)
 {
-	int fd = OpenWithoutLinks(root, rootFd, parts,
-		traverseLeaf ? 0 : O_NOFOLLOW, hostPath);
+	thread_local KnownRoot known;
+	const char* env = getenv("VORNIX_ROOT");
+	const bool absolute = env != nullptr && env[0] == '/';
+	if (!absolute || known.fd < 0 || known.named != env) {
+		std::string named = NamedRoot();
+		KnownRootOf(named, &known.canonical, &known.fd);
+		known.named = absolute && known.fd >= 0 ? std::move(named)
+			: std::string();
+	}
+	fd = known.fd;
+	return known.canonical;
+}
+
+// The common case, in one call: an absolute path without ".." that meets
+// no link on its way (the leaf included, unless O_NOFOLLOW is among the
+// flags) is what it says, the root's aliases aside. The kernel checks that
+// beneath the root, and the text alone says where the path leads, so it
+// never reaches the private folder. Any link, missing entry or other failure
+// leaves the path to the walk (-1). The descriptor (O_PATH) is the caller's;
+// hostPath (when asked for) is where it leads, and platformPath the same
+// below the root: the path with its aliases replaced and no "." left.
+int
+OpenWithoutLinks(const std::string& root, int rootFd, std::string_view path,
+	int flags, std::string* hostPath, std::string* platformPath)
+{
+	if (rootFd < 0 || path.empty() || path[0] != '/'
+		|| !RootResolvedByKernel())
+		return -1;
+	// The path below the root, each component after a "/".
+	std::string below;
+	below.reserve(path.size() + 16);
+	bool top = true;
+	for (size_t start = 0; start < path.size();) {
+		size_t end = path.find('/', start);
+		if (end == std::string_view::npos)
+			end = path.size();
+		std::string_view part = path.substr(start, end - start);
+		start = end + 1;
+		if (part.empty() || part == ".")
+			continue;
+		if (part == ".." || part.size() > NAME_MAX)
+			return -1;
+		if (top) {
+			top = false;
+			if (part == kPrivateFolder)
+				return -1;
+			if (const char* target = AliasTarget(part)) {
+				below = target;
+				continue;
+			}
+		}
+		below += '/';
+		below += part;
+	}
+
+	const size_t length = below.size();
+	// A trailing "/" asks for a folder.
+	if (path.back() == '/')
+		below += "/.";
+	struct open_how how = {};
+	how.flags = (unsigned long long)(O_PATH | O_CLOEXEC | flags);
+	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_SYMLINKS;
+	long fd = syscall(SYS_openat2, rootFd,
+		below.empty() ? "." : below.c_str() + 1, &how, sizeof(how));
 	if (fd < 0)
-		return false;
-	close(fd);
-	return true;
+		return -1;
+	below.resize(length);
+	if (hostPath != nullptr) {
+		if (below.empty())
+			*hostPath = root;
+		else {
+			hostPath->reserve(root.size() + length);
+			hostPath->assign(root == "/" ? "" : root);
+			*hostPath += below;
+		}
+	}
+	if (platformPath != nullptr) {
+		if (below.empty())
+			platformPath->assign(1, '/');
+		else
+			*platformPath = std::move(below);
+	}
+	return (int)fd;
 }
 
 }	// namespace
@@ -331,12 +373,15 @@ ToHostPath(const char* platformPath, std::string& hostPath, bool traverseLeaf)
 		path = current + "/" + path;
 	}
 
-	std::string root;
 	int rootFd;
-	CurrentRoot(&root, &rootFd);
-	std::vector<std::string> first = Split(path);
-	if (ResolvesWithoutLinks(root, rootFd, first, traverseLeaf, hostPath))
+	const std::string root = ThreadRoot(rootFd);
+	int fd = OpenWithoutLinks(root, rootFd, path,
+		traverseLeaf ? 0 : O_NOFOLLOW, &hostPath, nullptr);
+	if (fd >= 0) {
+		close(fd);
 		return B_OK;
+	}
+	std::vector<std::string> first = Split(path);
 	std::deque<std::string> pending(first.begin(), first.end());
 	std::vector<std::string> resolved;
 	int links = 0;
@@ -419,15 +464,15 @@ ToHostPath(const char* platformPath, std::string& hostPath, bool traverseLeaf)
 
 
 int
-OpenPlainPath(const char* platformPath, int flags, std::string& hostPath)
+OpenPlainPath(std::string_view platformPath, int flags, std::string* hostPath,
+	std::string* canonicalPath)
 {
-	if (platformPath == nullptr || platformPath[0] != '/')
+	if (platformPath.empty() || platformPath[0] != '/')
 		return -1;
-	std::string root;
 	int rootFd;
-	CurrentRoot(&root, &rootFd);
-	return OpenWithoutLinks(root, rootFd, Split(platformPath), flags,
-		hostPath);
+	const std::string& root = ThreadRoot(rootFd);
+	return OpenWithoutLinks(root, rootFd, platformPath, flags, hostPath,
+		canonicalPath);
 }
 
 

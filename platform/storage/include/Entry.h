@@ -105,9 +105,12 @@ private:
 									bool traverse);
 			bool				_SetToPlain(const char* path, bool traverse);
 			status_t			_HostPath(std::string& path) const;
+			status_t			_Ref(entry_ref& ref) const;
 			status_t			_MoveToHost(const std::string& target,
 									bool clobber);
 
+			// Only the name while the entry keeps its folder's
+			// descriptor: the folder makes the rest of the ref when asked.
 			entry_ref			fRef;
 			status_t			fStatus;
 			// The folder's descriptor, when the entry keeps one.

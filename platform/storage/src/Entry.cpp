@@ -123,8 +123,9 @@ BEntry::SetTo(const char* path, bool traverse)
 
 // The common case in one walk: an absolute path below a top folder that
 // meets no link on its way (nor at its leaf, with traverse). The folder's
-// descriptor is kept for what is asked of the entry later. False for
-// anything else, which SetTo resolves the long way.
+// descriptor is kept for what is asked of the entry later, the ref made by
+// it only when one is asked for. False for anything else, which SetTo
+// resolves the long way.
 bool
 BEntry::_SetToPlain(const char* path, bool traverse)
 {
@@ -136,10 +137,10 @@ BEntry::_SetToPlain(const char* path, bool traverse)
 	if (length == 0 || length > NAME_MAX || strcmp(leaf, ".") == 0
 		|| strcmp(leaf, "..") == 0)
 		return false;
-	std::string folderHost;
-	HostFd folder(OpenPlainPath(std::string(path, slash - path).c_str(),
-		O_DIRECTORY, folderHost));
-	if (folder.Get() < 0)
+	std::string folderPlatform;
+	HostFd folder(OpenPlainPath(std::string_view(path, slash - path),
+		O_DIRECTORY, nullptr, &folderPlatform));
+	if (folder.Get() < 0 || folderPlatform == "/")
 		return false;
 	// A missing leaf is an entry still. A link to follow at the leaf is
 	// left to the long way, and so is any other trouble with it then.
@@ -151,9 +152,14 @@ BEntry::_SetToPlain(const char* path, bool traverse)
 		} else if (errno != ENOENT)
 			return false;
 	}
-	if (MakeRefInFolder(folder.Get(), folderHost, leaf, fRef) != B_OK)
+	std::shared_ptr<HeldFolder> held = HeldFolder::Hold(folder.Get(),
+		folderPlatform);
+	if (held == nullptr)
+		return MakeRefInFolder(folder.Get(), folderPlatform, leaf, fRef) == B_OK;
+	folder.Release();
+	if (fRef.set_name(leaf) != B_OK)
 		return false;
-	fFolder = HeldFolder::Hold(folder.Release());
+	fFolder = std::move(held);
 	return true;
 }
 
@@ -198,11 +204,25 @@ BEntry::Unset()
 
 
 status_t
-BEntry::_HostPath(std::string& path) const
+BEntry::_Ref(entry_ref& ref) const
 {
 	if (fStatus != B_OK)
 		return B_NO_INIT;
-	return RefToHostPath(fRef, path);
+	if (fFolder != nullptr)
+		return fFolder->MakeRef(fRef.name, ref);
+	ref = fRef;
+	return ref.name != nullptr ? B_OK : B_NO_MEMORY;
+}
+
+
+status_t
+BEntry::_HostPath(std::string& path) const
+{
+	if (fFolder == nullptr)
+		return fStatus == B_OK ? RefToHostPath(fRef, path) : B_NO_INIT;
+	entry_ref ref;
+	status_t status = _Ref(ref);
+	return status == B_OK ? RefToHostPath(ref, path) : status;
 }
 
 
@@ -227,7 +247,7 @@ BEntry::GetStat(struct stat* st) const
 			return B_BAD_VALUE;
 		if (fstatat(fFolder->Get(), fRef.name, st, AT_SYMLINK_NOFOLLOW) != 0)
 			return ErrnoStatus();
-		st->st_dev = fRef.device;
+		st->st_dev = fFolder->Device();
 		return B_OK;
 	}
 	std::string host;
@@ -275,10 +295,7 @@ BEntry::GetRef(entry_ref* ref) const
 {
 	if (ref == nullptr)
 		return B_BAD_VALUE;
-	if (fStatus != B_OK)
-		return B_NO_INIT;
-	*ref = fRef;
-	return ref->name != nullptr ? B_OK : B_NO_MEMORY;
+	return _Ref(*ref);
 }
 
 
@@ -287,9 +304,9 @@ BEntry::GetPath(BPath* path) const
 {
 	if (path == nullptr)
 		return B_BAD_VALUE;
-	if (fStatus != B_OK)
-		return B_NO_INIT;
-	return path->SetTo(&fRef);
+	entry_ref ref;
+	status_t status = _Ref(ref);
+	return status == B_OK ? path->SetTo(&ref) : status;
 }
 
 
@@ -491,7 +508,10 @@ BEntry::operator==(const BEntry& item) const
 {
 	if (fStatus != B_OK || item.fStatus != B_OK)
 		return fStatus != B_OK && item.fStatus != B_OK;
-	return fRef == item.fRef;
+	if (fFolder != nullptr && fFolder == item.fFolder)
+		return strcmp(fRef.name, item.fRef.name) == 0;
+	entry_ref ref, itemRef;
+	return _Ref(ref) == B_OK && item._Ref(itemRef) == B_OK && ref == itemRef;
 }
 
 

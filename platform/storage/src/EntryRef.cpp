@@ -300,13 +300,9 @@ MakeRef(const std::string& hostPath, entry_ref& ref)
 
 
 status_t
-MakeRefInFolder(int folderFd, const std::string& folderHost, const char* leaf,
-	entry_ref& ref)
+MakeRefInFolder(int folderFd, const std::string& folderPlatform,
+	const char* leaf, entry_ref& ref)
 {
-	std::string folderPlatform;
-	status_t status = PlatformPathOf(folderHost, folderPlatform);
-	if (status != B_OK)
-		return status;
 	struct stat st;
 	if (fstat(folderFd, &st) != 0)
 		return ErrnoStatus();
@@ -318,19 +314,29 @@ MakeRefInFolder(int folderFd, const std::string& folderHost, const char* leaf,
 
 
 std::shared_ptr<HeldFolder>
-HeldFolder::Hold(int fd)
+HeldFolder::Hold(int fd, std::string platformPath)
 {
 	if (sHeld.fetch_add(1, std::memory_order_relaxed) >= kMaxHeld) {
 		sHeld.fetch_sub(1, std::memory_order_relaxed);
-		close(fd);
 		return nullptr;
 	}
-	std::shared_ptr<HeldFolder> held(new(std::nothrow) HeldFolder(fd));
-	if (held == nullptr) {
+	try {
+		return std::make_shared<HeldFolder>(Key(), fd,
+			std::move(platformPath));
+	} catch (const std::bad_alloc&) {
 		sHeld.fetch_sub(1, std::memory_order_relaxed);
-		close(fd);
+		return nullptr;
 	}
-	return held;
+}
+
+
+HeldFolder::HeldFolder(Key, int fd, std::string platformPath)
+	:
+	fFd(fd),
+	fDevice(VolumeOfPathThroughFolder(platformPath)),
+	fPlatformPath(std::move(platformPath)),
+	fNode((ino_t)-1)
+{
 }
 
 
@@ -338,6 +344,23 @@ HeldFolder::~HeldFolder()
 {
 	close(fFd);
 	sHeld.fetch_sub(1, std::memory_order_relaxed);
+}
+
+
+status_t
+HeldFolder::MakeRef(const char* leaf, entry_ref& ref) const
+{
+	// The descriptor keeps the folder's node, so its number stays the
+	// same however the folder is moved, replaced or removed meanwhile.
+	ino_t node = fNode.load(std::memory_order_relaxed);
+	if (node == (ino_t)-1) {
+		struct stat st;
+		if (fstat(fFd, &st) != 0)
+			return ErrnoStatus();
+		node = st.st_ino;
+		fNode.store(node, std::memory_order_relaxed);
+	}
+	return RefInFolder(fDevice, node, fPlatformPath, leaf, ref);
 }
 
 

@@ -25,32 +25,46 @@ namespace Storage {
 status_t MakeRef(const std::string& hostPath, entry_ref& ref);
 
 // The same for the entry leaf (a name) in the folder of folderFd, whose
-// Linux path is folderHost, reached through the top folder of its path.
-status_t MakeRefInFolder(int folderFd, const std::string& folderHost,
+// platform path is folderPlatform (below a volume's top folder, reached
+// through it).
+status_t MakeRefInFolder(int folderFd, const std::string& folderPlatform,
 	const char* leaf, entry_ref& ref);
 
 // A descriptor (O_PATH) of an entry's folder, found beneath the root, that
 // the entry and its copies keep so as not to look the folder up again. It
 // names the folder's node, as the entry's ref does, wherever the folder
-// moves. A program holds only so many at once: past that, entries find
-// their folder by their ref.
+// moves; the node's number, which only a ref needs, is asked of it the first
+// time a ref is made. A program holds only so many at once: past that,
+// entries make their ref at once and find their folder by it.
 class HeldFolder {
+	struct Key {};
 public:
-	// Takes fd over; nullptr (fd closed) past the limit.
-	static	std::shared_ptr<HeldFolder> Hold(int fd);
+	// Takes fd over, whose folder's platform path is platformPath (as
+	// for MakeRefInFolder); nullptr past the limit, the descriptor then
+	// left to the caller.
+	static	std::shared_ptr<HeldFolder> Hold(int fd,
+									std::string platformPath);
+								HeldFolder(Key, int fd,
+									std::string platformPath);
 								~HeldFolder();
 								HeldFolder(const HeldFolder&) = delete;
 			HeldFolder&			operator=(const HeldFolder&) = delete;
 
 			int					Get() const { return fFd; }
+			dev_t				Device() const { return fDevice; }
+
+			// The ref of the entry leaf in the folder.
+			status_t			MakeRef(const char* leaf,
+									entry_ref& ref) const;
 
 private:
-	explicit					HeldFolder(int fd) : fFd(fd) {}
-
 	static	const int			kMaxHeld = 128;
 	static	std::atomic<int>	sHeld;
 
 			int					fFd;
+			dev_t				fDevice;
+			std::string			fPlatformPath;
+	mutable	std::atomic<ino_t>	fNode;
 };
 
 // The Linux path of a ref's entry (a link at the leaf is not followed). The

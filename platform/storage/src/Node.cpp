@@ -195,13 +195,13 @@ status_t
 BNode::SetTo(const char* path)
 {
 	Unset();
-	std::string host;
 	// A path that meets no link opens in one walk.
-	int fd = BPrivate::OpenPlainPath(path, 0, host);
+	int fd = path != nullptr ? BPrivate::OpenPlainPath(path, 0) : -1;
 	if (fd >= 0) {
 		_SetFd(fd);
 		return fStatus;
 	}
+	std::string host;
 	status_t status = ResolvePath(path, true, host);
 	if (status == B_OK)
 		status = _OpenHost(host);

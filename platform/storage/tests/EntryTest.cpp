@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 using namespace storagetest;
@@ -193,6 +195,169 @@ TEST_F(EntryTest, AnEntryKeepsToItsFolderAfterItWasMade)
 	struct stat st;
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, entry.GetStat(&st));
 	EXPECT_FALSE(copy.Exists());
+}
+
+
+// An entry made from a plain path asks its folder for the ref only when
+// one is wanted: the ref is the one the long way makes (a path through a
+// link or ".." takes it), and entries of either way compare equal.
+TEST_F(EntryTest, PlainPathsMakeTheRefsTheLongWayMakes)
+{
+	const struct {
+		const char*	plain;
+		const char*	longWay;
+	} cases[] = {
+		{ "/boot/home/file", "/boot/home/folder/../file" },
+		{ "/boot/home/link", "/boot/home/folder/../link" },
+		{ "/boot/home/folder/missing", "/boot/home/folderlink/missing" },
+		{ "/boot/home", "/boot/home/folder/.." },
+		{ "/etc/missing", "/boot/beos/etc/../etc/missing" },
+		{ "/boot/home//folder/./x", "/boot/home/folderlink/x" },
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(test.plain);
+		BEntry plain(test.plain);
+		BEntry longWay(test.longWay);
+		ASSERT_EQ(B_OK, plain.InitCheck());
+		ASSERT_EQ(B_OK, longWay.InitCheck());
+		entry_ref plainRef, longRef;
+		ASSERT_EQ(B_OK, plain.GetRef(&plainRef));
+		ASSERT_EQ(B_OK, longWay.GetRef(&longRef));
+		EXPECT_EQ(longRef, plainRef);
+		EXPECT_EQ(longRef.device, plainRef.device);
+		EXPECT_TRUE(plain == longWay);
+		EXPECT_TRUE(BEntry(plain) == longWay);
+		EXPECT_EQ(PathOf(longWay), PathOf(plain));
+		struct stat a, b;
+		EXPECT_EQ(longWay.GetStat(&b), plain.GetStat(&a));
+		if (plain.GetStat(&a) == B_OK && longWay.GetStat(&b) == B_OK) {
+			EXPECT_EQ(b.st_ino, a.st_ino);
+			EXPECT_EQ(b.st_dev, a.st_dev);
+		}
+	}
+	BEntry file("/boot/home/file");
+	EXPECT_FALSE(file == BEntry("/boot/home/link"));
+	EXPECT_TRUE(file != BEntry("/boot/home/folder/file"));
+}
+
+
+// The folder of an entry made from a path is renamed, swapped for a link to
+// a host folder, moved out of the root or removed before the entry is asked
+// for its ref. The ref still names the folder the entry was made in, as the
+// one made at once did; whoever then looks for that folder finds it where
+// it went in the root, or fails: never the host's folder that took its
+// place.
+TEST_F(EntryTest, ARefNamesTheFolderItsEntryWasMadeIn)
+{
+	const std::string outsideParent = fRoot.Path().substr(0,
+		fRoot.Path().rfind('/'));
+	std::string pattern = outsideParent + "/vornix-outside-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+	const std::string outside = pattern;
+	ASSERT_EQ(0, mkdir((outside + "/host").c_str(), 0755));
+	ASSERT_EQ(0, mkdir((outside + "/host/deep").c_str(), 0755));
+	WriteHost(outside + "/host/deep/x", "host data");
+	struct stat hostFolder, hostFile;
+	ASSERT_EQ(0, stat((outside + "/host/deep").c_str(), &hostFolder));
+	ASSERT_EQ(0, stat((outside + "/host/deep/x").c_str(), &hostFile));
+
+	const std::string folder = fHome + "/folder";
+	const std::string moved = fHome + "/Desktop/moved";
+	const struct {
+		const char*				what;
+		std::function<void()>	change;
+		const char*				foundAt;	// nullptr: not found
+	} cases[] = {
+		{ "unchanged", [] {}, "/boot/home/folder/deep/x" },
+		{ "renamed", [&] {
+			ASSERT_EQ(0, rename(folder.c_str(), moved.c_str()));
+		}, "/boot/home/Desktop/moved/deep/x" },
+		{ "swapped for a link to the host", [&] {
+			ASSERT_EQ(0, rename(folder.c_str(), moved.c_str()));
+			ASSERT_EQ(0, symlink((outside + "/host").c_str(),
+				folder.c_str()));
+		}, "/boot/home/Desktop/moved/deep/x" },
+		{ "moved out of the root, a link to the host in its place", [&] {
+			ASSERT_EQ(0, rename(folder.c_str(),
+				(outside + "/gone").c_str()));
+			ASSERT_EQ(0, symlink((outside + "/host").c_str(),
+				folder.c_str()));
+		}, nullptr },
+		{ "removed", [&] {
+			ASSERT_EQ(0, unlink((folder + "/deep/x").c_str()));
+			ASSERT_EQ(0, rmdir((folder + "/deep").c_str()));
+		}, nullptr },
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(test.what);
+		std::filesystem::remove_all(folder);
+		std::filesystem::remove_all(moved);
+		std::filesystem::remove_all(outside + "/gone");
+		ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+		ASSERT_EQ(0, mkdir((folder + "/deep").c_str(), 0755));
+		WriteHost(folder + "/deep/x", "root data");
+		struct stat made;
+		ASSERT_EQ(0, stat((folder + "/deep").c_str(), &made));
+
+		BEntry entry("/boot/home/folder/deep/x");
+		ASSERT_EQ(B_OK, entry.InitCheck());
+		BEntry copy(entry);
+		entry_ref atOnce;
+		ASSERT_EQ(B_OK, get_ref_for_path("/boot/home/folder/../folder/deep/x",
+			&atOnce));
+		test.change();
+		if (HasFatalFailure())
+			return;
+
+		for (const BEntry* each : { &entry, &copy }) {
+			entry_ref ref;
+			ASSERT_EQ(B_OK, each->GetRef(&ref));
+			EXPECT_EQ(atOnce, ref);
+			EXPECT_EQ(made.st_ino, ref.directory);
+			EXPECT_NE(hostFolder.st_ino, ref.directory);
+
+			BEntry byRef(&ref);
+			BPath path;
+			struct stat st;
+			if (test.foundAt != nullptr) {
+				ASSERT_EQ(B_OK, byRef.InitCheck());
+				EXPECT_EQ(test.foundAt, PathOf(byRef));
+				EXPECT_EQ(test.foundAt, PathOf(*each));
+				ASSERT_EQ(B_OK, byRef.GetStat(&st));
+				EXPECT_EQ("root data", ReadHost(fRoot.HostPath(
+					test.foundAt)));
+			} else {
+				EXPECT_EQ(B_ENTRY_NOT_FOUND, byRef.InitCheck());
+				EXPECT_EQ(B_ENTRY_NOT_FOUND, each->GetPath(&path));
+				EXPECT_NE(B_OK, BNode(each).InitCheck());
+			}
+			if (each->GetStat(&st) == B_OK) {
+				EXPECT_NE(hostFile.st_ino, st.st_ino);
+			}
+		}
+	}
+	std::filesystem::remove_all(outside);
+}
+
+
+// The root's own private folder is no entry, whatever spelling reaches it
+// without "..".
+TEST_F(EntryTest, ThePrivateFolderIsNoEntry)
+{
+	ASSERT_EQ(0, mkdir((fRoot.Path() + "/.vornix").c_str(), 0700));
+	WriteHost(fRoot.Path() + "/.vornix/f", "private");
+	for (const char* path : { "/.vornix", "/./.vornix", "//.vornix",
+			"/./.vornix/f", "//.vornix/f", "/.vornix/f" }) {
+		SCOPED_TRACE(path);
+		for (bool traverse : { false, true }) {
+			BEntry entry(path, traverse);
+			struct stat st;
+			EXPECT_NE(B_OK, entry.InitCheck());
+			EXPECT_FALSE(entry.Exists());
+			EXPECT_NE(B_OK, entry.GetStat(&st));
+		}
+		EXPECT_NE(B_OK, BNode(path).InitCheck());
+	}
 }
 
 

@@ -6,6 +6,7 @@
 #include <SupportDefs.h>
 
 #include <string>
+#include <string_view>
 
 namespace BPrivate {
 
@@ -29,9 +30,12 @@ status_t ToHostPath(const char* platformPath, std::string& hostPath,
 // holds no ".." and meets no link on its way (its leaf included, unless
 // flags hold O_NOFOLLOW), the root's aliases aside, in one walk the kernel
 // does beneath the root. flags are added to O_PATH. The descriptor is the
-// caller's, and hostPath the path's Linux path. -1 for any other path and
-// on any failure: ToHostPath then takes the long way.
-int OpenPlainPath(const char* platformPath, int flags, std::string& hostPath);
+// caller's; hostPath (when given) is the path's Linux path and
+// canonicalPath its platform path with the aliases replaced ("/etc/x" is
+// "/boot/beos/etc/x") and no "." or repeated "/" left. -1 for any other
+// path and on any failure: ToHostPath then takes the long way.
+int OpenPlainPath(std::string_view platformPath, int flags,
+	std::string* hostPath = nullptr, std::string* canonicalPath = nullptr);
 
 // The platform path of a Linux path inside the root.
 status_t ToPlatformPath(const char* hostPath, std::string& platformPath);
