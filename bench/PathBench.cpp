@@ -1,8 +1,10 @@
 // Paths in the root against the same work done by Linux calls:
 //   - an entry of a six-component path and its stat, against stat() of the
 //     same file; a node opened by that path, against open() and close();
-//     openat2() of the path beneath the root (the kernel's walk alone) is
-//     given beside them;
+//     the least the kernel is asked for each when nothing may lead out of
+//     the root is given beside them: openat2() of the path beneath the root
+//     for the node, and for the entry openat2() of its folder, fstatat() of
+//     the leaf in it and close();
 //   - reading and writing a 1 KB attribute through an open BNode, against
 //     fgetxattr and fsetxattr of the same extended attribute on an open
 //     descriptor (the node keeps one too);
@@ -204,7 +206,7 @@ Openat2InRoot(benchmark::State& state)
 	int root = open(Root().Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 	struct open_how how = {};
 	how.flags = O_PATH | O_CLOEXEC;
-	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_SYMLINKS;
 	for (auto _ : state) {
 		long fd = syscall(SYS_openat2, root, kDeepFile + 1, &how, sizeof(how));
 		if (fd < 0) {
@@ -216,6 +218,35 @@ Openat2InRoot(benchmark::State& state)
 	close(root);
 }
 BENCHMARK(Openat2InRoot);
+
+
+// The same for an entry's stat: the folder opened beneath the root, the
+// leaf's stat taken in it, the folder closed.
+void
+Openat2FolderAndStat(benchmark::State& state)
+{
+	int root = open(Root().Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+	std::string folder = kDeepFile + 1;
+	std::string leaf = folder.substr(folder.rfind('/') + 1);
+	folder.resize(folder.rfind('/'));
+	struct open_how how = {};
+	how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_SYMLINKS;
+	for (auto _ : state) {
+		long fd = syscall(SYS_openat2, root, folder.c_str(), &how,
+			sizeof(how));
+		struct stat st;
+		if (fd < 0 || fstatat((int)fd, leaf.c_str(), &st,
+				AT_SYMLINK_NOFOLLOW) != 0) {
+			state.SkipWithError("openat2 or fstatat failed");
+			break;
+		}
+		benchmark::DoNotOptimize(st);
+		close((int)fd);
+	}
+	close(root);
+}
+BENCHMARK(Openat2FolderAndStat);
 
 
 void
@@ -363,6 +394,12 @@ main(int argc, char** argv)
 		"OpenCloseSamePath");
 	reporter.PrintRatio("the kernel's walk beneath the root",
 		"Openat2InRoot", "StatSamePath");
+	reporter.PrintRatio("the least an entry's stat asks of the kernel",
+		"Openat2FolderAndStat", "StatSamePath");
+	reporter.PrintRatio("entry and its stat against that least",
+		"EntryStat", "Openat2FolderAndStat");
+	reporter.PrintRatio("node opened against the kernel's walk",
+		"NodeOpen", "Openat2InRoot");
 	reporter.PrintRatio("1 KB attribute write", "AttributeWrite",
 		"SetxattrSameBytes");
 	reporter.PrintRatio("1 KB attribute read", "AttributeRead",
