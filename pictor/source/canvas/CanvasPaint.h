@@ -66,10 +66,13 @@ ForEachRun(int start, const ArtSVPRenderAAStep* steps, int count,
 // The colour (three channels in the pixel's own order) laid over one
 // 8-bit pixel with separate alpha at an alpha of 0..255: exactly what
 // libart's art_rgba_run_alpha makes of the pixel, without a call for each
-// pixel or run.
-inline void
-CompositeOver(uint8* pixel, uint8 c0, uint8 c1, uint8 c2, int alpha)
+// pixel or run. The pixel's four bytes are taken and given as one value
+// (in memory order), so that it is written once, not byte by byte.
+inline uint32
+OverPixel(uint32 value, uint8 c0, uint8 c1, uint8 c2, int alpha)
 {
+	uint8 pixel[4];
+	memcpy(pixel, &value, 4);
 	int below = pixel[3];
 	// Opaque paint, or paint on nothing, is taken as it is.
 	if (below == 0 || alpha == 255) {
@@ -77,15 +80,27 @@ CompositeOver(uint8* pixel, uint8 c0, uint8 c1, uint8 c2, int alpha)
 		pixel[1] = c1;
 		pixel[2] = c2;
 		pixel[3] = (uint8)alpha;
-		return;
+	} else {
+		int rest = (255 - alpha) * (255 - below) + 0x80;
+		int total = 255 - ((rest + (rest >> 8)) >> 8);
+		int share = ((alpha << 16) + (total >> 1)) / total;
+		pixel[0] += ((c0 - pixel[0]) * share + 0x8000) >> 16;
+		pixel[1] += ((c1 - pixel[1]) * share + 0x8000) >> 16;
+		pixel[2] += ((c2 - pixel[2]) * share + 0x8000) >> 16;
+		pixel[3] = (uint8)total;
 	}
-	int rest = (255 - alpha) * (255 - below) + 0x80;
-	int total = 255 - ((rest + (rest >> 8)) >> 8);
-	int share = ((alpha << 16) + (total >> 1)) / total;
-	pixel[0] += ((c0 - pixel[0]) * share + 0x8000) >> 16;
-	pixel[1] += ((c1 - pixel[1]) * share + 0x8000) >> 16;
-	pixel[2] += ((c2 - pixel[2]) * share + 0x8000) >> 16;
-	pixel[3] = (uint8)total;
+	memcpy(&value, pixel, 4);
+	return value;
+}
+
+
+inline void
+CompositeOver(uint8* pixel, uint8 c0, uint8 c1, uint8 c2, int alpha)
+{
+	uint32 value;
+	memcpy(&value, pixel, 4);
+	value = OverPixel(value, c0, c1, c2, alpha);
+	memcpy(pixel, &value, 4);
 }
 
 
@@ -111,14 +126,12 @@ CompositeRun(uint8* pixels, uint8 c0, uint8 c1, uint8 c2, int alpha,
 	for (int32 i = 0; i < count; i++, pixels += 4) {
 		uint32 pixel;
 		memcpy(&pixel, pixels, 4);
-		if (known && pixel == before) {
-			memcpy(pixels, &after, 4);
-			continue;
+		if (!known || pixel != before) {
+			before = pixel;
+			after = OverPixel(pixel, c0, c1, c2, alpha);
+			known = true;
 		}
-		CompositeOver(pixels, c0, c1, c2, alpha);
-		before = pixel;
-		memcpy(&after, pixels, 4);
-		known = true;
+		memcpy(pixels, &after, 4);
 	}
 }
 
