@@ -789,13 +789,25 @@ SVPFromOutline(const ArtVpath* outline)
 		size_t	last;
 		int		dir;
 	};
-	std::vector<Run> runs;
+	// The runs of the outlines of icons fit here; longer lists go to the
+	// heap.
+	Run shortRuns[32];
+	size_t runCount = 0;
+	std::vector<Run> longRuns;
 	bool open = false;
 	size_t first = 0;
 	int dir = 0;
 	auto finish = [&](size_t last) {
-		if (open && last > first)
-			runs.push_back(Run{ first, last, dir });
+		if (!open || last <= first)
+			return;
+		if (runCount < sizeof(shortRuns) / sizeof(shortRuns[0]))
+			shortRuns[runCount] = Run{ first, last, dir };
+		else {
+			if (longRuns.empty())
+				longRuns.assign(shortRuns, shortRuns + runCount);
+			longRuns.push_back(Run{ first, last, dir });
+		}
+		runCount++;
 	};
 	size_t i = 0;
 	for (; outline[i].code != ART_END; i++) {
@@ -820,13 +832,15 @@ SVPFromOutline(const ArtVpath* outline)
 	}
 	finish(i - 1);
 
-	size_t count = runs.size();
+	const Run* runs = longRuns.empty() ? shortRuns : longRuns.data();
+	size_t count = runCount;
 	ArtSVP* svp = (ArtSVP*)art_alloc(sizeof(ArtSVP)
 		+ (count > 0 ? count - 1 : 0) * sizeof(ArtSVPSeg));
 	if (svp == NULL)
 		return NULL;
 	svp->n_segs = 0;
-	for (const Run& run : runs) {
+	for (size_t r = 0; r < count; r++) {
+		const Run& run = runs[r];
 		int points = (int)(run.last - run.first + 1);
 		ArtPoint* copy = (ArtPoint*)art_alloc(points * sizeof(ArtPoint));
 		if (copy == NULL) {
@@ -872,12 +886,11 @@ BSVGCanvas::drawRectangle(double x, double y, double w, double h,
 		if (h / 2 < ry)
 			ry = h / 2;
 		const double k = 1 - 0.552;
-		std::vector<ArtBpath> records;
-		records.reserve(10);
+		ArtBpath records[10];
+		int count = 0;
 		auto add = [&](ArtPathcode code, double x1, double y1, double x2,
 				double y2, double x3, double y3) {
-			ArtBpath record = { code, x1, y1, x2, y2, x3, y3 };
-			records.push_back(record);
+			records[count++] = ArtBpath{ code, x1, y1, x2, y2, x3, y3 };
 		};
 		add(ART_MOVETO, 0, 0, 0, 0, x + rx, y);
 		add(ART_CURVETO, x + k * rx, y, x, y + k * ry, x, y + ry);
@@ -894,7 +907,7 @@ BSVGCanvas::drawRectangle(double x, double y, double w, double h,
 		if (rx < w / 2)
 			add(ART_LINETO, 0, 0, 0, 0, x + rx, y);
 		add(ART_END, 0, 0, 0, 0, 0, 0);
-		flatten(outline, records.data(), *Helper()->worldMatrix);
+		flatten(outline, records, *Helper()->worldMatrix);
 	} else {
 		outline.MoveTo(x, y);
 		outline.LineTo(x, y + h);
@@ -909,22 +922,18 @@ BSVGCanvas::drawRectangle(double x, double y, double w, double h,
 void
 BSVGCanvas::drawEllipse(double cx, double cy, double rx, double ry)
 {
-	std::vector<ArtBpath> circle;
-	circle.reserve(6);
-	ArtBpath start = { ART_MOVETO, 0, 0, 0, 0, 1, 0 };
-	circle.push_back(start);
+	ArtBpath circle[6];
+	circle[0] = ArtBpath{ ART_MOVETO, 0, 0, 0, 0, 1, 0 };
 	for (int quarter = 0; quarter < 4; quarter++) {
 		double a = quarter * M_PI / 2;
 		double e = a + M_PI / 2;
 		double k = (e - a) * 0.552 / (M_PI / 2);
-		ArtBpath arc = { ART_CURVETO,
+		circle[1 + quarter] = ArtBpath{ ART_CURVETO,
 			cos(a) + k * cos(a + M_PI / 2), sin(a) + k * sin(a + M_PI / 2),
 			cos(e) + k * cos(e - M_PI / 2), sin(e) + k * sin(e - M_PI / 2),
 			cos(e), sin(e) };
-		circle.push_back(arc);
 	}
-	ArtBpath end = { ART_END, 0, 0, 0, 0, 0, 0 };
-	circle.push_back(end);
+	circle[5] = ArtBpath{ ART_END, 0, 0, 0, 0, 0, 0 };
 
 	// The unit circle scaled to the radii and moved to the centre, then
 	// through the world matrix.
@@ -932,7 +941,7 @@ BSVGCanvas::drawEllipse(double cx, double cy, double rx, double ry)
 	BMatrix ellipse(m.a * rx, m.b * rx, m.c * ry, m.d * ry,
 		m.a * cx + m.c * cy + m.e, m.b * cx + m.d * cy + m.f);
 	Outline outline;
-	flatten(outline, circle.data(), ellipse);
+	flatten(outline, circle, ellipse);
 	paint(Helper(), outline);
 }
 

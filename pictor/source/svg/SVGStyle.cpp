@@ -147,8 +147,11 @@ BSVGRenderer::_RestoreState(const State& state)
 	helper->useStroke = state.useStroke;
 	helper->useFillGradient = state.useFillGradient;
 	helper->useStrokeGradient = state.useStrokeGradient;
-	fFillGradientId = state.fillGradient;
-	fStrokeGradientId = state.strokeGradient;
+	// The ids are seldom changed by a child: copied only when they were.
+	if (fFillGradientId != state.fillGradient)
+		fFillGradientId = state.fillGradient;
+	if (fStrokeGradientId != state.strokeGradient)
+		fStrokeGradientId = state.strokeGradient;
 	helper->fillGradient = state.useFillGradient
 		? fCanvas->getGradient(state.fillGradient) : NULL;
 	helper->strokeGradient = state.useStrokeGradient

@@ -6,8 +6,6 @@
 
 #include <expat.h>
 
-#include <new>
-
 namespace B {
 namespace XML {
 namespace Private {
@@ -17,54 +15,35 @@ const int32 kMaxElementDepth = 256;
 
 class DocumentWorker {
 public:
-	struct StackEntry {
-		Element*	element;
-		StackEntry*	next;
-	};
-
 	DocumentWorker(Element* root, XML_Parser parser)
 		:
 		fRoot(root),
-		fTop(NULL),
 		fDepth(0),
 		fFailed(false),
 		fParser(parser)
 	{
 	}
 
-	~DocumentWorker()
-	{
-		while (fTop != NULL)
-			PopElementStack();
-	}
-
+	// The open elements, innermost last: as deep as documents may go, held
+	// here without an allocation for each element.
 	bool PushElementStack(Element* element)
 	{
-		StackEntry* entry = new(std::nothrow) StackEntry;
-		if (entry == NULL)
+		if (fDepth >= kStackSize)
 			return false;
-		entry->element = element;
-		entry->next = fTop;
-		fTop = entry;
-		fDepth++;
+		fStack[fDepth++] = element;
 		return true;
 	}
 
 	Element* PopElementStack()
 	{
-		if (fTop == NULL)
+		if (fDepth == 0)
 			return NULL;
-		StackEntry* entry = fTop;
-		fTop = entry->next;
-		fDepth--;
-		Element* element = entry->element;
-		delete entry;
-		return element;
+		return fStack[--fDepth];
 	}
 
 	Element* CurrentElement() const
 	{
-		return fTop != NULL ? fTop->element : NULL;
+		return fDepth > 0 ? fStack[fDepth - 1] : NULL;
 	}
 
 	XML_Parser XMLParser() const { return fParser; }
@@ -104,8 +83,11 @@ private:
 		XML_StopParser(fParser, XML_FALSE);
 	}
 
+	// The root, and one more than the deepest element taken.
+	static const int32 kStackSize = kMaxElementDepth + 2;
+
 	Element*	fRoot;
-	StackEntry*	fTop;
+	Element*	fStack[kStackSize];
 	int32		fDepth;
 	bool		fFailed;
 	XML_Parser	fParser;

@@ -178,8 +178,6 @@ Element::SetContent(BPositionIO& stream)
 				readSize = readSize * 2 < kMaxReadSize ? readSize * 2
 					: kMaxReadSize;
 		}
-		// The worker frees what is left of its stack, this element's entry
-		// included.
 	}
 	XML_ParserFree(parser);
 	return status;
