@@ -18,6 +18,7 @@
 #include <libart_lgpl/art_svp_render_aa.h>
 #include <libart_lgpl/art_svp_vpath.h>
 #include <libart_lgpl/art_svp_vpath_stroke.h>
+#include <libart_lgpl/art_vpath_bpath.h>
 
 #include <math.h>
 #include <stdio.h>
@@ -666,6 +667,63 @@ TEST(Canvas, AreaRowsMatchLibart)
 		EXPECT_EQ(y1 - y0, rows);
 		if (!same && differing++ < 5)
 			ADD_FAILURE() << "rows differ from libart's in trial " << trial;
+	}
+	EXPECT_EQ(0, differing);
+}
+
+
+// Curves are flattened into libart's own points, to the bit: random paths
+// of lines and curves at the sizes of icons and far beyond, curves whose
+// ends (nearly) meet, and coarse flatness as for huge coordinates.
+TEST(Canvas, FlattenedCurvesMatchLibart)
+{
+	uint32 seed = 777;
+	auto next = [&seed](uint32 range) {
+		seed = seed * 1103515245 + 12345;
+		return (seed >> 8) % range;
+	};
+	auto coordinate = [&](double scale) {
+		return next(1000000) / 1000000.0 * scale - scale / 4;
+	};
+	int differing = 0;
+	for (int trial = 0; trial < 5000; trial++) {
+		double scale = next(3) == 0 ? 0.01 : next(2) == 0 ? 64 : 500;
+		std::vector<ArtBpath> records;
+		records.push_back(ArtBpath{ ART_MOVETO, 0, 0, 0, 0,
+			coordinate(scale), coordinate(scale) });
+		for (int i = 1 + next(5); i > 0; i--) {
+			const ArtBpath before = records.back();
+			if (next(4) == 0) {
+				records.push_back(ArtBpath{ ART_LINETO, 0, 0, 0, 0,
+					coordinate(scale), coordinate(scale) });
+			} else if (next(6) == 0) {
+				records.push_back(ArtBpath{ ART_CURVETO, before.x3,
+					before.y3, before.x3 + coordinate(0.0005), before.y3,
+					before.x3, before.y3 + coordinate(0.002) });
+			} else {
+				records.push_back(ArtBpath{ ART_CURVETO, coordinate(scale),
+					coordinate(scale), coordinate(scale), coordinate(scale),
+					coordinate(scale), coordinate(scale) });
+			}
+		}
+		records.push_back(ArtBpath{ ART_END, 0, 0, 0, 0, 0, 0 });
+		double flatness = next(2) == 0 ? 0.1 : 0.1 + next(100) / 10.0;
+
+		ArtVpath* expected = art_bez_path_to_vec(records.data(), flatness);
+		std::vector<ArtVpath> points;
+		BPrivate::FlattenCurves(records.data(), flatness, points);
+		size_t count = 0;
+		while (expected[count].code != ART_END)
+			count++;
+		bool same = count == points.size();
+		for (size_t i = 0; same && i < count; i++) {
+			same = expected[i].code == points[i].code
+				&& memcmp(&expected[i].x, &points[i].x, sizeof(double)) == 0
+				&& memcmp(&expected[i].y, &points[i].y, sizeof(double)) == 0;
+		}
+		art_free(expected);
+		if (!same && differing++ < 5)
+			ADD_FAILURE() << "points differ from libart's in trial " << trial;
 	}
 	EXPECT_EQ(0, differing);
 }

@@ -17,7 +17,6 @@
 #include <libart_lgpl/art_svp_vpath.h>
 #include <libart_lgpl/art_svp_vpath_stroke.h>
 #include <libart_lgpl/art_vpath.h>
-#include <libart_lgpl/art_vpath_bpath.h>
 
 #include <math.h>
 #include <stdlib.h>
@@ -59,22 +58,16 @@ public:
 		_Add((ArtPathcode)BVPath::kSpecialClose, x, y);
 	}
 
-	// Takes a libart path (ended by ART_END) in pixels, and frees it.
-	void TakeInPixels(ArtVpath* path)
-	{
-		fInPixels = true;
-		if (path == NULL)
-			return;
-		size_t count = 0;
-		while (path[count].code != ART_END)
-			count++;
-		fPoints.reserve(fPoints.size() + count + 1);
-		for (ArtVpath* p = path; p->code != ART_END; p++)
-			_Add(p->code, p->x, p->y);
-		art_free(path);
-	}
+	// Room for count points.
+	void Reserve(size_t count) { fPoints.reserve(count); }
 
 	std::vector<ArtVpath>& Points() { return fPoints; }
+	// The points, to be given in pixels.
+	std::vector<ArtVpath>& PointsInPixels()
+	{
+		fInPixels = true;
+		return fPoints;
+	}
 	// Whether the points are in pixels already rather than in user units.
 	bool InPixels() const { return fInPixels; }
 
@@ -727,13 +720,69 @@ flatten(Outline& outline, const ArtBpath* records, const BMatrix& m)
 		map(record.x3, record.y3);
 		mapped.push_back(record);
 	}
-	outline.TakeInPixels(NULL);
+	std::vector<ArtVpath>& points = outline.PointsInPixels();
 	if (!usable)
 		return;
 	double flatness = kFlatness;
 	if (largest * 1e-4 > flatness)
 		flatness = largest * 1e-4;
-	outline.TakeInPixels(art_bez_path_to_vec(mapped.data(), flatness));
+	// Enough for the curves of icons at their sizes, mostly.
+	points.reserve(count < 256 ? count * 16 : 4096);
+	BPrivate::FlattenCurves(mapped.data(), flatness, points);
+}
+
+
+// One cubic Bézier from (x0, y0) flattened into lines, their end points
+// added to points: as libart's art_vpath_render_bez subdivides, in its
+// order and with its arithmetic.
+void
+flatten_curve(std::vector<ArtVpath>& points, double x0, double y0,
+	double x1, double y1, double x2, double y2, double x3, double y3,
+	double flatness)
+{
+	double chordX = x3 - x0;
+	double chordY = y3 - y0;
+	double chordSquared = chordX * chordX + chordY * chordY;
+	bool divide;
+	if (chordSquared < 0.001) {
+		// Ends (almost) together: the distances below mean nothing, so
+		// the curve is a point only when its control points are there too.
+		divide = !(hypot(x1 - x0, y1 - y0) < 0.001
+			&& hypot(x2 - x0, y2 - y0) < 0.001);
+	} else {
+		// Flat enough when each control point lies within the flatness of
+		// the chord, and neither before its end nor past its middle along
+		// it (distances times the chord's length).
+		double limit = flatness * flatness * chordSquared;
+		double across1 = (y1 - y0) * chordX - (x1 - x0) * chordY;
+		double across2 = (y3 - y2) * chordX - (x3 - x2) * chordY;
+		double along1 = (x1 - x0) * chordX + (y1 - y0) * chordY;
+		double along2 = (x3 - x2) * chordX + (y3 - y2) * chordY;
+		divide = across1 * across1 > limit || across2 * across2 > limit
+			|| (along1 < 0 && along1 * along1 > limit)
+			|| (along2 < 0 && along2 * along2 > limit)
+			|| along1 + along1 > chordSquared
+			|| along2 + along2 > chordSquared;
+	}
+	if (!divide) {
+		points.push_back(ArtVpath{ ART_LINETO, x3, y3 });
+		return;
+	}
+	// Halved at its middle (de Casteljau).
+	double ax1 = (x0 + x1) * 0.5;
+	double ay1 = (y0 + y1) * 0.5;
+	double ax2 = (x0 + 2 * x1 + x2) * 0.25;
+	double ay2 = (y0 + 2 * y1 + y2) * 0.25;
+	double bx1 = (x1 + 2 * x2 + x3) * 0.25;
+	double by1 = (y1 + 2 * y2 + y3) * 0.25;
+	double bx2 = (x2 + x3) * 0.5;
+	double by2 = (y2 + y3) * 0.5;
+	double middleX = (ax2 + bx1) * 0.5;
+	double middleY = (ay2 + by1) * 0.5;
+	flatten_curve(points, x0, y0, ax1, ay1, ax2, ay2, middleX, middleY,
+		flatness);
+	flatten_curve(points, middleX, middleY, bx1, by1, bx2, by2, x3, y3,
+		flatness);
 }
 
 }	// namespace
@@ -780,6 +829,27 @@ PaintSolid(BSVGCanvasHelper* helper, ArtSVP* area, rgb_color color)
 			rows.row += rows.bytesPerRow;
 		});
 }
+
+void
+FlattenCurves(const ArtBpath* records, double flatness,
+	std::vector<ArtVpath>& points)
+{
+	double x = 0;
+	double y = 0;
+	for (const ArtBpath* r = records; r->code != ART_END; r++) {
+		if (r->code == ART_CURVETO) {
+			flatten_curve(points, x, y, r->x1, r->y1, r->x2, r->y2, r->x3,
+				r->y3, flatness);
+		} else if (r->code == ART_MOVETO || r->code == ART_MOVETO_OPEN
+			|| r->code == ART_LINETO)
+			points.push_back(ArtVpath{ r->code, r->x3, r->y3 });
+		else
+			continue;
+		x = r->x3;
+		y = r->y3;
+	}
+}
+
 
 ArtSVP*
 SVPFromOutline(const ArtVpath* outline)
@@ -909,6 +979,7 @@ BSVGCanvas::drawRectangle(double x, double y, double w, double h,
 		add(ART_END, 0, 0, 0, 0, 0, 0);
 		flatten(outline, records, *Helper()->worldMatrix);
 	} else {
+		outline.Reserve(5);
 		outline.MoveTo(x, y);
 		outline.LineTo(x, y + h);
 		outline.LineTo(x + w, y + h);
@@ -950,6 +1021,7 @@ void
 BSVGCanvas::drawLine(double x1, double y1, double x2, double y2)
 {
 	Outline outline;
+	outline.Reserve(2);
 	outline.MoveTo(x1, y1, true);
 	outline.LineTo(x2, y2);
 	paint(Helper(), outline);
@@ -969,6 +1041,7 @@ BSVGCanvas::drawPolyline(BPointArray points, int32 count)
 		count = available;
 
 	Outline outline;
+	outline.Reserve((size_t)count + 1);
 	outline.MoveTo(list[0].x, list[0].y);
 	for (int32 i = 1; i < count; i++)
 		outline.LineTo(list[i].x, list[i].y);
@@ -986,6 +1059,7 @@ BSVGCanvas::drawPolygon(BPointArray points)
 		return;
 	const BPoint* list = points.Items();
 	Outline outline;
+	outline.Reserve((size_t)count + 1);
 	outline.MoveTo(list[0].x, list[0].y);
 	for (int32 i = 1; i < count; i++)
 		outline.LineTo(list[i].x, list[i].y);

@@ -4,10 +4,13 @@
 
 #include <SVGCanvas.h>
 
+#include <libart_lgpl/art_bpath.h>
 #include <libart_lgpl/art_svp_render_aa.h>
 #include <libart_lgpl/art_vpath.h>
 
 #include <string.h>
+
+#include <vector>
 
 namespace BPrivate {
 
@@ -19,6 +22,12 @@ namespace BPrivate {
 // are found first, so that each takes a single allocation of its size.
 // NULL without memory.
 ArtSVP* SVPFromOutline(const ArtVpath* outline);
+
+// The records (ended by ART_END) flattened into lines, the points added to
+// points without an end: exactly the points of libart's
+// art_bez_path_to_vec, without its allocations.
+void FlattenCurves(const ArtBpath* records, double flatness,
+	std::vector<ArtVpath>& points);
 
 // Whether the outline (ended by ART_END, count points before it) of a
 // stroke is an area that libart can take as it is, without uncrossing: a
