@@ -13,6 +13,19 @@
 
 namespace BPrivate {
 
+// floor(value) as an int, without the library's rounding: the same for
+// every value an int holds, and floor's own conversion for the others.
+inline int
+FloorToInt(double value)
+{
+	if (value > -2147483648.0 && value < 2147483647.0) {
+		int truncated = (int)value;
+		return value < truncated ? truncated - 1 : truncated;
+	}
+	return (int)floor(value);
+}
+
+
 // Calls row(y, start, steps, count) for each row y from y0 up to y1 of the
 // area between x0 and x1: the coverage at x0 (in 1/65536ths of 0..255,
 // with 0x8000 for rounding) and the steps where it changes, in order of x.
@@ -30,7 +43,7 @@ ForEachAreaRow(const ArtSVP* area, int x0, int y0, int x1, int y1, Row row)
 	// The per-segment state and the steps of a row, in one block: on the
 	// stack for small areas.
 	const size_t kSmall = 4096;
-	size_t bytes = (size_t)segmentCount * (2 * sizeof(double) + 2 * sizeof(int))
+	size_t bytes = (size_t)segmentCount * (3 * sizeof(double) + 2 * sizeof(int))
 		+ (size_t)width * sizeof(ArtSVPRenderAAStep) + 4 * sizeof(double);
 	alignas(double) char small[kSmall];
 	std::unique_ptr<char[]> large;
@@ -43,7 +56,11 @@ ForEachAreaRow(const ArtSVP* area, int x0, int y0, int x1, int y1, Row row)
 	}
 	double* segmentX = (double*)block;
 	double* segmentDx = segmentX + segmentCount;
-	ArtSVPRenderAAStep* steps = (ArtSVPRenderAAStep*)(segmentDx + segmentCount);
+	// 1 / |dx|, worked out once for each piece that needs it (-1 until
+	// then).
+	double* segmentSlope = segmentDx + segmentCount;
+	ArtSVPRenderAAStep* steps
+		= (ArtSVPRenderAAStep*)(segmentSlope + segmentCount);
 	int* active = (int*)(steps + width);
 	int* cursor = active + segmentCount;
 	int activeCount = 0;
@@ -70,6 +87,7 @@ ForEachAreaRow(const ArtSVP* area, int x0, int y0, int x1, int y1, Row row)
 				? (segment.points[k + 1].x - segment.points[k].x) / dy : 1e12;
 			segmentX[next] = segment.points[k].x
 				+ (y - segment.points[k].y) * segmentDx[next];
+			segmentSlope[next] = -1;
 			double x = segmentX[next] + 0.001 * segmentDx[next];
 			int j = 0;
 			while (j < activeCount && segmentX[active[j]] < x)
@@ -128,8 +146,8 @@ ForEachAreaRow(const ArtSVP* area, int x0, int y0, int x1, int y1, Row row)
 						+ (yBottom - y) * segmentDx[index];
 					double xMin = xTop < xBottom ? xTop : xBottom;
 					double xMax = xTop < xBottom ? xBottom : xTop;
-					int left = (int)floor(xMin);
-					int right = (int)floor(xMax);
+					int left = FloorToInt(xMin);
+					int right = FloorToInt(xMax);
 					if (left >= x1) {
 						// Starts right of the area: nothing in it.
 					} else if (right < x0) {
@@ -144,7 +162,9 @@ ForEachAreaRow(const ArtSVP* area, int x0, int y0, int x1, int y1, Row row)
 							addStep(left + 1, (int)(delta - share));
 					} else {
 						// Across a run of pixels.
-						double slope = 1.0 / fabs(segmentDx[index]);
+						if (segmentSlope[index] < 0)
+							segmentSlope[index] = 1.0 / fabs(segmentDx[index]);
+						double slope = segmentSlope[index];
 						double deltaSlope = delta * slope;
 						int before = (int)(deltaSlope * 0.5
 							* (left + 1 - xMin) * (left + 1 - xMin));
@@ -180,6 +200,7 @@ ForEachAreaRow(const ArtSVP* area, int x0, int y0, int x1, int y1, Row row)
 						? (points[k + 1].x - points[k].x) / dy : 1e12;
 					segmentX[index] = points[k].x
 						+ (y - points[k].y) * segmentDx[index];
+					segmentSlope[index] = -1;
 				}
 			}
 			if (points[k].y >= y + 1) {
