@@ -117,8 +117,9 @@ ForEachAreaRow(const ArtSVP* area, int x0, int y0, int x1, int y1, Row row)
 				if (steps[at - 1].x < x)
 					break;
 			}
-			memmove(steps + at + 1, steps + at,
-				(size_t)(count - at) * sizeof(ArtSVPRenderAAStep));
+			// Only a step or two lie beyond it, mostly.
+			for (int i = count; i > at; i--)
+				steps[i] = steps[i - 1];
 			steps[at].x = x;
 			steps[at].delta = delta;
 			count++;
