@@ -266,7 +266,7 @@ ThreadRoot(int& fd)
 
 // The common case, in one call: an absolute path without ".." that meets
 // no link on its way (the leaf included, unless O_NOFOLLOW is among the
-// flags) is what it says, the root's aliases aside. The kernel checks that
+// open flags) is what it says, the root's aliases aside. The kernel checks that
 // beneath the root, and the text alone says where the path leads, so it
 // never reaches the private folder. Any link, missing entry or other failure
 // leaves the path to the walk (-1). The descriptor (O_PATH) is the caller's;
@@ -311,7 +311,7 @@ OpenWithoutLinks(const std::string& root, int rootFd, std::string_view path,
 	if (path.back() == '/')
 		below += "/.";
 	struct open_how how = {};
-	how.flags = (unsigned long long)(O_PATH | O_CLOEXEC | flags);
+	how.flags = (unsigned long long)(O_CLOEXEC | flags);
 	how.resolve = RESOLVE_IN_ROOT | RESOLVE_NO_SYMLINKS;
 	long fd = syscall(SYS_openat2, rootFd,
 		below.empty() ? "." : below.c_str() + 1, &how, sizeof(how));
@@ -376,7 +376,7 @@ ToHostPath(const char* platformPath, std::string& hostPath, bool traverseLeaf)
 	int rootFd;
 	const std::string root = ThreadRoot(rootFd);
 	int fd = OpenWithoutLinks(root, rootFd, path,
-		traverseLeaf ? 0 : O_NOFOLLOW, &hostPath, nullptr);
+		O_PATH | (traverseLeaf ? 0 : O_NOFOLLOW), &hostPath, nullptr);
 	if (fd >= 0) {
 		close(fd);
 		return B_OK;

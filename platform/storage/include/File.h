@@ -52,6 +52,8 @@ private:
 
 			status_t			_OpenHost(const std::string& hostPath,
 									uint32 openMode, bool* created);
+			status_t			_Adopt(int fd, uint32 openMode,
+									bool created);
 
 			uint32				fMode;
 };

@@ -247,6 +247,13 @@ status_t
 BDirectory::SetTo(const char* path)
 {
 	Unset();
+	// A path that meets no link opens in one walk.
+	int fd = path != nullptr
+		? OpenPlainPath(path, O_RDONLY | O_DIRECTORY) : -1;
+	if (fd >= 0) {
+		_SetFd(fd);
+		return B_OK;
+	}
 	std::string host;
 	status_t status = ResolvePath(path, true, host);
 	if (status != B_OK) {

@@ -139,7 +139,7 @@ BEntry::_SetToPlain(const char* path, bool traverse)
 		return false;
 	std::string folderPlatform;
 	HostFd folder(OpenPlainPath(std::string_view(path, slash - path),
-		O_DIRECTORY, nullptr, &folderPlatform));
+		O_PATH | O_DIRECTORY, nullptr, &folderPlatform));
 	if (folder.Get() < 0 || folderPlatform == "/")
 		return false;
 	// A missing leaf is an entry still. A link to follow at the leaf is

@@ -31,6 +31,33 @@ HasWriteAccess(uint32 openMode)
 	return access == B_WRITE_ONLY || access == B_READ_WRITE;
 }
 
+
+// The Linux open flags for an open mode; links are never followed at the
+// leaf, which is resolved before.
+status_t
+OpenFlags(uint32 openMode, int& flags)
+{
+	flags = O_CLOEXEC | O_NOFOLLOW;
+	uint32 access = openMode & kAccessMask;
+	if (access == B_READ_ONLY)
+		flags |= O_RDONLY;
+	else if (access == B_WRITE_ONLY)
+		flags |= O_WRONLY;
+	else if (access == B_READ_WRITE)
+		flags |= O_RDWR;
+	else
+		return B_BAD_VALUE;
+	if ((openMode & B_ERASE_FILE) != 0) {
+		// Linux would truncate even a file opened for reading only.
+		if (!HasWriteAccess(openMode))
+			return B_BAD_VALUE;
+		flags |= O_TRUNC;
+	}
+	if ((openMode & B_OPEN_AT_END) != 0)
+		flags |= O_APPEND;
+	return B_OK;
+}
+
 }	// namespace
 
 
@@ -91,29 +118,15 @@ status_t
 BFile::_OpenHost(const std::string& hostPath, uint32 openMode, bool* created)
 {
 	*created = false;
-	uint32 access = openMode & kAccessMask;
-	int flags = O_CLOEXEC | O_NOFOLLOW;
-	if (access == B_READ_ONLY)
-		flags |= O_RDONLY;
-	else if (access == B_WRITE_ONLY)
-		flags |= O_WRONLY;
-	else if (access == B_READ_WRITE)
-		flags |= O_RDWR;
-	else
-		return B_BAD_VALUE;
-	if ((openMode & B_ERASE_FILE) != 0) {
-		// Linux would truncate even a file opened for reading only.
-		if (!HasWriteAccess(openMode))
-			return B_BAD_VALUE;
-		flags |= O_TRUNC;
-	}
-	if ((openMode & B_OPEN_AT_END) != 0)
-		flags |= O_APPEND;
+	int flags;
+	status_t status = OpenFlags(openMode, flags);
+	if (status != B_OK)
+		return status;
 
 	if (HasWriteAccess(openMode) || (openMode & B_CREATE_FILE) != 0) {
 		std::string folder, leaf;
 		SplitLeaf(hostPath, folder, leaf);
-		status_t status = CheckWritable(folder);
+		status = CheckWritable(folder);
 		if (status != B_OK)
 			return status;
 	}
@@ -143,14 +156,22 @@ BFile::_OpenHost(const std::string& hostPath, uint32 openMode, bool* created)
 		if (fd < 0)
 			return ErrnoStatus();
 	}
+	return _Adopt(fd, openMode, *created);
+}
 
+
+// The file's descriptor fd (taken over) becomes the object's, unless it is
+// a folder's.
+status_t
+BFile::_Adopt(int fd, uint32 openMode, bool created)
+{
 	HostFd owned(fd);
 	struct stat st;
 	if (fstat(fd, &st) != 0)
 		return ErrnoStatus();
 	if (S_ISDIR(st.st_mode))
 		return B_IS_A_DIRECTORY;
-	if (*created)
+	if (created)
 		NodeCreated(fd);
 	_SetFd(owned.Release());
 	fMode = openMode;
@@ -165,6 +186,19 @@ BFile::SetTo(const char* path, uint32 openMode)
 	if (path == nullptr) {
 		_SetStatus(B_BAD_VALUE);
 		return B_BAD_VALUE;
+	}
+	// A file opened for reading by a path that meets no link opens in one
+	// walk; writing asks first whether the volume takes changes.
+	int flags;
+	if (!HasWriteAccess(openMode) && (openMode & B_CREATE_FILE) == 0
+		&& OpenFlags(openMode, flags) == B_OK) {
+		int fd = OpenPlainPath(path, flags);
+		if (fd >= 0) {
+			status_t status = _Adopt(fd, openMode, false);
+			if (status != B_OK)
+				_SetStatus(status);
+			return status;
+		}
 	}
 	// A link at the leaf leads to its target, which may be made here.
 	std::string host;

@@ -196,7 +196,7 @@ BNode::SetTo(const char* path)
 {
 	Unset();
 	// A path that meets no link opens in one walk.
-	int fd = path != nullptr ? BPrivate::OpenPlainPath(path, 0) : -1;
+	int fd = path != nullptr ? BPrivate::OpenPlainPath(path, O_PATH) : -1;
 	if (fd >= 0) {
 		_SetFd(fd);
 		return fStatus;

@@ -2,6 +2,7 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <File.h>
+#include <Node.h>
 #include <TypeConstants.h>
 
 #include "StorageTestSupport.h"
@@ -195,6 +196,63 @@ TEST_F(FileTest, LinksOpenTheirTargets)
 	byEntry.GetNodeRef(&a);
 	BNode("/boot/home/file").GetNodeRef(&b);
 	EXPECT_EQ(a, b);
+}
+
+
+// A file opened for reading, a folder and a node by a path that meets no
+// link open in one walk: the same node, or the same failure, as a spelling
+// through a link or ".." that takes the long way.
+TEST_F(FileTest, PlainPathsOpenWhatTheLongWayOpens)
+{
+	ASSERT_EQ(0, mkdir((fHome + "/folder").c_str(), 0755));
+	WriteHost(fHome + "/folder/inner", "inner");
+	ASSERT_EQ(0, symlink("/boot/home/folder", (fHome + "/folderlink").c_str()));
+	const struct {
+		const char*	plain;
+		const char*	longWay;
+	} cases[] = {
+		{ "/boot/home/file", "/boot/home/folder/../file" },
+		{ "/boot/home/folder/inner", "/boot/home/folderlink/inner" },
+		{ "/boot/home/folder", "/boot/home/folderlink" },
+		{ "/boot/home/./folder/", "/boot/home/folderlink/" },
+		{ "/boot/home/none", "/boot/home/folder/../none" },
+		{ "/boot/home/file/x", "/boot/home/folder/../file/x" },
+		{ "/etc", "/boot/beos/etc/../etc" },
+		{ "/", "/boot/.." },
+	};
+	for (const auto& test : cases) {
+		SCOPED_TRACE(test.plain);
+		BFile plainFile(test.plain, B_READ_ONLY);
+		BFile longFile(test.longWay, B_READ_ONLY);
+		BDirectory plainFolder(test.plain);
+		BDirectory longFolder(test.longWay);
+		BNode plainNode(test.plain);
+		BNode longNode(test.longWay);
+		const std::pair<const BNode*, const BNode*> pairs[] = {
+			{ &plainFile, &longFile }, { &plainFolder, &longFolder },
+			{ &plainNode, &longNode } };
+		for (const auto& [plain, longWay] : pairs) {
+			EXPECT_EQ(longWay->InitCheck(), plain->InitCheck());
+			node_ref a, b;
+			if (plain->InitCheck() == B_OK && longWay->InitCheck() == B_OK) {
+				ASSERT_EQ(B_OK, plain->GetNodeRef(&a));
+				ASSERT_EQ(B_OK, longWay->GetNodeRef(&b));
+				EXPECT_EQ(b, a);
+			}
+		}
+		EXPECT_EQ(longFile.IsReadable(), plainFile.IsReadable());
+		EXPECT_FALSE(plainFile.IsWritable());
+		if (plainFile.InitCheck() == B_OK) {
+			char plainData[16] = {}, longData[16] = {};
+			EXPECT_EQ(longFile.Read(longData, 15), plainFile.Read(plainData,
+				15));
+			EXPECT_STREQ(longData, plainData);
+		}
+		if (plainFolder.InitCheck() == B_OK) {
+			EXPECT_EQ(longFolder.CountEntries(),
+				plainFolder.CountEntries());
+		}
+	}
 }
 
 

@@ -62,8 +62,9 @@ TEST(RootRace, AFolderSwappedForALinkNeverLeadsOutside)
 	ASSERT_EQ(0, symlink(("../../../../../../../../../../.." + outside)
 		.c_str(), (home + "/relative").c_str()));
 
-	struct stat hostFile;
+	struct stat hostFile, hostFolder;
 	ASSERT_EQ(0, stat((outside + "/f").c_str(), &hostFile));
+	ASSERT_EQ(0, stat(outside.c_str(), &hostFolder));
 
 	// What the kit does in the folder, each call on its own.
 	bool readHostData = false;
@@ -77,6 +78,16 @@ TEST(RootRace, AFolderSwappedForALinkNeverLeadsOutside)
 				readHostData = true;
 			BNode node("/boot/home/race/f");
 			if (node.GetStat(&st) == B_OK && st.st_ino == hostFile.st_ino)
+				readHostData = true;
+			// Opened for reading and as a folder by path.
+			BFile file("/boot/home/race/f", B_READ_ONLY);
+			char buffer[64] = {};
+			if (file.InitCheck() == B_OK && file.Read(buffer, 63) > 0
+				&& strcmp(buffer, kHostData) == 0)
+				readHostData = true;
+			BDirectory folder("/boot/home/race");
+			if (folder.GetStat(&st) == B_OK
+				&& st.st_ino == hostFolder.st_ino)
 				readHostData = true;
 		},
 		[&] {
@@ -145,8 +156,9 @@ TEST(RootRace, AFolderSwappedForALinkNeverReachesThePrivateFolder)
 	ASSERT_EQ(0, symlink("/.vornix", (home + "/absolute").c_str()));
 	ASSERT_EQ(0, symlink("../../.vornix", (home + "/relative").c_str()));
 
-	struct stat privateFile;
+	struct stat privateFile, privateFolderStat;
 	ASSERT_EQ(0, stat((privateFolder + "/f").c_str(), &privateFile));
+	ASSERT_EQ(0, stat(privateFolder.c_str(), &privateFolderStat));
 
 	bool readPrivateData = false;
 	const std::vector<std::function<void()>> calls = {
@@ -157,6 +169,13 @@ TEST(RootRace, AFolderSwappedForALinkNeverReachesThePrivateFolder)
 				readPrivateData = true;
 			BNode node("/boot/home/race/f");
 			if (node.GetStat(&st) == B_OK && st.st_ino == privateFile.st_ino)
+				readPrivateData = true;
+			BFile file("/boot/home/race/f", B_READ_ONLY);
+			if (file.GetStat(&st) == B_OK && st.st_ino == privateFile.st_ino)
+				readPrivateData = true;
+			BDirectory folder("/boot/home/race");
+			if (folder.GetStat(&st) == B_OK
+				&& st.st_ino == privateFolderStat.st_ino)
 				readPrivateData = true;
 		},
 		[&] {

@@ -29,7 +29,8 @@ status_t ToHostPath(const char* platformPath, std::string& hostPath,
 // The quick way for the common case: opens an absolute platform path that
 // holds no ".." and meets no link on its way (its leaf included, unless
 // flags hold O_NOFOLLOW), the root's aliases aside, in one walk the kernel
-// does beneath the root. flags are added to O_PATH. The descriptor is the
+// does beneath the root. flags are open()'s (O_PATH for a descriptor that
+// only names the node; O_CLOEXEC is added). The descriptor is the
 // caller's; hostPath (when given) is the path's Linux path and
 // canonicalPath its platform path with the aliases replaced ("/etc/x" is
 // "/boot/beos/etc/x") and no "." or repeated "/" left. -1 for any other
