@@ -2,6 +2,9 @@
 // bitmaps, clipping and text.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <functional>
 #include <memory>
 
 #include <Bitmap.h>
@@ -499,6 +502,102 @@ TEST(Engine, BitmapScalingAndSubRects)
 	EXPECT_EQ(value(tiled, 5, 5), 0);
 	EXPECT_EQ(value(tiled, 0, 0), 150);
 	EXPECT_EQ(value(tiled, 9, 2), 10 * (1 * 4 + 0));
+}
+
+
+TEST(Engine, RowCopiesPaintAsThePixelByPixelPath)
+{
+	// Solid fills in copy mode and unscaled 32-bit bitmaps in copy mode
+	// go a row at a time; a clip mask that leaves every pixel in sends the
+	// same drawing pixel by pixel. Both must give the same pixels, over a
+	// clip of two rects, a source reaching past the bitmap, and the
+	// alpha a source without one lacks.
+	auto rgb32 = MakeBitmap(B_RGB32, 7, 5, [](uint8* r, int32 x, int32 y) {
+		uint8* p = r + x * 4; p[0] = x * 30; p[1] = y * 40; p[2] = 90;
+		p[3] = 3; });
+	auto rgba32 = MakeBitmap(B_RGBA32, 7, 5, [](uint8* r, int32 x, int32 y) {
+		uint8* p = r + x * 4; p[0] = y * 50; p[1] = x * 20; p[2] = 7;
+		p[3] = x * 36; });
+	const rgb_color transparent = B_TRANSPARENT_COLOR;
+	struct Case {
+		const char* name;
+		std::function<void(Painter&)> draw;
+	};
+	const Case cases[] = {
+		{"copy high", [](Painter& p) {
+			p.SetPaint(Paint({10, 20, 30, 40}));
+			p.FillRect(BRect(-3, 2, 30, 13), B_SOLID_HIGH); }},
+		{"copy low", [](Painter& p) {
+			p.SetPaint(Paint(kRed, B_OP_COPY, {5, 6, 7, 8}));
+			p.FillRect(BRect(4, -2, 8, 40), B_SOLID_LOW); }},
+		{"over high", [](Painter& p) {
+			p.SetPaint(Paint(kBlue, B_OP_OVER));
+			p.FillRect(BRect(1, 1, 18, 11), B_SOLID_HIGH); }},
+		{"over transparent", [&](Painter& p) {
+			p.SetPaint(Paint(transparent, B_OP_OVER));
+			p.FillRect(BRect(1, 1, 18, 11), B_SOLID_HIGH); }},
+		{"over low", [](Painter& p) {
+			p.SetPaint(Paint(kBlue, B_OP_OVER, kRed));
+			p.FillRect(BRect(1, 1, 18, 11), B_SOLID_LOW); }},
+		{"alpha high", [](Painter& p) {
+			p.SetPaint(Paint({0, 200, 0, 100}, B_OP_ALPHA));
+			p.FillRect(BRect(0, 0, 19, 14), B_SOLID_HIGH); }},
+		{"copy pattern", [](Painter& p) {
+			p.SetPaint(Paint(kBlack, B_OP_COPY, kRed));
+			p.FillRect(BRect(0, 0, 19, 14), B_MIXED_COLORS); }},
+		{"scaled", [](Painter& p) {
+			p.SetPaint(Paint(kBlack));
+			p.FillRect(BRect(1, 1, 4, 3), B_SOLID_HIGH); }},
+		{"rgb32 copy", [&](Painter& p) {
+			p.SetPaint(Paint(kBlack));
+			p.DrawBitmap(rgb32.get(), rgb32->Bounds(), BRect(3, 4, 9, 8)); }},
+		{"rgba32 copy", [&](Painter& p) {
+			p.SetPaint(Paint(kBlack));
+			p.DrawBitmap(rgba32.get(), rgba32->Bounds(),
+				BRect(2, 9, 8, 13)); }},
+		{"rgba32 past the bitmap", [&](Painter& p) {
+			p.SetPaint(Paint(kBlack));
+			p.DrawBitmap(rgba32.get(), BRect(-2, 1, 8, 6),
+				BRect(5, 3, 15, 8)); }},
+		{"rgba32 tiled", [&](Painter& p) {
+			p.SetPaint(Paint(kBlack));
+			p.TileBitmap(rgba32.get(), BPoint(2, 1), BRect(0, 0, 19, 14),
+				true, true); }},
+		{"rgba32 over", [&](Painter& p) {
+			p.SetPaint(Paint(kBlack, B_OP_OVER));
+			p.DrawBitmap(rgba32.get(), rgba32->Bounds(), BRect(3, 4, 9, 8)); }},
+	};
+	for (const Case& c : cases) {
+		Canvas rows(20, 15, {1, 2, 3, 4});
+		Canvas pixels(20, 15, {1, 2, 3, 4});
+		Clip clip;
+		clip.region.Set(BRect(0, 0, 12, 6));
+		clip.region.Include(BRect(5, 9, 19, 14));
+		Transform transform;
+		if (strcmp(c.name, "scaled") == 0)
+			transform = Transform{1, 2, 3};
+		Painter byRow(rows.GetSurface(), clip, transform);
+		auto mask = std::make_shared<Mask>(clipping_rect{0, 0, 19, 14}, 255);
+		for (int32 y = 0; y < 15; y++)
+			memset(mask->Row(y), 255, 20);
+		clip.mask = mask;
+		Painter byPixel(pixels.GetSurface(), clip, transform);
+		c.draw(byRow);
+		c.draw(byPixel);
+		int32 differences = 0;
+		for (int32 y = 0; y < 15; y++) {
+			for (int32 x = 0; x < 20; x++) {
+				if (rows.At(x, y) != pixels.At(x, y) && differences++ < 3) {
+					ADD_FAILURE() << c.name << " at " << x << "," << y;
+				}
+			}
+		}
+		EXPECT_EQ(differences, 0) << c.name;
+		// Over mode leaves the transparent colour and the low colour out.
+		bool paints = strncmp(c.name, "over ", 5) != 0
+			|| strcmp(c.name, "over high") == 0;
+		EXPECT_EQ(rows.CountNot({1, 2, 3, 4}) != 0, paints) << c.name;
+	}
 }
 
 

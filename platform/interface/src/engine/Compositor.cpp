@@ -1,5 +1,7 @@
 #include "Compositor.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "PixelFormats.h"
@@ -188,10 +190,12 @@ Mark(uint8* d)
 }
 
 
-template<typename PixelFunction>
+// Calls the function for each run of pixels of a row, (y, left, right),
+// inside both the box and the clip's region, on the surface.
+template<typename SpanFunction>
 void
-ForEachClipped(const Surface& surface, const Clip& clip, clipping_rect box,
-	PixelFunction function)
+ForEachClippedSpan(const Surface& surface, const Clip& clip, clipping_rect box,
+	SpanFunction function)
 {
 	box.left = std::max(box.left, 0);
 	box.top = std::max(box.top, 0);
@@ -199,7 +203,6 @@ ForEachClipped(const Surface& surface, const Clip& clip, clipping_rect box,
 	box.bottom = std::min(box.bottom, surface.height - 1);
 	if (box.left > box.right || box.top > box.bottom)
 		return;
-	const Mask* mask = clip.mask.get();
 	int32 count = clip.region.CountRects();
 	for (int32 i = 0; i < count; i++) {
 		clipping_rect r = clip.region.RectAtInt(i);
@@ -207,7 +210,22 @@ ForEachClipped(const Surface& surface, const Clip& clip, clipping_rect box,
 		int32 right = std::min(r.right, box.right);
 		int32 top = std::max(r.top, box.top);
 		int32 bottom = std::min(r.bottom, box.bottom);
-		for (int32 y = top; y <= bottom; y++) {
+		if (left > right)
+			continue;
+		for (int32 y = top; y <= bottom; y++)
+			function(y, left, right);
+	}
+}
+
+
+template<typename PixelFunction>
+void
+ForEachClipped(const Surface& surface, const Clip& clip, clipping_rect box,
+	PixelFunction function)
+{
+	const Mask* mask = clip.mask.get();
+	ForEachClippedSpan(surface, clip, box,
+		[&](int32 y, int32 left, int32 right) {
 			uint8* row = surface.bits + (size_t)y * surface.bytesPerRow;
 			for (int32 x = left; x <= right; x++) {
 				uint32 m = mask != nullptr ? mask->At(x, y) : 255;
@@ -216,8 +234,32 @@ ForEachClipped(const Surface& surface, const Clip& clip, clipping_rect box,
 				uint8* d = surface.coverageOnly ? row + x : row + x * 4;
 				function(d, x, y, m);
 			}
-		}
+		});
+}
+
+
+// The pattern's colours on one pixel of full coverage, as
+// CompositeCoverage() paints it.
+inline bool
+ApplyPattern(uint8* d, int32 x, int32 y, uint32 m, bool coverageOnly,
+	const pattern& pat, const PaintState& paint, bool isText, uint32 c)
+{
+	uint32 t = m == 255 ? c : (c * m + 127) / 255;
+	bool bit = isText || pat == B_SOLID_HIGH
+		|| ((pat.data[y & 7] >> (7 - (x & 7))) & 1) != 0;
+	rgb_color source = bit ? paint.high : paint.low;
+	uint32 weight = t;
+	if (isText && paint.mode == B_OP_COPY) {
+		// The platform smooths text in copy mode against the low
+		// colour, and paints the whole pixel.
+		source.red = Mix(paint.low.red, paint.high.red, c);
+		source.green = Mix(paint.low.green, paint.high.green, c);
+		source.blue = Mix(paint.low.blue, paint.high.blue, c);
+		source.alpha = Mix(paint.low.alpha, paint.high.alpha, c);
+		weight = m;
 	}
+	return Apply(d, coverageOnly, paint, source, bit,
+		IsTransparentColor(source), weight);
 }
 
 }
@@ -229,30 +271,47 @@ CompositeCoverage(const Surface& surface, const Coverage& coverage,
 {
 	if (coverage.IsEmpty())
 		return;
-	bool solidHigh = pat == B_SOLID_HIGH;
 	ForEachClipped(surface, clip, coverage.Box(),
 		[&](uint8* d, int32 x, int32 y, uint32 m) {
 			uint32 c = coverage.At(x, y);
 			if (c == 0)
 				return;
-			uint32 t = m == 255 ? c : (c * m + 127) / 255;
-			bool bit = isText || solidHigh
-				|| ((pat.data[y & 7] >> (7 - (x & 7))) & 1) != 0;
-			rgb_color source = bit ? paint.high : paint.low;
-			uint32 weight = t;
-			if (isText && paint.mode == B_OP_COPY) {
-				// The platform smooths text in copy mode against the low
-				// colour, and paints the whole pixel.
-				source.red = Mix(paint.low.red, paint.high.red, c);
-				source.green = Mix(paint.low.green, paint.high.green, c);
-				source.blue = Mix(paint.low.blue, paint.high.blue, c);
-				source.alpha = Mix(paint.low.alpha, paint.high.alpha, c);
-				weight = m;
-			}
-			bool painted = Apply(d, surface.coverageOnly, paint, source, bit,
-				IsTransparentColor(source), weight);
-			if (painted && surface.coverageOnly)
+			if (ApplyPattern(d, x, y, m, surface.coverageOnly, pat, paint,
+					isText, c) && surface.coverageOnly) {
 				Mark(d);
+			}
+		});
+}
+
+
+void
+CompositeFill(const Surface& surface, clipping_rect box, const pattern& pat,
+	const PaintState& paint, const Clip& clip)
+{
+	// One colour copied over every pixel: whole rows at a time.
+	bool solidHigh = pat == B_SOLID_HIGH;
+	rgb_color color = solidHigh ? paint.high : paint.low;
+	if (!surface.coverageOnly && clip.mask == nullptr
+		&& (solidHigh || pat == B_SOLID_LOW)
+		&& (paint.mode == B_OP_COPY || (paint.mode == B_OP_OVER && solidHigh
+			&& !IsTransparentColor(color)))) {
+		uint8 pixel[4] = {color.blue, color.green, color.red, color.alpha};
+		uint32 value;
+		memcpy(&value, pixel, sizeof(value));
+		ForEachClippedSpan(surface, clip, box,
+			[&](int32 y, int32 left, int32 right) {
+				uint32* row = (uint32*)(surface.bits
+					+ (size_t)y * surface.bytesPerRow) + left;
+				std::fill(row, row + (right - left + 1), value);
+			});
+		return;
+	}
+	ForEachClipped(surface, clip, box,
+		[&](uint8* d, int32 x, int32 y, uint32 m) {
+			if (ApplyPattern(d, x, y, m, surface.coverageOnly, pat, paint,
+					false, 255) && surface.coverageOnly) {
+				Mark(d);
+			}
 		});
 }
 
@@ -268,6 +327,34 @@ CompositeBitmap(const Surface& surface, const BitmapSource& source,
 	int32 targetHeight = targetRect.bottom - targetRect.top + 1;
 	if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0
 		|| targetHeight <= 0 || !CanRead(source.space)) {
+		return;
+	}
+	if (sourceWidth == targetWidth && sourceHeight == targetHeight
+		&& paint.mode == B_OP_COPY && !surface.coverageOnly
+		&& clip.mask == nullptr
+		&& (source.space == B_RGB32 || source.space == B_RGBA32)) {
+		// Unscaled and copied: each run of a row is one copy, the pixels'
+		// alpha made opaque where the source has none.
+		int32 dx = sourceRect.left - targetRect.left;
+		int32 dy = sourceRect.top - targetRect.top;
+		clipping_rect inSource = {std::max(targetRect.left, -dx),
+			std::max(targetRect.top, -dy),
+			std::min(targetRect.right, source.width - 1 - dx),
+			std::min(targetRect.bottom, source.height - 1 - dy)};
+		ForEachClippedSpan(surface, clip, inSource,
+			[&](int32 y, int32 left, int32 right) {
+				uint8* d = surface.bits + (size_t)y * surface.bytesPerRow
+					+ (size_t)left * 4;
+				const uint8* s = source.bits
+					+ (size_t)(y + dy) * source.bytesPerRow
+					+ (size_t)(left + dx) * 4;
+				size_t count = right - left + 1;
+				memcpy(d, s, count * 4);
+				if (source.space == B_RGB32) {
+					for (size_t i = 0; i < count; i++)
+						d[i * 4 + 3] = 255;
+				}
+			});
 		return;
 	}
 	ForEachClipped(surface, clip, targetRect,

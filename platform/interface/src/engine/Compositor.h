@@ -14,6 +14,11 @@ void CompositeCoverage(const Surface& surface, const Coverage& coverage,
 	const pattern& pat, const PaintState& paint, const Clip& clip,
 	bool isText);
 
+// Paints the pattern over the box (target pixels, inclusive) as
+// CompositeCoverage() does with a coverage full over the box.
+void CompositeFill(const Surface& surface, clipping_rect box,
+	const pattern& pat, const PaintState& paint, const Clip& clip);
+
 // A source bitmap's pixels: "sample" gives the source pixel for a target
 // pixel (false where there is none).
 struct BitmapSource {

@@ -320,17 +320,7 @@ Painter::FillRect(BRect rect, const pattern& pat)
 {
 	if (!rect.IsValid())
 		return;
-	clipping_rect pixels = PixelsOf(rect);
-	Coverage coverage(pixels, _Limit());
-	if (coverage.IsEmpty())
-		return;
-	coverage.Finish();
-	const clipping_rect& box = coverage.Box();
-	for (int32 y = box.top; y <= box.bottom; y++) {
-		for (int32 x = box.left; x <= box.right; x++)
-			coverage.Set(x, y);
-	}
-	CompositeCoverage(fSurface, coverage, pat, fPaint, fClip, false);
+	CompositeFill(fSurface, PixelsOf(rect), pat, fPaint, fClip);
 }
 
 
