@@ -150,6 +150,10 @@ BWindow::EndViewTransaction()
 void
 BWindow::Flush() const
 {
+	// Within an update the display gets the drawing whole when the update
+	// ends, not a part of it now.
+	if (fInUpdate)
+		return;
 	const_cast<BWindow*>(this)->_BufferChanged();
 }
 

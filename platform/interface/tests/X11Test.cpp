@@ -71,82 +71,172 @@ Middle(BRect rect)
 }
 
 
+namespace {
+
+// The headless rendering of the example window: its pixels (B, G, R, A),
+// then a byte a pixel for its shape.
+std::vector<uint8_t>
+HeadlessRendering(const vxtest::TempRoot& root, bool recolored)
+{
+	std::string rawPath = root.Path() + "/headless.raw";
+	std::vector<std::string> arguments = {Example(), "--headless", rawPath};
+	if (recolored)
+		arguments.push_back("--recolored");
+	ChildProcess headless;
+	if (!headless.Start(arguments, {"VORNIX_HEADLESS=1"}, false))
+		return {};
+	int status = headless.Stop(30000);
+	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+		return {};
+	std::vector<uint8_t> raw((size_t)kWidth * kHeight * 5);
+	FILE* file = fopen(rawPath.c_str(), "rb");
+	if (file == nullptr)
+		return {};
+	bool read = fread(raw.data(), 1, raw.size(), file) == raw.size();
+	fclose(file);
+	return read ? raw : std::vector<uint8_t>();
+}
+
+
+// How many pixels of the window's shape on the screen differ from the
+// rendering; the first few are described. *outside is the screen's pixel
+// at the window's cut corner.
+int
+Differences(Display* x, const std::vector<uint8_t>& raw, std::string* report,
+	unsigned long* outside, int* inside)
+{
+	XImage* image = XGetImage(x, DefaultRootWindow(x), kLeft, kTop, kWidth,
+		kHeight, AllPlanes, ZPixmap);
+	if (image == nullptr)
+		return -1;
+	int differences = 0;
+	*inside = 0;
+	report->clear();
+	const uint8_t* shape = raw.data() + (size_t)kWidth * kHeight * 4;
+	for (int y = 0; y < kHeight; y++) {
+		for (int x0 = 0; x0 < kWidth; x0++) {
+			unsigned long pixel = XGetPixel(image, x0, y) & 0xffffff;
+			const uint8_t* p = raw.data() + ((size_t)y * kWidth + x0) * 4;
+			unsigned long expected = ((unsigned long)p[2] << 16)
+				| ((unsigned long)p[1] << 8) | p[0];
+			if (shape[(size_t)y * kWidth + x0] == 0) {
+				if (x0 == 0 && y == 0)
+					*outside = pixel;
+				continue;
+			}
+			(*inside)++;
+			if (pixel != expected && differences++ < 5) {
+				char line[96];
+				snprintf(line, sizeof(line), "pixel %d,%d: screen %06lx,"
+					" headless %06lx\n", x0, y, pixel, expected);
+				*report += line;
+			}
+		}
+	}
+	XDestroyImage(image);
+	return differences;
+}
+
+
+// Whether the process has memory shared through System V segments mapped
+// (the X server's shared images).
+bool
+MapsSharedSegment(pid_t pid)
+{
+	FILE* maps = fopen(("/proc/" + std::to_string(pid) + "/maps").c_str(),
+		"r");
+	if (maps == nullptr)
+		return false;
+	char line[512];
+	bool found = false;
+	while (!found && fgets(line, sizeof(line), maps) != NULL)
+		found = strstr(line, "/SYSV") != NULL;
+	fclose(maps);
+	return found;
+}
+
+}
+
+
 TEST(X11, RealWindowShowsTheHeadlessRendering)
 {
 	if (!vxtest::XvfbServer::IsInstalled())
 		GTEST_SKIP() << "Xvfb is not installed";
-	std::string example = ProgramDir() + "/interface_window_example";
-	ASSERT_TRUE(Exists(example)) << example;
+	ASSERT_TRUE(Exists(Example())) << Example();
 	vxtest::TempRoot root;
+	// The first frame, and the window after one rectangle was drawn again.
+	std::vector<uint8_t> first = HeadlessRendering(root, false);
+	std::vector<uint8_t> recolored = HeadlessRendering(root, true);
+	ASSERT_FALSE(first.empty());
+	ASSERT_FALSE(recolored.empty());
+	ASSERT_NE(first, recolored);
 
-	// The headless rendering of the window.
-	std::string rawPath = root.Path() + "/headless.raw";
-	{
-		ChildProcess headless;
-		ASSERT_TRUE(headless.Start({example, "--headless", rawPath},
-			{"VORNIX_HEADLESS=1"}, false));
-		int status = headless.Stop(30000);
-		ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-	}
-	std::vector<uint8_t> raw;
-	{
-		FILE* file = fopen(rawPath.c_str(), "rb");
-		ASSERT_NE(file, nullptr);
-		raw.resize((size_t)kWidth * kHeight * 5);
-		ASSERT_EQ(fread(raw.data(), 1, raw.size(), file), raw.size());
-		fclose(file);
+	// The pixels go to the server in shared memory; through the socket
+	// where the server has no shared memory, or cannot attach the
+	// program's (as on another machine: here the program keeps its
+	// segments in an IPC namespace of its own).
+	struct Path {
+		const char* name;
+		std::vector<std::string> options;
+		std::vector<std::string> prefix;
+		bool shared;
+	};
+	const Path paths[] = {
+		{"shared memory", {}, {}, true},
+		{"socket", {"-extension", "MIT-SHM"}, {}, false},
+		{"segments refused", {}, {"/usr/bin/unshare", "--ipc"}, false},
+	};
+	for (const Path& path : paths) {
+		SCOPED_TRACE(path.name);
+		if (!path.prefix.empty() && system("/usr/bin/unshare --ipc true") != 0) {
+			ADD_FAILURE() << "no IPC namespace can be made here";
+			continue;
+		}
+		vxtest::XvfbServer server("640x480x24", path.options);
+		ASSERT_EQ(server.InitCheck(), B_OK);
+		vxtest::XSession session(server.Name());
+		Display* x = session.Get();
+		ASSERT_NE(x, nullptr);
+
+		std::vector<std::string> command = path.prefix;
+		command.push_back(Example());
+		ChildProcess shown;
+		ASSERT_TRUE(shown.Start(command, DisplayEnvironment(server.Name()),
+			true));
+		EXPECT_EQ(shown.ReadLine(30000), "shown");
+		std::string report;
+		unsigned long outside = 0;
+		int inside = 0;
+		EXPECT_TRUE(vxtest::WaitFor([&] { return Differences(x, first,
+			&report, &outside, &inside) == 0; })) << report;
+		EXPECT_GT(inside, kWidth * kHeight * 9 / 10);
+		// The cut corner shows what lies behind the window, not the panel.
+		EXPECT_NE(outside, 0xd8d8d8ul);
+		// A refused segment stays mapped in the program, sent from there.
+		if (path.prefix.empty()) {
+			EXPECT_EQ(MapsSharedSegment(shown.Pid()), path.shared);
+		}
+
+		// Only the changed part is sent, into the image kept from the
+		// first frame.
+		ASSERT_TRUE(shown.Send("recolor\n"));
+		EXPECT_TRUE(shown.WaitForLine("recolored"));
+		EXPECT_TRUE(vxtest::WaitFor([&] { return Differences(x, recolored,
+			&report, &outside, &inside) == 0; })) << report;
+
+		shown.CloseInput();
+		int status = shown.Stop(10000);
+		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 	}
 
 	vxtest::XvfbServer server("640x480x24");
 	ASSERT_EQ(server.InitCheck(), B_OK);
 	std::string display = server.Name();
-	vxtest::XSession session(display);
-	Display* x = session.Get();
-	ASSERT_NE(x, nullptr);
-
-	ChildProcess shown;
-	ASSERT_TRUE(shown.Start({example}, {"DISPLAY=" + display,
-		"VORNIX_HEADLESS="}, true));
-	EXPECT_EQ(shown.ReadLine(30000), "shown");
-
-	XImage* image = XGetImage(x, DefaultRootWindow(x), kLeft, kTop, kWidth,
-		kHeight, AllPlanes, ZPixmap);
-	ASSERT_NE(image, nullptr);
-	int differences = 0;
-	int inside = 0;
-	const uint8_t* shape = raw.data() + (size_t)kWidth * kHeight * 4;
-	unsigned long outsidePixel = 0;
-	for (int y = 0; y < kHeight; y++) {
-		for (int x0 = 0; x0 < kWidth; x0++) {
-			unsigned long pixel = XGetPixel(image, x0, y);
-			const uint8_t* p = raw.data() + ((size_t)y * kWidth + x0) * 4;
-			unsigned long expected = ((unsigned long)p[2] << 16)
-				| ((unsigned long)p[1] << 8) | p[0];
-			if (shape[(size_t)y * kWidth + x0] != 0) {
-				inside++;
-				if ((pixel & 0xffffff) != expected && differences++ < 5) {
-					ADD_FAILURE() << "pixel " << x0 << "," << y << ": screen "
-						<< std::hex << pixel << ", headless " << expected;
-				}
-			} else if (x0 == 0 && y == 0)
-				outsidePixel = pixel & 0xffffff;
-		}
-	}
-	EXPECT_EQ(differences, 0);
-	EXPECT_GT(inside, kWidth * kHeight * 9 / 10);
-	// The cut corner shows what lies behind the window, not the panel.
-	EXPECT_NE(outsidePixel, 0xd8d8d8ul);
-	XDestroyImage(image);
-
-	shown.CloseInput();
-	int status = shown.Stop(10000);
-	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
 	// Keyboard locks are the server's: set exactly, read back by another
 	// program, without an application object.
 	for (const char* locks : {"0x28", "0x08", "0x10", "0x38", "0"}) {
 		ChildProcess setter;
-		ASSERT_TRUE(setter.Start({example, "--locks", locks},
+		ASSERT_TRUE(setter.Start({Example(), "--locks", locks},
 			{"DISPLAY=" + display, "VORNIX_HEADLESS="}, true));
 		EXPECT_EQ(setter.ReadLine(10000),
 			std::to_string(strtoul(locks, nullptr, 0))) << locks;

@@ -43,6 +43,9 @@ public:
 	// else -1.
 	int Stop(int graceMs = 3000);
 
+	// The program's process, -1 before it starts and once it is stopped.
+	pid_t Pid() const { return fPid; }
+
 private:
 	pid_t fPid = -1;
 	int fIn = -1;

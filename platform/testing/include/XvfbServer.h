@@ -9,13 +9,17 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace vxtest {
 
 class XvfbServer {
 public:
-	// screen is Xvfb's "WIDTHxHEIGHTxDEPTH" for screen 0.
-	explicit XvfbServer(const char* screen = "1024x768x24");
+	// screen is Xvfb's "WIDTHxHEIGHTxDEPTH" for screen 0; options are
+	// further arguments of the server ("-extension", "MIT-SHM" turns that
+	// extension off).
+	explicit XvfbServer(const char* screen = "1024x768x24",
+		const std::vector<std::string>& options = {});
 	~XvfbServer();
 
 	XvfbServer(const XvfbServer&) = delete;

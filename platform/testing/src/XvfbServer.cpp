@@ -46,7 +46,8 @@ Reap(pid_t pid, bigtime_t timeout)
 }
 
 
-XvfbServer::XvfbServer(const char* screen)
+XvfbServer::XvfbServer(const char* screen,
+	const std::vector<std::string>& options)
 	:
 	fPid(-1),
 	fStatus(B_NO_INIT)
@@ -69,6 +70,7 @@ XvfbServer::XvfbServer(const char* screen)
 	std::string fd = std::to_string(writeEnd.Get());
 	std::vector<std::string> arguments = { kXvfb, "-displayfd", fd,
 		"-screen", "0", screen, "-nolisten", "tcp", "-noreset" };
+	arguments.insert(arguments.end(), options.begin(), options.end());
 	std::vector<char*> argv;
 	for (const std::string& argument : arguments)
 		argv.push_back(const_cast<char*>(argument.c_str()));

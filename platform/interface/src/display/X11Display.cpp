@@ -4,8 +4,11 @@
 
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/shm.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <X11/Xatom.h>
 
@@ -17,10 +20,23 @@ namespace BPrivate {
 
 namespace {
 
+// The shared memory extension's request code, and whether the server
+// failed to attach a segment of ours.
+std::atomic<int> sSharedMemoryOpcode(-1);
+std::atomic<bool> sSharedMemoryFailed(false);
+// The extension's request that attaches a segment (X_ShmAttach).
+const int kShmAttach = 1;
+
+
 int
-IgnoreErrors(::Display*, XErrorEvent*)
+IgnoreErrors(::Display*, XErrorEvent* error)
 {
-	// Calls on windows the server has already dropped are harmless.
+	// Calls on windows the server has already dropped are harmless; a
+	// segment the server cannot attach is noted.
+	if (error->request_code == sSharedMemoryOpcode
+		&& error->minor_code == kShmAttach) {
+		sSharedMemoryFailed = true;
+	}
 	return 0;
 }
 
@@ -75,6 +91,14 @@ X11Display::X11Display(::Display* display)
 	snprintf(selection, sizeof(selection), "WM_S%d", fScreen);
 	fManagerSelection = XInternAtom(fDisplay, selection, False);
 	fLevelAtom = XInternAtom(fDisplay, "_VORNIX_STACK_LEVEL", False);
+	// Shared images hold the pixels as this program has them, B, G, R, A:
+	// the server must read them in that order.
+	int opcode, event, error;
+	fSharedMemory = XShmQueryExtension(fDisplay)
+		&& XQueryExtension(fDisplay, "MIT-SHM", &opcode, &event, &error)
+		&& ImageByteOrder(fDisplay) == LSBFirst;
+	if (fSharedMemory)
+		sSharedMemoryOpcode = opcode;
 	// Other programs' windows coming and going, for the stacking levels.
 	XSelectInput(fDisplay, RootWindow(fDisplay, fScreen),
 		SubstructureNotifyMask);
@@ -214,6 +238,95 @@ bool
 X11Display::_WindowManagerRuns()
 {
 	return XGetSelectionOwner(fDisplay, fManagerSelection) != None;
+}
+
+
+
+ServerImage::~ServerImage()
+{
+	if (image == NULL)
+		return;
+	if (segment.shmaddr != NULL) {
+		// The server lets go of the segment once it has done what it was
+		// asked before; it was marked to go away when both sides have.
+		XShmDetach(display, &segment);
+		XFlush(display);
+		shmdt(segment.shmaddr);
+		// Not for free().
+		image->data = NULL;
+	}
+	XDestroyImage(image);
+}
+
+
+std::shared_ptr<ServerImage>
+X11Display::_MakeImage(int32 width, int32 height, bool share)
+{
+	auto made = std::make_shared<ServerImage>(fDisplay);
+	Visual* visual = DefaultVisual(fDisplay, fScreen);
+	int depth = DefaultDepth(fDisplay, fScreen);
+	if (share && fSharedMemory) {
+		XImage* image = XShmCreateImage(fDisplay, visual, depth, ZPixmap, NULL,
+			&made->segment, width, height);
+		if (image != NULL && image->bits_per_pixel == 32) {
+			made->segment.shmid = shmget(IPC_PRIVATE,
+				(size_t)image->bytes_per_line * height, IPC_CREAT | 0600);
+			void* address = made->segment.shmid >= 0
+				? shmat(made->segment.shmid, NULL, 0) : (void*)-1;
+			if (made->segment.shmid >= 0) {
+				// Gone once both sides let go of it.
+				shmctl(made->segment.shmid, IPC_RMID, NULL);
+			}
+			if (address != (void*)-1) {
+				// Whether the server could attach it is known after the
+				// first images were put (_PutPendingImages()).
+				made->segment.shmaddr = image->data = (char*)address;
+				made->segment.readOnly = True;
+				XShmAttach(fDisplay, &made->segment);
+				made->image = image;
+				made->shared = true;
+				return made;
+			}
+		}
+		if (image != NULL)
+			XDestroyImage(image);
+		// No segment to be had: the pixels go through the socket.
+		fSharedMemory = false;
+	}
+	// XDestroyImage frees the data with free().
+	char* data = (char*)malloc((size_t)width * height * 4);
+	if (data == NULL)
+		return nullptr;
+	made->image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0, data,
+		width, height, 32, width * 4);
+	if (made->image == NULL) {
+		free(data);
+		return nullptr;
+	}
+	made->image->byte_order = LSBFirst;
+	return made;
+}
+
+
+
+void
+X11Display::_SyncSharedImages()
+{
+	// The server has read the shared pixels once it answers: they may be
+	// drawn over for the next frame.
+	XSync(fDisplay, False);
+	if (!sSharedMemoryFailed)
+		return;
+	// It could not attach our segments (it runs on another machine, say):
+	// these pixels, and all from now on, go through the socket.
+	fSharedMemory = false;
+	for (PendingImage& pending : fPendingImages) {
+		if (pending.image->shared) {
+			pending.image->shared = false;
+			_PutImage(pending);
+		}
+	}
+	XFlush(fDisplay);
 }
 
 }

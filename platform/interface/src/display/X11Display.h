@@ -8,17 +8,44 @@
 #ifndef _VX_X11_DISPLAY_H
 #define _VX_X11_DISPLAY_H
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include "display/Display.h"
 #include "display/WindowFrame.h"
 #include "engine/Surface.h"
 
 namespace BPrivate {
+
+// Pixels made here for the server to put on the screen, kept from one frame
+// to the next: in memory the server shares (MIT-SHM) where it can, so
+// that they are not copied through the socket; else sent through it.
+struct ServerImage {
+	ServerImage(::Display* display) : display(display) {}
+	~ServerImage();
+
+	ServerImage(const ServerImage&) = delete;
+	ServerImage& operator=(const ServerImage&) = delete;
+
+	uint8* Bits() const { return (uint8*)image->data; }
+	int32 BytesPerRow() const { return image->bytes_per_line; }
+	int32 Width() const { return image->width; }
+	int32 Height() const { return image->height; }
+
+	::Display* display;
+	XImage* image = NULL;
+	// The server reads the pixels from the segment: they are put with
+	// XShmPutImage().
+	bool shared = false;
+	XShmSegmentInfo segment = {};
+};
+
 
 struct NativeWindow {
 	::Window window = 0;
@@ -29,6 +56,11 @@ struct NativeWindow {
 	// Without a window manager the display draws the frame itself: the X
 	// window holds the frame, the content lies at an offset in it.
 	bool framed = false;
+	// The window has drawn since it was made: until then its buffer holds
+	// nothing worth sending, and its first frame is sent whole.
+	bool drawn = false;
+	// The X window's pixels as last sent, of its size.
+	std::shared_ptr<ServerImage> image;
 };
 
 
@@ -71,9 +103,14 @@ private:
 	NativeWindow* _Native(DisplayWindow* window);
 	void _Create(DisplayWindow* window);
 	void _Paint(DisplayWindow* window, bool all);
-	void _PutPixels(DisplayWindow* window, const Surface& surface,
+	void _PutPixels(DisplayWindow* window,
+		const std::shared_ptr<ServerImage>& image, const Surface& surface,
 		clipping_rect r, const WindowFrame* frame, int32 offsetX,
 		int32 offsetY);
+	// An image of that size, shared with the server when it can be;
+	// NULL when there is no memory for it.
+	std::shared_ptr<ServerImage> _MakeImage(int32 width, int32 height,
+		bool share);
 	void _ApplyShape(DisplayWindow* window);
 	void _RepaintOverlays(bool desktopToo);
 	void _PaintDesktopOverlays();
@@ -99,17 +136,19 @@ private:
 	// their first byte.
 	uint32 _RawChar(const XKeyEvent& key, const std::string& bytes);
 
-	// An image made with the display locked, put on the screen after the
-	// lock is let go, the overlays composed into it on the way.
+	// A part of an image made with the display locked, put on the screen
+	// after the lock is let go, the overlays composed into it on the way.
 	struct PendingImage {
 		::Window target = 0;
-		char* data = NULL;			// freed with free()
+		std::shared_ptr<ServerImage> image;
+		int32 sourceX = 0;			// the part of the image
+		int32 sourceY = 0;
 		int32 width = 0;
 		int32 height = 0;
 		int32 x = 0;				// where in the target
 		int32 y = 0;
-		// The part the overlays show in, and the screen point of its
-		// first pixel; none when composeWidth is 0.
+		// The part of the image the overlays show in, and the screen point
+		// of its first pixel; none when composeWidth is 0.
 		int32 composeLeft = 0;
 		int32 composeTop = 0;
 		int32 composeWidth = 0;
@@ -118,9 +157,17 @@ private:
 	};
 	// Composes and sends the images made meanwhile; without fLock.
 	void _PutPendingImages(const ScreenOverlays& overlays);
+	void _PutImage(const PendingImage& pending);
+	// Waits until the server has read the shared images put; where it
+	// could not attach their memory, sends them through the socket.
+	void _SyncSharedImages();
 
 	::Display* fDisplay;
 	int fScreen;
+	// The server takes images in shared memory: it has the extension, and
+	// has not failed to attach a segment of ours (as one on another
+	// machine does).
+	bool fSharedMemory;
 	// Made by _Paint() and _PaintDesktopOverlays() in the display's
 	// thread, sent by it.
 	std::vector<PendingImage> fPendingImages;
@@ -131,7 +178,8 @@ private:
 	thread_id fThread;
 	bool fQuitting;
 	std::set<DisplayWindow*> fDirty;
-	// Windows to paint whole, for the overlays over them; the desktop too.
+	// Windows to paint whole, for the overlays over them or for their
+	// first frame; the desktop too.
 	std::set<DisplayWindow*> fOverlaid;
 	bool fDesktopOverlaid;
 	bool fDesktopCleared;

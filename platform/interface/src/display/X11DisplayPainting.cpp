@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-#include <X11/Xutil.h>
-
 #include "window/WindowBuffer.h"
 
 namespace BPrivate {
@@ -18,9 +16,16 @@ namespace BPrivate {
 void
 X11Display::_Flushed(DisplayWindow* window)
 {
-	if (window->native == NULL)
+	NativeWindow* native = (NativeWindow*)window->native;
+	if (native == NULL)
 		return;
-	fDirty.insert(window);
+	if (!native->drawn) {
+		// The first frame goes whole: what the server exposed before it
+		// was not sent.
+		native->drawn = true;
+		fOverlaid.insert(window);
+	} else
+		fDirty.insert(window);
 	_Wake();
 }
 
@@ -29,7 +34,7 @@ void
 X11Display::_Paint(DisplayWindow* window, bool all)
 {
 	NativeWindow* native = (NativeWindow*)window->native;
-	if (native == NULL || !native->mapped)
+	if (native == NULL || !native->mapped || !native->drawn)
 		return;
 	WindowFrame frame;
 	int32 offsetX = 0, offsetY = 0;
@@ -44,9 +49,21 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 	std::lock_guard<std::mutex> guard(window->buffer->Lock());
 	BRegion dirty = window->buffer->TakeDirty();
 	Surface surface = window->buffer->GetSurface();
+	// The image is the X window's size: the buffer's, or the frame's
+	// around it.
+	int32 width = native->framed ? frame.outer.IntegerWidth() + 1
+		: surface.width;
+	int32 height = native->framed ? frame.outer.IntegerHeight() + 1
+		: surface.height;
+	if (native->image == nullptr || native->image->Width() != width
+		|| native->image->Height() != height) {
+		native->image = _MakeImage(width, height, true);
+		if (native->image == nullptr)
+			return;
+	}
 	if (all) {
-		_PutPixels(window, surface, surface.Frame(), native->framed ? &frame
-			: NULL, offsetX, offsetY);
+		_PutPixels(window, native->image, surface, surface.Frame(),
+			native->framed ? &frame : NULL, offsetX, offsetY);
 		return;
 	}
 	// Only what changed is sent, a rectangle at a time.
@@ -57,43 +74,53 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 		r.right = std::min(r.right, surface.width - 1);
 		r.bottom = std::min(r.bottom, surface.height - 1);
 		if (r.left <= r.right && r.top <= r.bottom)
-			_PutPixels(window, surface, r, NULL, offsetX, offsetY);
+			_PutPixels(window, native->image, surface, r, NULL, offsetX,
+				offsetY);
 	}
 }
 
 
-// Sends the rectangle r of the window's pixels, with the overlays over it;
-// with a frame, the whole window in it instead. The buffer's lock is held.
+// Copies the rectangle r of the window's pixels into the window's image
+// and has it sent, with the overlays over it; with a frame, the whole image
+// with the frame drawn around the pixels. The buffer's lock is held.
 void
-X11Display::_PutPixels(DisplayWindow* window, const Surface& surface,
+X11Display::_PutPixels(DisplayWindow* window,
+	const std::shared_ptr<ServerImage>& image, const Surface& surface,
 	clipping_rect r, const WindowFrame* frame, int32 offsetX, int32 offsetY)
 {
 	NativeWindow* native = (NativeWindow*)window->native;
-	bool whole = frame != NULL;
-	int32 width = whole ? frame->outer.IntegerWidth() + 1 : r.right - r.left + 1;
-	int32 height = whole ? frame->outer.IntegerHeight() + 1
-		: r.bottom - r.top + 1;
-	int32 left = whole ? offsetX + r.left : 0;
-	int32 top = whole ? offsetY + r.top : 0;
-	// XDestroyImage frees the data with free(). Around the content of a
-	// framed window lies the frame, drawn below over cleared pixels.
-	size_t bytes = (size_t)width * height * 4;
-	char* data = (char*)(whole ? calloc(bytes, 1) : malloc(bytes));
-	if (data == NULL)
-		return;
-	int32 rows = r.bottom - r.top + 1;
+	int32 width = image->Width();
+	int32 height = image->Height();
+	int32 bytesPerRow = image->BytesPerRow();
+	uint8* bits = image->Bits();
+	int32 left = offsetX + r.left;
+	int32 top = offsetY + r.top;
 	int32 columns = std::min(r.right - r.left + 1, width - left);
+	int32 rows = std::min(r.bottom - r.top + 1, height - top);
+	if ((columns <= 0 || rows <= 0) && frame == NULL)
+		return;
+	columns = std::max(columns, 0);
+	rows = std::max(rows, 0);
 	// The fourth byte of each pixel is padding to the X server.
 	for (int32 y = 0; y < rows; y++) {
-		if (top + y < 0 || top + y >= height)
-			continue;
-		const uint8* source = surface.bits + (size_t)(r.top + y) * surface.bytesPerRow
-			+ r.left * 4;
-		uint8* target = (uint8*)data + ((size_t)(top + y) * width + left) * 4;
-		memcpy(target, source, (size_t)columns * 4);
+		const uint8* source = surface.bits
+			+ (size_t)(r.top + y) * surface.bytesPerRow + r.left * 4;
+		memcpy(bits + (size_t)(top + y) * bytesPerRow + left * 4, source,
+			(size_t)columns * 4);
 	}
-	if (whole) {
-		DrawWindowFrame((uint8*)data, width * 4, width, height,
+	if (frame != NULL) {
+		// The frame is drawn over cleared pixels around the content.
+		for (int32 y = 0; y < height; y++) {
+			uint8* row = bits + (size_t)y * bytesPerRow;
+			if (y < top || y >= top + rows)
+				memset(row, 0, (size_t)width * 4);
+			else {
+				memset(row, 0, (size_t)left * 4);
+				memset(row + (size_t)(left + columns) * 4, 0,
+					(size_t)(width - left - columns) * 4);
+			}
+		}
+		DrawWindowFrame(bits, bytesPerRow, width, height,
 			frame->outer.LeftTop(), *frame, window->look, window->title,
 			window == fActive);
 	}
@@ -101,49 +128,58 @@ X11Display::_PutPixels(DisplayWindow* window, const Surface& surface,
 	// are composed once the display's lock is let go.
 	PendingImage pending;
 	pending.target = native->window;
-	pending.data = data;
-	pending.width = width;
-	pending.height = height;
-	pending.x = whole ? 0 : offsetX + r.left;
-	pending.y = whole ? 0 : offsetY + r.top;
+	pending.image = image;
+	pending.sourceX = pending.x = frame != NULL ? 0 : left;
+	pending.sourceY = pending.y = frame != NULL ? 0 : top;
+	pending.width = frame != NULL ? width : columns;
+	pending.height = frame != NULL ? height : rows;
 	pending.composeLeft = left;
 	pending.composeTop = top;
-	pending.composeWidth = std::min(columns, width - left);
-	pending.composeHeight = std::min(rows, height - top);
+	pending.composeWidth = columns;
+	pending.composeHeight = rows;
 	pending.origin = window->frame.LeftTop() + BPoint(r.left, r.top);
 	fPendingImages.push_back(pending);
 }
 
 
 void
+X11Display::_PutImage(const PendingImage& pending)
+{
+	// A window gone meanwhile takes nothing: the error is ignored.
+	GC gc = DefaultGC(fDisplay, fScreen);
+	const ServerImage& image = *pending.image;
+	if (image.shared) {
+		XShmPutImage(fDisplay, pending.target, gc, image.image,
+			pending.sourceX, pending.sourceY, pending.x, pending.y,
+			pending.width, pending.height, False);
+	} else {
+		XPutImage(fDisplay, pending.target, gc, image.image, pending.sourceX,
+			pending.sourceY, pending.x, pending.y, pending.width,
+			pending.height);
+	}
+}
+
+
+void
 X11Display::_PutPendingImages(const ScreenOverlays& overlays)
 {
-	Visual* visual = DefaultVisual(fDisplay, fScreen);
-	int depth = DefaultDepth(fDisplay, fScreen);
-	GC gc = DefaultGC(fDisplay, fScreen);
+	bool shared = false;
 	for (PendingImage& pending : fPendingImages) {
+		ServerImage& image = *pending.image;
 		if (pending.composeWidth > 0 && pending.composeHeight > 0
 			&& !overlays.empty()) {
-			_ComposeOverlays(overlays, (uint8*)pending.data
-					+ ((size_t)pending.composeTop * pending.width
-						+ pending.composeLeft) * 4,
-				pending.width * 4, pending.composeWidth, pending.composeHeight,
-				pending.origin);
+			_ComposeOverlays(overlays, image.Bits()
+					+ (size_t)pending.composeTop * image.BytesPerRow()
+					+ (size_t)pending.composeLeft * 4,
+				image.BytesPerRow(), pending.composeWidth,
+				pending.composeHeight, pending.origin);
 		}
-		XImage* image = XCreateImage(fDisplay, visual, depth, ZPixmap, 0,
-			pending.data, pending.width, pending.height, 32,
-			pending.width * 4);
-		if (image == NULL) {
-			free(pending.data);
-			continue;
-		}
-		image->byte_order = LSBFirst;
-		// A window gone meanwhile takes nothing: the error is ignored.
-		XPutImage(fDisplay, pending.target, gc, image, 0, 0, pending.x,
-			pending.y, pending.width, pending.height);
-		XDestroyImage(image);
+		_PutImage(pending);
+		shared = shared || image.shared;
 	}
-	if (!fPendingImages.empty())
+	if (shared)
+		_SyncSharedImages();
+	else if (!fPendingImages.empty())
 		XFlush(fDisplay);
 	fPendingImages.clear();
 }
@@ -221,19 +257,23 @@ X11Display::_PaintDesktopOverlays()
 			int32 left = (int32)floorf(area.left), top = (int32)floorf(area.top);
 			int32 width = (int32)floorf(area.right) - left + 1;
 			int32 height = (int32)floorf(area.bottom) - top + 1;
-			char* data = (char*)malloc((size_t)width * height * 4);
-			if (data == NULL)
+			std::shared_ptr<ServerImage> image = _MakeImage(width, height,
+				false);
+			if (image == nullptr)
 				continue;
-			for (size_t i = 0; i < (size_t)width * height; i++) {
-				data[i * 4] = (char)desktop.blue;
-				data[i * 4 + 1] = (char)desktop.green;
-				data[i * 4 + 2] = (char)desktop.red;
-				data[i * 4 + 3] = 0;
+			for (int32 y = 0; y < height; y++) {
+				uint8* row = image->Bits() + (size_t)y * image->BytesPerRow();
+				for (int32 x = 0; x < width; x++) {
+					row[x * 4] = desktop.blue;
+					row[x * 4 + 1] = desktop.green;
+					row[x * 4 + 2] = desktop.red;
+					row[x * 4 + 3] = 0;
+				}
 			}
 			// The default context leaves the windows on the desktop alone.
 			PendingImage pending;
 			pending.target = root;
-			pending.data = data;
+			pending.image = image;
 			pending.width = pending.composeWidth = width;
 			pending.height = pending.composeHeight = height;
 			pending.x = left;

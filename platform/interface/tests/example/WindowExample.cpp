@@ -1,9 +1,13 @@
 // Shows one shaped window with a view that draws a little of everything.
 //   interface_window_example            on the display this program gets;
-//                                       prints "shown" once it is on screen
-//                                       and quits when its input ends.
-//   interface_window_example --headless <file>
-//                                       renders off screen and writes the
+//                                       prints "shown" once it is on screen,
+//                                       recolours its first rectangle and
+//                                       prints "recolored" when it reads a
+//                                       line "recolor", and quits when its
+//                                       input ends.
+//   interface_window_example --headless <file> [--recolored]
+//                                       renders off screen (with the first
+//                                       rectangle recoloured) and writes the
 //                                       window's pixels (B, G, R, A rows) and
 //                                       then one byte a pixel for its shape.
 //   interface_window_example --locks <bits>
@@ -57,10 +61,20 @@ public:
 		SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 	}
 
+	// Only the first rectangle is drawn again.
+	void Recolor()
+	{
+		fRecolored = true;
+		Invalidate(kFirstRect);
+	}
+
 	void Draw(BRect) override
 	{
-		SetHighColor(200, 0, 0);
-		FillRect(BRect(10, 10, 59, 39));
+		if (fRecolored)
+			SetHighColor(0, 160, 40);
+		else
+			SetHighColor(200, 0, 0);
+		FillRect(kFirstRect);
 		SetHighColor(0, 0, 200);
 		FillEllipse(BRect(70, 10, 129, 49));
 		SetHighColor(0, 0, 0);
@@ -77,7 +91,20 @@ public:
 		SetFont(&bold);
 		DrawString("Bold", BPoint(130, 100));
 	}
+
+private:
+	static constexpr BRect kFirstRect = BRect(10, 10, 59, 39);
+	bool fRecolored = false;
 };
+
+
+void
+Recolor(BWindow* window)
+{
+	window->Lock();
+	((DemoView*)window->FindView("demo"))->Recolor();
+	window->Unlock();
+}
 
 
 BWindow*
@@ -100,13 +127,18 @@ MakeWindow()
 
 
 int
-RenderHeadless(const char* path)
+RenderHeadless(const char* path, bool recolored)
 {
 	TestDisplay::UseHeadless(640, 480, 1);
 	BWindow* window = MakeWindow();
 	window->Show();
 	if (!TestDisplay::WaitForIdle())
 		return 1;
+	if (recolored) {
+		Recolor(window);
+		if (!TestDisplay::WaitForIdle())
+			return 1;
+	}
 	BBitmap* pixels = TestDisplay::WindowBitmap(window);
 	FILE* file = fopen(path, "wb");
 	if (file == NULL || pixels == NULL)
@@ -146,8 +178,15 @@ Show()
 	usleep(300000);
 	printf("shown\n");
 	fflush(stdout);
-	char buffer[64];
-	while (read(STDIN_FILENO, buffer, sizeof(buffer)) > 0) {
+	char line[64];
+	while (fgets(line, sizeof(line), stdin) != NULL) {
+		if (strcmp(line, "recolor\n") != 0)
+			continue;
+		Recolor(window);
+		if (!TestDisplay::WaitForIdle())
+			return 1;
+		printf("recolored\n");
+		fflush(stdout);
 	}
 	window->Lock();
 	window->Quit();
@@ -320,7 +359,9 @@ main(int argc, char** argv)
 		printf("%u,%u,%u\n", color.red, color.green, color.blue);
 		return 0;
 	}
-	if (argc == 3 && strcmp(argv[1], "--headless") == 0)
-		return RenderHeadless(argv[2]);
+	if ((argc == 3 || (argc == 4 && strcmp(argv[3], "--recolored") == 0))
+		&& strcmp(argv[1], "--headless") == 0) {
+		return RenderHeadless(argv[2], argc == 4);
+	}
 	return Show();
 }
