@@ -288,10 +288,17 @@ BPrivate::SimpleStroke(ArtVpath* outline, size_t count)
 		box.x0 = box.x1 = contours[k][0].x;
 		box.y0 = box.y1 = contours[k][0].y;
 		for (size_t i = 1; i < sizes[k]; i++) {
-			box.x0 = fmin(box.x0, contours[k][i].x);
-			box.x1 = fmax(box.x1, contours[k][i].x);
-			box.y0 = fmin(box.y0, contours[k][i].y);
-			box.y1 = fmax(box.y1, contours[k][i].y);
+			// The points are finite: plain comparisons, not fmin and fmax
+			// calls.
+			const ArtVpath& p = contours[k][i];
+			if (p.x < box.x0)
+				box.x0 = p.x;
+			if (p.x > box.x1)
+				box.x1 = p.x;
+			if (p.y < box.y0)
+				box.y0 = p.y;
+			if (p.y > box.y1)
+				box.y1 = p.y;
 		}
 	}
 	if (turns[0] == turns[1])
