@@ -574,10 +574,16 @@ TEST(Canvas, AreasMatchLibart)
 		circle.push_back(kEnd);
 		outlines.push_back(circle);
 	}
-	for (size_t k = 0; k < outlines.size(); k++) {
-		SCOPED_TRACE("outline " + std::to_string(k));
-		ArtSVP* expected = art_svp_from_vpath(outlines[k].data());
-		ArtSVP* ours = BPrivate::SVPFromOutline(outlines[k].data());
+	// Each outline both ways: the runs' points allocated apart, or all in
+	// the area's own block.
+	for (size_t k = 0; k < 2 * outlines.size(); k++) {
+		bool oneBlock = k >= outlines.size();
+		SCOPED_TRACE("outline " + std::to_string(k % outlines.size())
+			+ (oneBlock ? " in one block" : ""));
+		ArtSVP* expected = art_svp_from_vpath(
+			outlines[k % outlines.size()].data());
+		ArtSVP* ours = BPrivate::SVPFromOutline(
+			outlines[k % outlines.size()].data(), oneBlock);
 		ASSERT_NE(nullptr, ours);
 		ASSERT_EQ(expected->n_segs, ours->n_segs);
 		for (int i = 0; i < ours->n_segs; i++) {
@@ -591,7 +597,10 @@ TEST(Canvas, AreasMatchLibart)
 				a.n_points * sizeof(ArtPoint)));
 		}
 		art_svp_free(expected);
-		art_svp_free(ours);
+		if (oneBlock)
+			art_free(ours);
+		else
+			art_svp_free(ours);
 	}
 }
 

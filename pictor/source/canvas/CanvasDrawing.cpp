@@ -22,6 +22,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
 #include <vector>
 
 using BPrivate::ClampToInt;
@@ -322,31 +323,78 @@ BPrivate::SimpleStroke(ArtVpath* outline, size_t count)
 
 namespace {
 
-// The area of a closed outline (ended by ART_END) under the winding
-// rule, its crossing edges resolved, or NULL.
-ArtSVP*
-uncrossed_area(ArtVpath* outline, ArtWindRule rule)
-{
-	ArtSVP* raw = BPrivate::SVPFromOutline(outline);
-	if (raw == NULL)
-		return NULL;
-	ArtSvpWriter* writer = art_svp_writer_rewind_new(rule);
-	if (writer == NULL) {
-		art_svp_free(raw);
-		return NULL;
+// An area, freed as it was made: by libart (art_svp_free), or by the
+// canvas in one block (art_free).
+class Area {
+public:
+	Area() = default;
+	Area(ArtSVP* svp, bool oneBlock) : fSVP(svp), fOneBlock(oneBlock) {}
+	Area(Area&& other) : fSVP(other.fSVP), fOneBlock(other.fOneBlock)
+	{
+		other.fSVP = NULL;
 	}
-	art_svp_intersector(raw, writer);
-	ArtSVP* area = art_svp_writer_rewind_reap(writer);
-	art_svp_free(raw);
-	return area;
+	Area& operator=(Area&& other)
+	{
+		if (this != &other) {
+			_Free();
+			fSVP = other.fSVP;
+			fOneBlock = other.fOneBlock;
+			other.fSVP = NULL;
+		}
+		return *this;
+	}
+	Area(const Area&) = delete;
+	Area& operator=(const Area&) = delete;
+	~Area() { _Free(); }
+
+	ArtSVP* Get() const { return fSVP; }
+
+private:
+	void _Free()
+	{
+		if (fSVP == NULL)
+			return;
+		if (fOneBlock)
+			art_free(fSVP);
+		else
+			art_svp_free(fSVP);
+		fSVP = NULL;
+	}
+
+	ArtSVP*	fSVP = NULL;
+	bool	fOneBlock = false;
+};
+
+
+// The area of an outline as it runs, in one block.
+Area
+outline_area(const ArtVpath* outline)
+{
+	return Area(BPrivate::SVPFromOutline(outline, true), true);
 }
 
 
-ArtSVP*
+// The area of a closed outline (ended by ART_END) under the winding
+// rule, its crossing edges resolved, or none.
+Area
+uncrossed_area(ArtVpath* outline, ArtWindRule rule)
+{
+	Area raw = outline_area(outline);
+	if (raw.Get() == NULL)
+		return Area();
+	ArtSvpWriter* writer = art_svp_writer_rewind_new(rule);
+	if (writer == NULL)
+		return Area();
+	art_svp_intersector(raw.Get(), writer);
+	return Area(art_svp_writer_rewind_reap(writer), false);
+}
+
+
+Area
 fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 {
 	if (outline.size() < 2)
-		return NULL;
+		return Area();
 	// A convex contour is its own area under either rule: uncrossing it
 	// would give it back unchanged, running the way libart's areas run
 	// (turning negatively), so it is only turned that way.
@@ -354,7 +402,7 @@ fill_area(std::vector<ArtVpath>& outline, int32 fillRule)
 	if (turn != 0) {
 		if (turn > 0)
 			reverse_contour(outline.data(), outline.size() - 1);
-		return BPrivate::SVPFromOutline(outline.data());
+		return outline_area(outline.data());
 	}
 	return uncrossed_area(outline.data(), fillRule == BSVGCanvas::EVEN_ODD
 		? ART_WIND_RULE_ODDEVEN : ART_WIND_RULE_NONZERO);
@@ -478,7 +526,7 @@ add_zero_length_caps(std::vector<ArtVpath>& caps,
 
 
 // The area of the whole picture.
-ArtSVP*
+Area
 whole_picture(BSVGCanvasHelper* helper)
 {
 	ArtVpath box[6] = {
@@ -488,22 +536,22 @@ whole_picture(BSVGCanvasHelper* helper)
 		{ ART_LINETO, (double)helper->width, 0 },
 		{ ART_LINETO, 0, 0 },
 		{ ART_END, 0, 0 } };
-	return BPrivate::SVPFromOutline(box);
+	return outline_area(box);
 }
 
 
 // The stroke of an outline given in pixels. The width is bounded by the
 // picture: from the vertex farthest from it, a pen wider than the way to
 // its farthest corner covers the picture no more than that.
-ArtSVP*
+Area
 stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 {
 	if (outline.size() < 2)
-		return NULL;
+		return Area();
 	const BMatrix& m = *helper->worldMatrix;
 	double width = helper->strokeWidth;
 	if (!(width > 0) || !isfinite(width))
-		return NULL;
+		return Area();
 
 	StrokeSpace space;
 	matrix_scales(m, &space.largest, &space.smallest);
@@ -575,7 +623,7 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 	if (!space.user)
 		width *= space.smallest;
 	if (!(width > 0) || !isfinite(width))
-		return NULL;
+		return Area();
 	// Round joins of a pen far wider than the picture are drawn coarser,
 	// so that each takes a few hundred points at most.
 	double flatness = kStrokeFlatness;
@@ -590,14 +638,13 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 	ArtVpath* raw = art_svp_vpath_stroke_raw(outline.data(), join, cap,
 		width, (double)helper->miterLimit, flatness);
 	if (raw == NULL)
-		return NULL;
+		return Area();
 	size_t count = 0;
 	while (raw[count].code != ART_END)
 		count++;
 	if (space.user)
 		space.Map(raw, count, space.toPixels);
-	ArtSVP* area = BPrivate::SimpleStroke(raw, count)
-		? BPrivate::SVPFromOutline(raw)
+	Area area = BPrivate::SimpleStroke(raw, count) ? outline_area(raw)
 		: uncrossed_area(raw, ART_WIND_RULE_NONZERO);
 	art_free(raw);
 
@@ -608,14 +655,10 @@ stroke_area(std::vector<ArtVpath>& outline, BSVGCanvasHelper* helper)
 	if (space.user)
 		space.Map(caps.data(), caps.size(), space.toPixels);
 	add_point(caps, ART_END, 0, 0);
-	ArtSVP* capArea = uncrossed_area(caps.data(),
-		ART_WIND_RULE_NONZERO);
-	if (capArea == NULL || area == NULL)
-		return area != NULL ? area : capArea;
-	ArtSVP* both = art_svp_union(area, capArea);
-	art_svp_free(area);
-	art_svp_free(capArea);
-	return both;
+	Area capArea = uncrossed_area(caps.data(), ART_WIND_RULE_NONZERO);
+	if (capArea.Get() == NULL || area.Get() == NULL)
+		return area.Get() != NULL ? std::move(area) : std::move(capArea);
+	return Area(art_svp_union(area.Get(), capArea.Get()), false);
 }
 
 
@@ -626,18 +669,20 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 	bool drawable = helper->width > 0 && helper->height > 0
 		&& transform(outline, *helper->worldMatrix);
 
-	ArtSVP* fill = NULL;
-	ArtSVP* stroke = NULL;
+	Area fillArea;
+	Area strokeArea;
 	if (drawable && (helper->useFill || helper->useFillGradient)) {
 		std::vector<ArtVpath> fillPoints = fill_outline(points);
-		fill = fill_area(fillPoints, helper->fillRule);
+		fillArea = fill_area(fillPoints, helper->fillRule);
 	}
 	if (drawable) {
 		if (helper->useStroke || helper->useStrokeGradient) {
 			std::vector<ArtVpath> strokePoints = stroke_outline(points);
-			stroke = stroke_area(strokePoints, helper);
+			strokeArea = stroke_area(strokePoints, helper);
 		}
 	}
+	ArtSVP* fill = fillArea.Get();
+	ArtSVP* stroke = strokeArea.Get();
 
 	// Only the pixels the painted areas touch are painted and composited.
 	ArtDRect box = { 0, 0, 0, 0 };
@@ -676,10 +721,6 @@ paint(BSVGCanvasHelper* helper, Outline& outline)
 		art_svp_free(helper->clip);
 		helper->clip = NULL;
 	}
-	if (fill != NULL)
-		art_svp_free(fill);
-	if (stroke != NULL)
-		art_svp_free(stroke);
 	helper->fillOpacity = 255;
 	helper->strokeOpacity = 255;
 }
@@ -859,7 +900,7 @@ FlattenCurves(const ArtBpath* records, double flatness,
 
 
 ArtSVP*
-SVPFromOutline(const ArtVpath* outline)
+SVPFromOutline(const ArtVpath* outline, bool oneBlock)
 {
 	struct Run {
 		size_t	first;
@@ -911,18 +952,32 @@ SVPFromOutline(const ArtVpath* outline)
 
 	const Run* runs = longRuns.empty() ? shortRuns : longRuns.data();
 	size_t count = runCount;
-	ArtSVP* svp = (ArtSVP*)art_alloc(sizeof(ArtSVP)
-		+ (count > 0 ? count - 1 : 0) * sizeof(ArtSVPSeg));
+	size_t header = sizeof(ArtSVP)
+		+ (count > 0 ? count - 1 : 0) * sizeof(ArtSVPSeg);
+	// In one block, the points follow the runs, aligned for doubles.
+	header = (header + alignof(ArtPoint) - 1) / alignof(ArtPoint)
+		* alignof(ArtPoint);
+	size_t pointCount = 0;
+	for (size_t r = 0; oneBlock && r < count; r++)
+		pointCount += runs[r].last - runs[r].first + 1;
+	ArtSVP* svp = (ArtSVP*)art_alloc(header
+		+ pointCount * sizeof(ArtPoint));
 	if (svp == NULL)
 		return NULL;
 	svp->n_segs = 0;
+	ArtPoint* nextPoints = (ArtPoint*)((char*)svp + header);
 	for (size_t r = 0; r < count; r++) {
 		const Run& run = runs[r];
 		int points = (int)(run.last - run.first + 1);
-		ArtPoint* copy = (ArtPoint*)art_alloc(points * sizeof(ArtPoint));
-		if (copy == NULL) {
-			art_svp_free(svp);
-			return NULL;
+		ArtPoint* copy = nextPoints;
+		if (oneBlock)
+			nextPoints += points;
+		else {
+			copy = (ArtPoint*)art_alloc(points * sizeof(ArtPoint));
+			if (copy == NULL) {
+				art_svp_free(svp);
+				return NULL;
+			}
 		}
 		ArtSVPSeg& segment = svp->segs[svp->n_segs++];
 		segment.n_points = points;

@@ -20,8 +20,9 @@ namespace BPrivate {
 // down), each run's points from top to bottom, the runs sorted as libart
 // sorts them. libart grows each run's points by doubling; here the runs
 // are found first, so that each takes a single allocation of its size.
-// NULL without memory.
-ArtSVP* SVPFromOutline(const ArtVpath* outline);
+// NULL without memory. With oneBlock, the area and its points are a single
+// allocation, freed with art_free alone (not art_svp_free).
+ArtSVP* SVPFromOutline(const ArtVpath* outline, bool oneBlock = false);
 
 // The records (ended by ART_END) flattened into lines, the points added to
 // points without an end: exactly the points of libart's
