@@ -7,6 +7,7 @@
 #include <private/RootPath.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -69,14 +70,36 @@ IsVolumeName(const std::string& name)
 }
 
 
+// The root's descriptor, for a look at one of its top entries: a single
+// name (no "/", never "." or "..") taken without following a link cannot
+// lead anywhere else. -1 for any other name, or without a root.
+int
+RootForTopName(const std::string& name)
+{
+	std::string root;
+	int rootFd;
+	if (name.empty() || name == "." || name == ".."
+		|| name.find('/') != std::string::npos
+		|| RootFolderAndDescriptor(root, rootFd) != B_OK)
+		return -1;
+	return rootFd;
+}
+
+
+// Whether the folder of that name at the top of the root is a volume; st
+// (when given) is then its stat.
 bool
-IsVolumeFolder(const std::string& root, const std::string& name)
+IsVolumeFolder(const std::string& name, struct stat* st = nullptr)
 {
 	if (!IsVolumeName(name))
 		return false;
-	struct stat st;
-	std::string folder = root + "/" + name;
-	return RootStat(folder, &st, false) == 0 && S_ISDIR(st.st_mode);
+	int rootFd = RootForTopName(name);
+	struct stat own;
+	if (st == nullptr)
+		st = &own;
+	return rootFd >= 0
+		&& fstatat(rootFd, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0
+		&& S_ISDIR(st->st_mode);
 }
 
 
@@ -88,7 +111,7 @@ TopFolders(const std::string& root)
 	if (dir == nullptr)
 		return names;
 	while (struct dirent* entry = readdir(dir)) {
-		if (IsVolumeFolder(root, entry->d_name))
+		if (IsVolumeFolder(entry->d_name))
 			names.push_back(entry->d_name);
 	}
 	closedir(dir);
@@ -97,16 +120,21 @@ TopFolders(const std::string& root)
 }
 
 
+// Whether the volume whose top folder has that name and the stat st takes
+// no changes.
 bool
-FolderIsReadOnly(const std::string& folder)
+VolumeIsReadOnly(const std::string& name, const struct stat& st)
 {
-	struct stat st;
-	if (RootStat(folder, &st, true) != 0)
-		return false;
 	if ((st.st_mode & 0222) == 0)
 		return true;
+	int rootFd = RootForTopName(name);
+	if (rootFd < 0)
+		return false;
+	HostFd folder(openat(rootFd, name.c_str(),
+		O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 	struct statvfs vfs;
-	return RootStatvfs(folder, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+	return folder.Get() >= 0 && fstatvfs(folder.Get(), &vfs) == 0
+		&& (vfs.f_flag & ST_RDONLY) != 0;
 }
 
 }	// namespace
@@ -119,7 +147,7 @@ VolumeOfPlatformPath(const std::string& platformPath)
 	if (top.empty())
 		return kRootDevice;
 	// Plain files at the top of the root lie on the root file system.
-	if (!IsVolumeFolder(RootFolder(), top))
+	if (!IsVolumeFolder(top))
 		return kRootDevice;
 	return DeviceForName(top);
 }
@@ -177,14 +205,15 @@ GetVolumeInfo(dev_t device, VolumeInfo& info)
 		if (!found)
 			return B_BAD_VALUE;
 	}
-	if (!IsVolumeFolder(root, name))
+	struct stat st;
+	if (!IsVolumeFolder(name, &st))
 		return B_BAD_VALUE;
 
 	info.device = device;
 	info.name = device == kDevicesDevice ? "devfs" : name;
 	info.mountPoint = "/" + name;
 	info.hostFolder = root + "/" + name;
-	info.readOnly = device != kDevicesDevice && FolderIsReadOnly(info.hostFolder);
+	info.readOnly = device != kDevicesDevice && VolumeIsReadOnly(name, st);
 	info.knowsAttributes = true;
 	info.knowsMime = device != kDevicesDevice;
 	info.knowsQueries = device != kDevicesDevice;
@@ -210,13 +239,16 @@ ListVolumes()
 status_t
 CheckWritable(const std::string& hostPath)
 {
-	dev_t device = VolumeOfHostPath(hostPath);
-	if (device == (dev_t)-1)
+	std::string platform;
+	if (PlatformPathOf(hostPath, platform) != B_OK)
 		return B_BAD_VALUE;
-	VolumeInfo info;
-	if (GetVolumeInfo(device, info) == B_OK && info.readOnly)
-		return B_READ_ONLY_DEVICE;
-	return B_OK;
+	// The root file system and the devices take changes; one look at the
+	// top folder says whether it is a volume and whether that takes them.
+	const std::string top = TopName(platform);
+	struct stat st;
+	if (top == "dev" || !IsVolumeFolder(top, &st))
+		return B_OK;
+	return VolumeIsReadOnly(top, st) ? B_READ_ONLY_DEVICE : B_OK;
 }
 
 }	// namespace Storage
