@@ -37,6 +37,7 @@ function(vx_add_gtest name)
 	if(NOT T_NO_MAIN)
 		target_link_libraries(${name} PRIVATE GTest::gtest_main)
 	endif()
+	_vx_test_headers(${name})
 	# One variable only: discovered tests cannot take a list here. The
 	# sanitizers' options come from scripts/test. A test that skips itself
 	# (GTEST_SKIP, a missing outside package) counts as skipped, not
@@ -46,6 +47,29 @@ function(vx_add_gtest name)
 		PROPERTIES TIMEOUT 300
 		ENVIRONMENT "VORNIX_BUILD_DIR=${CMAKE_BINARY_DIR}"
 		SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
+# The test framework and the standard headers most tests include are
+# compiled once, by vx_test_headers, and reused by every test program:
+# parsing them took most of what a test file cost to compile.
+function(_vx_test_headers name)
+	if(NOT TARGET vx_test_headers)
+		add_executable(vx_test_headers
+			${PROJECT_SOURCE_DIR}/platform/testing/pch/PchOwner.cpp
+			${PROJECT_SOURCE_DIR}/platform/testing/pch/PchOwnerC.c)
+		target_link_libraries(vx_test_headers PRIVATE GTest::gtest)
+		if(VORNIX_SANITIZE)
+			target_compile_options(vx_test_headers
+				PRIVATE -fno-sanitize=undefined)
+		endif()
+		set(headers gtest/gtest.h algorithm atomic chrono filesystem fstream
+			functional map memory mutex set sstream string thread vector)
+		list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:<")
+		list(TRANSFORM headers APPEND "$<ANGLE-R>>")
+		target_precompile_headers(vx_test_headers PRIVATE ${headers}
+			"$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+	endif()
+	target_precompile_headers(${name} REUSE_FROM vx_test_headers)
 endfunction()
 
 # vx_add_resources(<target> <resource>...)
