@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -344,6 +345,16 @@ TEST(NetEndpoint, OneDescriptorEachAndCloseStillEndsEveryWait)
 			sendDone = true;
 		});
 
+		// The sender is under way once its bytes reach the client; on a
+		// busy machine its thread may take a while to start.
+		int queued = 0;
+		for (int waited = 0; waited < 30000 && queued == 0; waited += 10) {
+			if (ioctl(connection.client, FIONREAD, &queued) != 0)
+				queued = 0;
+			if (queued == 0)
+				snooze(10000);
+		}
+		EXPECT_GT(queued, 0);
 		snooze(100000);
 		EXPECT_FALSE(datagramDone);
 		EXPECT_FALSE(sendDone);
