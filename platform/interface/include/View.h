@@ -318,6 +318,8 @@ private:
 		uint32 follow = 0;
 		uint32 options = 0;
 		BRect boundsWhenSet;
+		// The whole bitmap repeats over the view.
+		bool tiled = false;
 	} fViewBitmap;
 
 	struct ViewOverlay {

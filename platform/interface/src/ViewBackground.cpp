@@ -2,13 +2,58 @@
 // view bitmap.
 #include <View.h>
 
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+
 #include <Bitmap.h>
 #include <Window.h>
 
 #include "window/FollowRect.h"
+#include "window/PictureData.h"
 #include "window/ViewState.h"
 
 using namespace BPrivate;
+
+
+namespace {
+
+// A copy of the pixels of a 32-bit bitmap that the source rect reads (as
+// the painter rounds it), with the rect moved onto the copy; other bitmaps
+// are copied whole.
+std::shared_ptr<const BBitmap>
+CopyPart(const BBitmap* bitmap, BRect* source)
+{
+	color_space space = bitmap->ColorSpace();
+	if (bitmap->InitCheck() != B_OK || (space != B_RGB32 && space != B_RGBA32
+			&& space != B_RGB32_BIG && space != B_RGBA32_BIG)) {
+		return CopyBitmap(bitmap);
+	}
+	BRect bounds = bitmap->Bounds();
+	int32 left = std::max(0, (int32)floorf(source->left - bounds.left + 0.5f));
+	int32 top = std::max(0, (int32)floorf(source->top - bounds.top + 0.5f));
+	int32 right = std::min(bounds.IntegerWidth(),
+		(int32)floorf(source->right - bounds.left + 0.5f));
+	int32 bottom = std::min(bounds.IntegerHeight(),
+		(int32)floorf(source->bottom - bounds.top + 0.5f));
+	if (left > right || top > bottom)
+		return CopyBitmap(bitmap);
+	auto part = std::make_shared<BBitmap>(
+		BRect(0, 0, right - left, bottom - top), space);
+	if (part->InitCheck() != B_OK)
+		return CopyBitmap(bitmap);
+	for (int32 y = top; y <= bottom; y++) {
+		memcpy((uint8*)part->Bits() + (size_t)(y - top) * part->BytesPerRow(),
+			(const uint8*)bitmap->Bits() + (size_t)y * bitmap->BytesPerRow()
+				+ (size_t)left * 4,
+			(size_t)(right - left + 1) * 4);
+	}
+	source->OffsetBy(-(bounds.left + left), -(bounds.top + top));
+	return part;
+}
+
+}
 
 
 // #pragma mark - view colour
@@ -69,8 +114,12 @@ BView::SetViewBitmap(const BBitmap* bitmap, BRect source, BRect destination,
 		return;
 	}
 	// The platform copies the pixels when the bitmap is set: a bitmap
-	// redrawn and set again shows its new content.
-	fViewBitmap.bitmap = CopyBitmap(bitmap);
+	// redrawn and set again shows its new content. Only a whole bitmap
+	// repeats; of a part, only the part is copied.
+	fViewBitmap.tiled = (options & B_TILE_BITMAP) != 0
+		&& source == bitmap->Bounds() && destination == bitmap->Bounds();
+	fViewBitmap.bitmap = fViewBitmap.tiled ? CopyBitmap(bitmap)
+		: CopyPart(bitmap, &source);
 	fViewBitmap.source = source;
 	fViewBitmap.destination = destination;
 	fViewBitmap.follow = followFlags;
@@ -123,9 +172,7 @@ BView::_DrawBackground()
 			bounds.Width() - viewBitmap.boundsWhenSet.Width(),
 			bounds.Height() - viewBitmap.boundsWhenSet.Height())
 			.OffsetByCopy(bounds.LeftTop());
-		if ((viewBitmap.options & B_TILE_BITMAP) != 0
-			&& viewBitmap.source == bitmap->Bounds()
-			&& viewBitmap.destination == bitmap->Bounds()) {
+		if (viewBitmap.tiled) {
 			painter.TileBitmap(bitmap.get(), destination.LeftTop(), bounds,
 				(viewBitmap.options & B_TILE_BITMAP_X) != 0,
 				(viewBitmap.options & B_TILE_BITMAP_Y) != 0);

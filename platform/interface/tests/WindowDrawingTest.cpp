@@ -175,6 +175,66 @@ TEST(ViewBitmap, TiledAndSubRectangled)
 }
 
 
+TEST(ViewBitmap, APartShowsAsThatPartDrawn)
+{
+	// A view bitmap of a part of a picture shows what drawing that part
+	// shows: a part inside, one reaching past the picture's edges, one
+	// scaled, and one whose size is its destination's with tiling asked
+	// (only a whole bitmap repeats).
+	BBitmap picture(BRect(0, 0, 19, 19), B_RGBA32);
+	for (int y = 0; y < 20; y++)
+		for (int x = 0; x < 20; x++) {
+			uint8* p = (uint8*)picture.Bits() + y * picture.BytesPerRow() + x * 4;
+			p[0] = (uint8)(x * y); p[1] = (uint8)(10 * y); p[2] = (uint8)(10 * x);
+			p[3] = (uint8)(255 - x);
+		}
+	struct Case {
+		const char* name;
+		BRect source;
+		BRect destination;
+		uint32 options;
+	};
+	const Case cases[] = {
+		{"inside", BRect(3, 4, 12, 9), BRect(0, 0, 9, 5), 0},
+		{"past the edges", BRect(-4, 15, 8, 25), BRect(1, 1, 13, 11), 0},
+		{"scaled", BRect(2, 2, 6, 6), BRect(0, 0, 14, 9), 0},
+		{"not tiled", BRect(5, 5, 9, 9), BRect(0, 0, 4, 4), B_TILE_BITMAP},
+	};
+	const int kRow = 12;
+	BWindow* window = new BWindow(BRect(0, 0, 31, kRow * 4 - 1), "parts",
+		B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	for (size_t i = 0; i < 4; i++) {
+		const Case& c = cases[i];
+		BView* part = new BView(BRect(0, i * kRow, 15, i * kRow + kRow - 1),
+			"part", B_FOLLOW_NONE, 0);
+		part->SetViewColor(40, 50, 60);
+		part->SetViewBitmap(&picture, c.source, c.destination,
+			B_FOLLOW_TOP | B_FOLLOW_LEFT, c.options);
+		HookView* drawn = new HookView(BRect(16, i * kRow, 31,
+			i * kRow + kRow - 1), "drawn", [&picture, c](BView* view) {
+				view->DrawBitmap(&picture, c.source, c.destination); });
+		drawn->SetViewColor(40, 50, 60);
+		window->AddChild(part);
+		window->AddChild(drawn);
+	}
+	Shown shown(window);
+	for (size_t i = 0; i < 4; i++) {
+		int differences = 0;
+		for (int y = 0; y < kRow; y++) {
+			for (int x = 0; x < 16; x++) {
+				rgb_color part = TestDisplay::WindowPixel(window,
+					BPoint(x, i * kRow + y));
+				rgb_color drawn = TestDisplay::WindowPixel(window,
+					BPoint(16 + x, i * kRow + y));
+				if (part != drawn && differences++ < 3)
+					ADD_FAILURE() << cases[i].name << " at " << x << "," << y;
+			}
+		}
+		EXPECT_EQ(differences, 0) << cases[i].name;
+	}
+}
+
+
 TEST(Pictures, ClipsAndRecordedClips)
 {
 	BBitmap bitmap(BRect(0, 0, 19, 19), B_RGBA32, true);
