@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <string.h>
 #include <unistd.h>
@@ -81,6 +82,7 @@ X11Display::X11Display(::Display* display)
 	fQuitting(false),
 	fDesktopOverlaid(false),
 	fDesktopCleared(false),
+	fFirstFrame(false),
 	fCursorHidden(false),
 	fFocusSerial(0)
 {
@@ -202,12 +204,14 @@ X11Display::_EventLoop()
 		// and the windows' drawing do not wait for it.
 		_PutPendingImages(overlays);
 		struct pollfd fds[2] = {{connection, POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
-		// Painting is gathered for a frame's time.
+		// Painting is gathered for a frame's time; a window's first frame
+		// goes at once.
 		if (poll(fds, 2, 1000) > 0 && (fds[1].revents & POLLIN) != 0) {
 			char buffer[64];
 			ssize_t got = read(fWakePipe[0], buffer, sizeof(buffer));
 			(void)got;
-			snooze(4000);
+			if (!fFirstFrame.exchange(false))
+				snooze(4000);
 		}
 	}
 }
@@ -278,6 +282,12 @@ X11Display::_MakeImage(int32 width, int32 height, bool share)
 				shmctl(made->segment.shmid, IPC_RMID, NULL);
 			}
 			if (address != (void*)-1) {
+#ifdef MADV_POPULATE_WRITE
+				// Its pages are all written soon: in place at once rather
+				// than a fault at a time.
+				madvise(address, (size_t)image->bytes_per_line * height,
+					MADV_POPULATE_WRITE);
+#endif
 				// Whether the server could attach it is known after the
 				// first images were put (_PutPendingImages()).
 				made->segment.shmaddr = image->data = (char*)address;

@@ -8,6 +8,7 @@
 #ifndef _VX_X11_DISPLAY_H
 #define _VX_X11_DISPLAY_H
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -183,6 +184,8 @@ private:
 	std::set<DisplayWindow*> fOverlaid;
 	bool fDesktopOverlaid;
 	bool fDesktopCleared;
+	// A window's first frame waits to be sent: not gathered with others.
+	std::atomic<bool> fFirstFrame;
 	Cursor fBlankCursor;
 	bool fCursorHidden;
 	// The request that last gave one of our windows the keyboard: focus

@@ -24,6 +24,7 @@ X11Display::_Flushed(DisplayWindow* window)
 		// was not sent.
 		native->drawn = true;
 		fOverlaid.insert(window);
+		fFirstFrame = true;
 	} else
 		fDirty.insert(window);
 	_Wake();

@@ -1,8 +1,10 @@
 #include "WindowBuffer.h"
 
 #include <string.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <new>
 
 namespace BPrivate {
 
@@ -10,6 +12,7 @@ static const int32 kMaxDirtyRects = 16;
 
 WindowBuffer::WindowBuffer(int32 width, int32 height)
 	:
+	fOwn(nullptr, Pages{0}),
 	fBits(nullptr),
 	fWidth(0),
 	fHeight(0),
@@ -22,6 +25,7 @@ WindowBuffer::WindowBuffer(int32 width, int32 height)
 WindowBuffer::WindowBuffer(uint8* bits, int32 width, int32 height,
 	int32 bytesPerRow)
 	:
+	fOwn(nullptr, Pages{0}),
 	fBits(bits),
 	fWidth(width),
 	fHeight(height),
@@ -43,29 +47,43 @@ WindowBuffer::GetSurface() const
 
 
 void
+WindowBuffer::Pages::operator()(uint8* bits) const
+{
+	munmap(bits, size);
+}
+
+
+void
 WindowBuffer::Resize(int32 width, int32 height, rgb_color fill)
 {
 	width = std::max(width, 1);
 	height = std::max(height, 1);
-	std::vector<uint8> pixels((size_t)width * height * 4);
-	for (size_t i = 0; i < pixels.size(); i += 4) {
-		pixels[i] = fill.blue;
-		pixels[i + 1] = fill.green;
-		pixels[i + 2] = fill.red;
-		pixels[i + 3] = 255;
+	size_t bytesPerRow = (size_t)width * 4;
+	size_t size = bytesPerRow * height;
+	// Populated in one go rather than a page fault at a time.
+	void* mapped = mmap(NULL, size, PROT_READ | PROT_WRITE,
+		MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+	if (mapped == MAP_FAILED)
+		throw std::bad_alloc();
+	std::unique_ptr<uint8, Pages> pixels((uint8*)mapped, Pages{size});
+	uint8 pixel[4] = {fill.blue, fill.green, fill.red, 255};
+	uint32 value;
+	memcpy(&value, pixel, sizeof(value));
+	// Keep what was drawn where it still fits; the rest takes the fill.
+	int32 keptRows = fBits != nullptr ? std::min(height, fHeight) : 0;
+	int32 keptColumns = fBits != nullptr ? std::min(width, fWidth) : 0;
+	for (int32 y = 0; y < height; y++) {
+		uint8* row = pixels.get() + (size_t)y * bytesPerRow;
+		int32 kept = y < keptRows ? keptColumns : 0;
+		if (kept > 0)
+			memcpy(row, fBits + (size_t)y * fBytesPerRow, (size_t)kept * 4);
+		std::fill((uint32*)row + kept, (uint32*)row + width, value);
 	}
-	// Keep what was drawn where it still fits.
-	if (fBits != nullptr) {
-		int32 rows = std::min(height, fHeight);
-		int32 bytes = std::min(width, fWidth) * 4;
-		for (int32 y = 0; y < rows; y++)
-			memcpy(&pixels[(size_t)y * width * 4], fBits + (size_t)y * fBytesPerRow, bytes);
-	}
-	fOwn.swap(pixels);
-	fBits = fOwn.data();
+	fOwn = std::move(pixels);
+	fBits = fOwn.get();
 	fWidth = width;
 	fHeight = height;
-	fBytesPerRow = width * 4;
+	fBytesPerRow = (int32)bytesPerRow;
 	fDirty.Set(clipping_rect{0, 0, width - 1, height - 1});
 }
 

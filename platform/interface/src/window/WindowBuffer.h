@@ -35,8 +35,14 @@ public:
 	std::shared_ptr<const Mask> Shape() const { return fShape; }
 
 private:
+	// The pixels of a buffer of its own: mapped with their pages in
+	// place, as they are all written at once.
+	struct Pages {
+		void operator()(uint8* bits) const;
+		size_t size;
+	};
 	std::mutex fLock;
-	std::vector<uint8> fOwn;
+	std::unique_ptr<uint8, Pages> fOwn;
 	uint8* fBits;
 	int32 fWidth;
 	int32 fHeight;
