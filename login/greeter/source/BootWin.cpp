@@ -7,6 +7,7 @@
 #include <ServerProtocol.h>
 
 #include <AppDefs.h>
+#include <Application.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <Screen.h>
@@ -65,6 +66,10 @@ PBootWin::MessageReceived(BMessage* message)
 		case B_SOME_APP_LAUNCHED:
 			fLoginView->MessageReceived(message);
 			break;
+		case P_FIRST_FRAME:
+			be_app->PostMessage(P_START_SERVER);
+			fLoginView->LoadPressedImage();
+			break;
 		case P_SERVER_STARTED:
 		{
 			bool failed = false;
@@ -85,6 +90,8 @@ PBootWin::Show()
 	BWindow::Show();
 	if (Lock()) {
 		fLoginView->ShowFirstNote();
+		// Handled after the update that showing asked for.
+		PostMessage(P_FIRST_FRAME);
 		Unlock();
 	}
 

@@ -50,9 +50,8 @@ GreeterApp::ReadyToRun()
 	fWindow->Show();
 	fWatching = be_roster->StartWatching(be_app_messenger,
 		B_REQUEST_LAUNCHED) == B_OK;
-	// The server starts once the window shows, in this thread: the window
-	// draws and takes typing meanwhile.
-	PostMessage(P_START_SERVER);
+	// The server starts once the window has drawn its first frame, in this
+	// thread: the window draws and takes typing meanwhile.
 }
 
 

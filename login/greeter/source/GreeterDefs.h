@@ -19,6 +19,9 @@ enum {
 	P_USER_SELECTED = 'slct',
 	// The first note has slid in (to the application).
 	P_FIRST_NOTE_SHOWN = 'fnsh',
+	// The window has drawn its first frame (to itself): what that frame
+	// does not need is done now.
+	P_FIRST_FRAME = 'frst',
 	// The window shows: the login server is started (to the application,
 	// which is not the window's thread: typing goes on meanwhile).
 	P_START_SERVER = 'strt',

@@ -101,7 +101,7 @@ PLoginView::PLoginView(BRect frame, const char* background,
 	const char* pressed)
 	:
 	LBitmapView(frame, "", B_FOLLOW_NONE, get_bitmap('PNG ', background),
-		get_bitmap('PNG ', pressed), NULL),
+		NULL, NULL),
 	fNote(NULL),
 	fNameField(NULL),
 	fPasswordField(NULL),
@@ -112,9 +112,9 @@ PLoginView::PLoginView(BRect frame, const char* background,
 	fMailShown(false),
 	fConfigShown(false)
 {
-	// The images were made for the base; they are the view's to keep.
+	// The image was made for the base; it is the view's to keep.
 	fBackground.reset(fBackBMP);
-	fPressedImage.reset(fPressedBMP);
+	fPressedName = pressed;
 
 	SetViewColor(kLoginViewColor);
 	AddButton(kLoginButton, "Login");
@@ -187,6 +187,16 @@ void
 PLoginView::ShowFirstNote()
 {
 	fScroller.Release();
+}
+
+
+void
+PLoginView::LoadPressedImage()
+{
+	if (fPressedImage != nullptr)
+		return;
+	fPressedImage.reset(get_bitmap('PNG ', fPressedName.String()));
+	fPressedBMP = fPressedImage.get();
 }
 
 

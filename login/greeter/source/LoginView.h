@@ -7,6 +7,7 @@
 #include "NoteScroller.h"
 
 #include <LBitmapView.h>
+#include <String.h>
 
 #include <memory>
 #include <vector>
@@ -35,6 +36,9 @@ public:
 
 	// The first note slides in once the window shows.
 			void				ShowFirstNote();
+	// The picture of the pressed button, which the first frame does not
+	// show, is read once it is drawn.
+			void				LoadPressedImage();
 			PNoteScroller&		Scroller() { return fScroller; }
 
 			PUserList*			UserList() const { return fUserList; }
@@ -63,6 +67,7 @@ private:
 			BTextControl*		fPasswordField;
 			PUserList*			fUserList;
 			std::unique_ptr<BBitmap> fBackground;
+			BString				fPressedName;
 			std::unique_ptr<BBitmap> fPressedImage;
 			std::unique_ptr<BBitmap> fTrackerPic;
 			std::unique_ptr<BBitmap> fDeskbarPic;
