@@ -43,6 +43,7 @@ namespace {
 const char* const kTitle = "\t\tUser Preferences\n\n";
 const BPoint kNewUserButton(388, 400);
 const char* const kLauncherSignature = "application/x-vnd.wenk-QuickLauncher";
+const char* const kDesktopSignature = "application/x-vnd.Be-TRAK";
 
 
 std::vector<std::string>
@@ -540,15 +541,19 @@ TEST(NewUserMadeRootTest, ANewUsersFirstLoginFindsAHomeReadyForUse)
 				"first_home_prepared"));
 	}, 120000000));
 	EXPECT_EQ(StringField(ReadUserDatabaseFile(), L_CURRENT_USER), name);
+	// The boot script starts the desktop and the launcher without waiting
+	// for either; each registers when it gets going, in either order. Both
+	// are ended with the test, or they would outlive it.
 	Team desktop;
 	Team launcher;
 	app_info info;
-	if (WaitFor([&] { return be_roster->IsRunning(kLauncherSignature); },
-			60000000)
-		&& be_roster->GetAppInfo(kLauncherSignature, &info) == B_OK) {
+	EXPECT_TRUE(WaitFor([&] {
+		return be_roster->IsRunning(kLauncherSignature)
+			&& be_roster->IsRunning(kDesktopSignature);
+	}, 60000000));
+	if (be_roster->GetAppInfo(kLauncherSignature, &info) == B_OK)
 		launcher.id = info.team;
-	}
-	if (be_roster->GetAppInfo("application/x-vnd.Be-TRAK", &info) == B_OK)
+	if (be_roster->GetAppInfo(kDesktopSignature, &info) == B_OK)
 		desktop.id = info.team;
 
 	// Her home, now the active one.
