@@ -12,7 +12,6 @@
 
 
 static const char* const kDefaultPrefix = "BEOS";
-static const char* const kDefaultName = "STD_ICON";
 
 
 BIcon::BIcon()
@@ -47,7 +46,7 @@ void
 BIcon::_Init(const char* prefix, const char* name)
 {
 	fPrefix = prefix != NULL ? prefix : kDefaultPrefix;
-	fName = name != NULL ? name : kDefaultName;
+	fName = name != NULL ? name : BPrivate::kDefaultIconName;
 	fMap = new(std::nothrow) BPrivate::NearMap;
 	if (fMap == NULL)
 		fStatus = B_NO_MEMORY;

@@ -20,6 +20,9 @@ const type_code kLargeIconType = 'ICON';
 
 const char kIndexMagic[4] = { 'I', 'D', 'X', 'Z' };
 
+// The icon a node shows when it names none.
+const char* const kDefaultIconName = "STD_ICON";
+
 // An index lists at most six records of at most 3 + 255 bytes; anything
 // larger is not an index and is not read into memory.
 const off_t kMaxIndexSize = 4 + 6 * (3 + 255) + 4096;

@@ -15,9 +15,6 @@
 #include <string.h>
 
 
-static const char* const kDefaultName = "STD_ICON";
-
-
 namespace BPrivate {
 
 EmblemLookupHook gEmblemLookupHook = NULL;
@@ -49,7 +46,7 @@ BIcon*
 BIconLoader::GetIcon(const char* name, bool preload) const
 {
 	BIcon* icon = new(std::nothrow) BIcon(fNode, fPrefix.String(),
-		name != NULL ? name : kDefaultName);
+		name != NULL ? name : BPrivate::kDefaultIconName);
 	if (icon == NULL)
 		return NULL;
 	if (icon->InitCheck() != B_OK) {
@@ -69,7 +66,7 @@ BIconLoader::SetIcon(const BIcon* icon, const char* name)
 		return B_BAD_VALUE;
 	// Writing stores data without changing the icon itself.
 	return const_cast<BIcon*>(icon)->WriteTo(fNode, fPrefix.String(),
-		name != NULL ? name : kDefaultName);
+		name != NULL ? name : BPrivate::kDefaultIconName);
 }
 
 
@@ -92,7 +89,7 @@ BIconLoader::HasIcons() const
 	static const char* const kKinds[] = { "D", "M", "L" };
 	for (const char* kind : kKinds) {
 		BString attribute = BPrivate::AttributeName(fPrefix.String(), kind,
-			kDefaultName);
+			BPrivate::kDefaultIconName);
 		attr_info info;
 		if (fNode.GetAttrInfo(attribute.String(), &info) == B_OK)
 			return true;
@@ -106,7 +103,7 @@ BIconLoader::GetTrackerIcon(bool preload) const
 {
 	// An own icon decides, even when it cannot be read.
 	if (HasIcons())
-		return GetIcon(kDefaultName, preload);
+		return GetIcon(BPrivate::kDefaultIconName, preload);
 
 	BNode node(fNode);
 	BNodeInfo info(&node);
@@ -161,7 +158,7 @@ BIconLoader::RenderTrackerIcon(BBitmap* target, bool emblems) const
 				path << name;
 				BIconLoader* loader = GetIconLoader(path.String());
 				if (loader != NULL)
-					emblem = loader->GetIcon(kDefaultName, false);
+					emblem = loader->GetIcon(BPrivate::kDefaultIconName, false);
 				delete loader;
 			}
 			if (BPrivate::gEmblemLookupHook != NULL)

@@ -32,7 +32,7 @@ const unsigned long long kPrivateResolve = RESOLVE_BENEATH
 const char kPrivateName[] = ".vornix";
 
 // Link hops followed when a file is made through a dangling link.
-const int kMaxLinks = 40;
+const int kMaxCreateLinks = 40;
 
 // A rename racing a ".." lookup makes the kernel give up with EAGAIN
 // rather than risk leaving the root; it is tried again a few times.
@@ -264,7 +264,7 @@ OpenBelowRoot(const std::string& hostPath, int flags, mode_t mode)
 			return fd;
 		// A link that leads nowhere yet: the file is made where it points.
 		std::string target;
-		if (links >= kMaxLinks) {
+		if (links >= kMaxCreateLinks) {
 			errno = ELOOP;
 			return -1;
 		}

@@ -36,7 +36,7 @@ struct AreaTable {
 
 
 AreaTable&
-Table()
+Areas()
 {
 	static AreaTable* table = new AreaTable;
 	return *table;
@@ -124,7 +124,7 @@ create_area(const char* name, void** startAddress, uint32 addressSpec,
 
 	Area area;
 	{
-		AreaTable& table = Table();
+		AreaTable& table = Areas();
 		std::lock_guard<std::mutex> locker(table.lock);
 		if (table.nextID < 0) {
 			munmap(address, size);
@@ -154,7 +154,7 @@ delete_area(area_id id)
 {
 	MayBlock("delete_area");
 	{
-		AreaTable& table = Table();
+		AreaTable& table = Areas();
 		std::lock_guard<std::mutex> locker(table.lock);
 		auto found = table.areas.find(id);
 		if (found == table.areas.end())
@@ -173,7 +173,7 @@ find_area(const char* name)
 {
 	if (name == nullptr)
 		return B_BAD_VALUE;
-	AreaTable& table = Table();
+	AreaTable& table = Areas();
 	std::lock_guard<std::mutex> locker(table.lock);
 	for (const auto& [id, area] : table.areas) {
 		if (strncmp(area.name, name, B_OS_NAME_LENGTH - 1) == 0)
@@ -186,7 +186,7 @@ find_area(const char* name)
 area_id
 area_for(void* address)
 {
-	AreaTable& table = Table();
+	AreaTable& table = Areas();
 	std::lock_guard<std::mutex> locker(table.lock);
 	for (const auto& [id, area] : table.areas) {
 		if ((char*)address >= area.address
@@ -216,7 +216,7 @@ resize_area_locked(area_id id, size_t newSize)
 {
 	if (newSize == 0 || newSize % B_PAGE_SIZE != 0)
 		return B_BAD_VALUE;
-	AreaTable& table = Table();
+	AreaTable& table = Areas();
 	std::lock_guard<std::mutex> locker(table.lock);
 	auto found = table.areas.find(id);
 	if (found == table.areas.end())
@@ -252,7 +252,7 @@ _get_area_info(area_id id, area_info* info, size_t size)
 {
 	if (info == nullptr || size != sizeof(area_info))
 		return B_BAD_VALUE;
-	AreaTable& table = Table();
+	AreaTable& table = Areas();
 	std::lock_guard<std::mutex> locker(table.lock);
 	auto found = table.areas.find(id);
 	if (found == table.areas.end())
@@ -286,7 +286,7 @@ _get_area_info(area_id id, area_info* info, size_t size)
 std::vector<area_id>
 BPrivate::LiveAreas()
 {
-	AreaTable& table = Table();
+	AreaTable& table = Areas();
 	std::lock_guard<std::mutex> locker(table.lock);
 	std::vector<area_id> ids;
 	for (const auto& entry : table.areas)

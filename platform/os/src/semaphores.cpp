@@ -53,7 +53,7 @@ struct SemaphoreTable {
 
 
 SemaphoreTable&
-Table()
+Semaphores()
 {
 	static SemaphoreTable* table = new SemaphoreTable;
 	return *table;
@@ -63,8 +63,8 @@ Table()
 std::shared_ptr<Semaphore>
 LookUp(sem_id id)
 {
-	auto found = Table().semaphores.find(id);
-	if (found == Table().semaphores.end())
+	auto found = Semaphores().semaphores.find(id);
+	if (found == Semaphores().semaphores.end())
 		return nullptr;
 	return found->second;
 }
@@ -82,7 +82,7 @@ create_sem(int32 count, const char* name)
 	sem_id id;
 	{
 		KernelLocker locker(KernelLock());
-		SemaphoreTable& table = Table();
+		SemaphoreTable& table = Semaphores();
 		std::shared_ptr<Semaphore> semaphore;
 		try {
 			semaphore = std::make_shared<Semaphore>();
@@ -115,7 +115,7 @@ delete_sem(sem_id id)
 		std::shared_ptr<Semaphore> semaphore = LookUp(id);
 		if (!semaphore)
 			return B_BAD_SEM_ID;
-		Table().semaphores.erase(id);
+		Semaphores().semaphores.erase(id);
 		for (Waiter* waiter : semaphore->waiters) {
 			waiter->deleted = true;
 			waiter->thread->wake.notify_all();
@@ -261,7 +261,7 @@ BPrivate::LiveSemaphores()
 	CancelGuard cancelGuard;
 	KernelLocker locker(KernelLock());
 	std::vector<sem_id> ids;
-	for (const auto& entry : Table().semaphores)
+	for (const auto& entry : Semaphores().semaphores)
 		ids.push_back(entry.first);
 	return ids;
 }

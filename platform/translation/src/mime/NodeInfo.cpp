@@ -22,9 +22,9 @@ using namespace BPrivate;
 
 namespace {
 
-const char* const kTypeAttribute = "BEOS:TYPE";
-const char* const kPreferredAppAttribute = "BEOS:PREFERRED_APP";
-const char* const kAppHintAttribute = "BEOS:PPATH";
+const char* const kNodeTypeAttribute = "BEOS:TYPE";
+const char* const kNodePreferredAppAttribute = "BEOS:PREFERRED_APP";
+const char* const kNodeAppHintAttribute = "BEOS:PPATH";
 const char* const kAppSignatureAttribute = "BEOS:APP_SIG";
 
 
@@ -117,7 +117,7 @@ BNodeInfo::GetType(char* type) const
 	if (fInitStatus != B_OK)
 		return B_NO_INIT;
 	std::string value;
-	status_t status = ReadStringAttribute(*fNode, kTypeAttribute, value,
+	status_t status = ReadStringAttribute(*fNode, kNodeTypeAttribute, value,
 		B_MIME_TYPE_LENGTH - 1);
 	if (status != B_OK)
 		return status;
@@ -133,7 +133,7 @@ BNodeInfo::SetType(const char* type)
 		return B_NO_INIT;
 	if (type != NULL && !BMimeType::IsValid(type))
 		return B_BAD_VALUE;
-	return WriteStringAttribute(*fNode, kTypeAttribute, B_MIME_STRING_TYPE,
+	return WriteStringAttribute(*fNode, kNodeTypeAttribute, B_MIME_STRING_TYPE,
 		type);
 }
 
@@ -146,7 +146,7 @@ BNodeInfo::GetPreferredApp(char* signature, app_verb verb) const
 	if (fInitStatus != B_OK)
 		return B_NO_INIT;
 	std::string value;
-	status_t status = ReadStringAttribute(*fNode, kPreferredAppAttribute,
+	status_t status = ReadStringAttribute(*fNode, kNodePreferredAppAttribute,
 		value, B_MIME_TYPE_LENGTH - 1);
 	if (status != B_OK)
 		return status;
@@ -163,7 +163,7 @@ BNodeInfo::SetPreferredApp(const char* signature, app_verb verb)
 		return B_BAD_VALUE;
 	if (fInitStatus != B_OK)
 		return B_NO_INIT;
-	return WriteStringAttribute(*fNode, kPreferredAppAttribute,
+	return WriteStringAttribute(*fNode, kNodePreferredAppAttribute,
 		B_MIME_STRING_TYPE, signature);
 }
 
@@ -176,7 +176,7 @@ BNodeInfo::GetAppHint(entry_ref* ref) const
 	if (fInitStatus != B_OK)
 		return B_NO_INIT;
 	std::string path;
-	status_t status = ReadStringAttribute(*fNode, kAppHintAttribute, path,
+	status_t status = ReadStringAttribute(*fNode, kNodeAppHintAttribute, path,
 		B_PATH_NAME_LENGTH);
 	if (status != B_OK)
 		return status;
@@ -195,7 +195,7 @@ BNodeInfo::SetAppHint(const entry_ref* ref)
 		if (status != B_OK)
 			return status;
 	}
-	return WriteStringAttribute(*fNode, kAppHintAttribute, B_STRING_TYPE,
+	return WriteStringAttribute(*fNode, kNodeAppHintAttribute, B_STRING_TYPE,
 		ref != NULL ? path.Path() : NULL);
 }
 
