@@ -69,6 +69,34 @@ RunProgram(const std::vector<std::string>& argv)
 }
 
 
+// The processes this one started that have not ended yet.
+int
+ChildProcesses()
+{
+	std::string parent = std::to_string(getpid());
+	int children = 0;
+	std::error_code error;
+	for (const auto& entry
+			: std::filesystem::directory_iterator("/proc", error)) {
+		std::ifstream file(entry.path() / "stat");
+		std::string stat;
+		if (!std::getline(file, stat))
+			continue;
+		// "pid (name) state parent ...": the name may hold anything.
+		size_t end = stat.rfind(')');
+		if (end == std::string::npos)
+			continue;
+		std::istringstream fields(stat.substr(end + 1));
+		std::string state;
+		std::string parentId;
+		fields >> state >> parentId;
+		if (parentId == parent && state != "Z")
+			children++;
+	}
+	return children;
+}
+
+
 class SoundPanelTest : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -582,19 +610,23 @@ TEST_F(SoundPanelTest, InstallsoundLeavesTheProgramsStandardErrorAlone)
 			usleep(20);
 		}
 	});
-	// Every save hands every event to installsound again, one run each.
-	for (int round = 0; round < 10; round++) {
-		panel.SetText("Sound Name: ", round % 2 == 0 ? "Null" : "Zero");
+	// Every save hands every event to installsound again, one run each:
+	// 26 runs, each started while the writer writes, and each given the
+	// broken event's file to complain about.
+	for (const char* name : { "Null", "Zero" }) {
+		panel.SetText("Sound Name: ", name);
 		panel.Click("Save");
 	}
-	stop = true;
-	writer.join();
-	// The runs end by themselves; the last one has been started.
 	EXPECT_TRUE(WaitFor([&] {
 		std::unique_ptr<BMessage> list(UnflattenMessage(kSoundListPath));
 		return NameForEvent(*list, "Event 0") == "Zero";
 	}));
-	snooze(500000);
+	// The window has handled the last save, so every run has been
+	// started; the capture stays until each has ended, complaints and all.
+	panel.Locked([&] { return 0; });
+	EXPECT_TRUE(WaitFor([&] { return ChildProcesses() == 0; }, 120000000));
+	stop = true;
+	writer.join();
 	fflush(stderr);
 	dup2(saved, STDERR_FILENO);
 	close(saved);
