@@ -45,13 +45,6 @@ const std::set<long> kFileSystemCalls = {
 };
 
 
-enum RunResult {
-	kKilled,
-	kFinished,
-	kBroken
-};
-
-
 // Makes the calling thread, and the threads it starts later, stop for its
 // tracer at each call of kFileSystemCalls (and only there: the rest run at
 // full speed).
@@ -78,18 +71,24 @@ StopAtFileSystemCalls()
 }
 
 
-// Runs body in a child process that this one traces, and kills the child
-// as its first thread is about to make its file-system call number killAt
-// (from 0); the calls of other threads are let through and not counted.
-// *calls gets the number of such calls the child began.
-RunResult
-RunKilledAt(int killAt, const std::function<void()>& body, int* calls)
+// Runs body in a child process that this one traces, and stops its first
+// thread as it is about to make each of its file-system calls in turn; the
+// calls of other threads are let through and not counted. At each such
+// stop, look(n) is called with the number n (from 0) of the call about to
+// be made: what the files hold then is what a kill of the child there would
+// leave, since a kill makes no further call and the child's other threads
+// are held at their own file-system calls while look runs. A look that
+// fails a test ends the child at once. True once the child finished as it
+// should; *calls gets the number of its first thread's calls.
+bool
+StopAtEachCall(const std::function<void()>& body,
+	const std::function<void(int)>& look, int* calls)
 {
 	*calls = 0;
 	fflush(NULL);
 	pid_t child = fork();
 	if (child < 0)
-		return kBroken;
+		return false;
 	if (child == 0) {
 		ptrace(PTRACE_TRACEME, 0, NULL, NULL);
 		raise(SIGSTOP);
@@ -103,7 +102,7 @@ RunKilledAt(int killAt, const std::function<void()>& body, int* calls)
 	if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
 		kill(child, SIGKILL);
 		waitpid(child, NULL, 0);
-		return kBroken;
+		return false;
 	}
 	// Threads it starts are traced too, so that their calls stop in the
 	// filter (untraced, they would fail) and go on.
@@ -114,25 +113,24 @@ RunKilledAt(int killAt, const std::function<void()>& body, int* calls)
 	while (true) {
 		pid_t thread = waitpid(-1, &status, __WALL);
 		if (thread < 0)
-			return kBroken;
+			return false;
 		if (WIFEXITED(status) || WIFSIGNALED(status)) {
 			if (thread != child)
 				continue;
-			if (WIFSIGNALED(status))
-				return kBroken;
-			return WEXITSTATUS(status) == 0 ? kFinished : kBroken;
+			return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 		}
 		if (!WIFSTOPPED(status))
 			continue;
 		int event = status >> 16;
 		int signal = WSTOPSIG(status);
 		if (event == PTRACE_EVENT_SECCOMP && thread == child) {
-			if (*calls == killAt) {
+			look(*calls);
+			if (::testing::Test::HasFailure()) {
 				kill(child, SIGKILL);
 				// Every thread ends; the first is reaped last.
 				while (waitpid(-1, &status, __WALL) >= 0) {
 				}
-				return kKilled;
+				return false;
 			}
 			(*calls)++;
 		}
@@ -162,28 +160,24 @@ FilterAvailable()
 }
 
 
-// Kills body at each of its file-system calls in turn, from a fresh start
-// made by setUp each time, and checks the state after each kill.
+// Checks the state a kill of body would leave at each of its file-system
+// calls in turn, from a fresh start made by setUp, and the state it leaves
+// when it finishes (check(n) after its n calls). One run stopped at each
+// call shows the same states as a run per call killed there, without
+// making every call before each kill again.
 void
-KillAtEveryCall(const std::function<void()>& setUp,
+CheckAtEveryCall(const std::function<void()>& setUp,
 	const std::function<void()>& body, const std::function<void(int)>& check)
 {
-	int total = 0;
-	for (int killAt = 0; ; killAt++) {
-		setUp();
-		int calls;
-		RunResult result = RunKilledAt(killAt, body, &calls);
-		ASSERT_NE(kBroken, result) << "at call " << killAt;
-		check(killAt);
-		if (::testing::Test::HasFailure())
-			return;
-		if (result == kFinished) {
-			total = calls;
-			break;
-		}
-	}
+	setUp();
+	int calls;
+	bool finished = StopAtEachCall(body, check, &calls);
+	if (::testing::Test::HasFailure())
+		return;
+	ASSERT_TRUE(finished) << "after call " << calls;
+	check(calls);
 	// There were calls to kill at.
-	EXPECT_GT(total, 2);
+	EXPECT_GT(calls, 2);
 }
 
 
@@ -208,7 +202,7 @@ TEST(Crash, LoginSaveLeavesTheDatabaseWhole)
 	BMessage before = root.MakeDatabase({ { "anna", "pw", true },
 		{ "bert", "x" } }, "bert");
 
-	KillAtEveryCall(
+	CheckAtEveryCall(
 		[&]() { root.WriteDatabase(before); },
 		[&]() {
 			LUserManager manager;
@@ -252,7 +246,7 @@ TEST(Crash, HomeSwitchKeepsEveryHomeOnce)
 		root.AddUserFolder("carl");
 	};
 
-	KillAtEveryCall(setUp,
+	CheckAtEveryCall(setUp,
 		[]() { _exit(SwapHomes("anna", "bert") == B_OK ? 0 : 1); },
 		[&](int killAt) {
 			auto homes = root.HomeLocations();
