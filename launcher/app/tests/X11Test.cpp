@@ -18,6 +18,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,19 +168,47 @@ TEST(X11, LauncherWindowIsShapedAndSlides)
 	EXPECT_TRUE(session.SaveScreen(OutputPath("launcher-xvfb.png")));
 
 	// A right click whose release follows at once, in the same request or
-	// a millisecond later, opens the bar's menu each time, as holding the
-	// button does; Escape closes it.
-	for (int round = 0; round < 4; round++) {
-		SCOPED_TRACE(round);
-		int before = session.CountMapped();
-		XTestFakeButtonEvent(display, 3, True, 0);
-		XTestFakeButtonEvent(display, 3, False, round % 2);
+	// a millisecond later, opens the bar's menu on the bar and the item's
+	// menu on an item, as holding the button does; Escape closes it. Also
+	// when the program is busy while both arrive (stopped here), so that
+	// it handles the press only after the release.
+	int itemX = geometry.x + 52;
+	int itemY = geometry.y + 53;
+	const struct {
+		bool		onItem;
+		bool		busy;
+		int			gapMs;
+	} clicks[] = {
+		{ false, false, 0 }, { false, false, 1 }, { false, false, 0 },
+		{ false, false, 1 }, { false, true, 0 }, { false, true, 1 },
+		{ true, false, 0 }, { true, false, 1 }, { true, true, 0 },
+		{ true, true, 1 },
+	};
+	for (const auto& click : clicks) {
+		SCOPED_TRACE(::testing::Message() << (click.onItem ? "item" : "bar")
+			<< (click.busy ? ", busy" : "") << ", " << click.gapMs << " ms");
+		const char* menuTitle = click.onItem ? "item_menu"
+			: "Mircha acha menu acha!";
+		auto menuShown = [&]() {
+			Window menu = session.Find(menuTitle);
+			return menu != 0 && session.StackIndex(menu) >= 0;
+		};
+		XWarpPointer(display, None, desktop, 0, 0, 0, 0,
+			click.onItem ? itemX : geometry.x + 9,
+			click.onItem ? itemY : 760);
 		XSync(display, False);
-		EXPECT_TRUE(WaitFor([&]() { return session.CountMapped() > before; },
-			5000000));
+		if (click.busy) {
+			ASSERT_EQ(0, kill(program.Pid(), SIGSTOP));
+		}
+		XTestFakeButtonEvent(display, 3, True, 0);
+		XTestFakeButtonEvent(display, 3, False, click.gapMs);
+		XSync(display, False);
+		if (click.busy) {
+			ASSERT_EQ(0, kill(program.Pid(), SIGCONT));
+		}
+		EXPECT_TRUE(WaitFor(menuShown, 5000000));
 		session.Keys({ XK_Escape });
-		EXPECT_TRUE(WaitFor([&]() { return session.CountMapped() == before; },
-			5000000));
+		EXPECT_TRUE(WaitFor([&]() { return !menuShown(); }, 5000000));
 	}
 
 	// Asked to quit, it writes its settings and ends.
