@@ -15,6 +15,7 @@
 #include <InterfaceDefs.h>
 
 #include "overlay/OverlayEngine.h"
+#include "video/Pixels.h"
 
 using namespace BPrivate::media;
 
@@ -62,7 +63,7 @@ KeyedScreen()
 
 
 void
-BM_ComposeFullScreenFrame(benchmark::State& state)
+ComposeFullScreenFrame(benchmark::State& state)
 {
 	std::vector<uint8> video = MakeVideo();
 	std::vector<uint8> keyed = KeyedScreen();
@@ -83,7 +84,31 @@ BM_ComposeFullScreenFrame(benchmark::State& state)
 		benchmark::ClobberMemory();
 	}
 }
+
+
+// As the display composes: with the widest vector loops the processor has.
+void
+BM_ComposeFullScreenFrame(benchmark::State& state)
+{
+	UseWideVectorRows(true);
+	ComposeFullScreenFrame(state);
+}
 BENCHMARK(BM_ComposeFullScreenFrame)->Unit(benchmark::kMillisecond);
+
+
+// The same with 256-bit loops only, for a processor without AVX-512.
+void
+BM_ComposeFullScreenFrame256(benchmark::State& state)
+{
+	if (!VectorRowsAvailable()) {
+		state.SkipWithError("this processor has no AVX2");
+		return;
+	}
+	UseWideVectorRows(false);
+	ComposeFullScreenFrame(state);
+	UseWideVectorRows(true);
+}
+BENCHMARK(BM_ComposeFullScreenFrame256)->Unit(benchmark::kMillisecond);
 
 
 // The same pixels copied row by row into the screen's image.
@@ -117,6 +142,8 @@ main(int argc, char** argv)
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	reporter.PrintRatio("Full-screen overlay frame", "BM_ComposeFullScreenFrame",
 		"BM_CopyFullScreenFrame");
+	reporter.PrintRatio("Full-screen overlay frame, 256-bit loops",
+		"BM_ComposeFullScreenFrame256", "BM_CopyFullScreenFrame");
 	benchmark::Shutdown();
 	return 0;
 }

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -218,13 +219,20 @@ TEST(OverlayCompose, YCbCrPairsCutByTheClipKeepTheirColour)
 
 TEST(OverlayCompose, VectorRowsGiveThePixelsOfThePlainOnes)
 {
-	// The vector loops take the source pixels of eight columns from a
-	// window of the row, or go one by one where the columns spread wider;
-	// the plain loops are the measure. Awkward widths, scales from a fifth
-	// to five times, cut sources, odd clips, both filters and both spaces,
-	// over a target where some pixels are not the key colour.
+	// The vector loops take the source pixels of eight (or, 512 bits
+	// wide, sixteen) columns from a window of the row, or go one by one
+	// where the columns spread wider; the plain loops are the measure.
+	// Awkward widths, scales from a fifth to five times, cut sources, odd
+	// clips, both filters and both spaces, over a target where some pixels
+	// are not the key colour; both vector widths where the processor has
+	// them.
 	if (!VectorRowsAvailable())
 		GTEST_SKIP() << "this processor has no AVX2";
+	std::vector<bool> widths = { false };
+	if (WideVectorRowsAvailable())
+		widths.push_back(true);
+	else
+		std::cout << "[  NOTE    ] no AVX-512 here: 256-bit loops only\n";
 	uint32 seed = 12345;
 	auto next = [&seed]() {
 		seed = seed * 1103515245u + 12345u;
@@ -246,6 +254,7 @@ TEST(OverlayCompose, VectorRowsGiveThePixelsOfThePlainOnes)
 		{ 300, 30, BRect(0, 0, 299, 29), BRect(0, 0, 59, 11),
 			BRect(0, 0, 59, 11) },
 		{ 90, 10, BRect(0, 0, 89, 9), BRect(0, 0, 80, 7), BRect(7, 0, 80, 7) },
+		{ 160, 6, BRect(0, 0, 159, 5), BRect(0, 0, 79, 5), BRect(0, 0, 79, 5) },
 		{ 3, 3, BRect(0, 0, 2, 2), BRect(0, 0, 16, 16), BRect(0, 0, 16, 16) },
 		{ 200, 4, BRect(10, 0, 190, 3), BRect(0, 0, 199, 3),
 			BRect(0, 0, 199, 3) },
@@ -273,24 +282,29 @@ TEST(OverlayCompose, VectorRowsGiveThePixelsOfThePlainOnes)
 					(uint32)B_OVERLAY_FILTER_VERTICAL,
 					(uint32)(B_OVERLAY_FILTER_HORIZONTAL
 						| B_OVERLAY_FILTER_VERTICAL) }) {
-				SCOPED_TRACE(testing::Message() << "space " << space
-					<< ", source " << shape.sourceWidth << "x"
-					<< shape.sourceHeight << " to " << width << "x" << height
-					<< ", options " << options);
-				Target vector = start;
 				Target plain = start;
-				UseVectorRows(true);
-				ComposeOverlay(vector.pixels.data(), width * 4, width, height,
-					shape.destination, shape.clip, source, key, options);
 				UseVectorRows(false);
 				ComposeOverlay(plain.pixels.data(), width * 4, width, height,
 					shape.destination, shape.clip, source, key, options);
 				UseVectorRows(true);
-				size_t differ = 0;
-				for (size_t i = 0; i < plain.pixels.size(); i++)
-					differ += plain.pixels[i] != vector.pixels[i];
-				EXPECT_EQ(0u, differ);
 				EXPECT_NE(start.pixels, plain.pixels);
+				for (bool wide : widths) {
+					SCOPED_TRACE(testing::Message() << "space " << space
+						<< ", source " << shape.sourceWidth << "x"
+						<< shape.sourceHeight << " to " << width << "x"
+						<< height << ", options " << options << ", "
+						<< (wide ? 512 : 256) << " bits");
+					Target vector = start;
+					UseWideVectorRows(wide);
+					ComposeOverlay(vector.pixels.data(), width * 4, width,
+						height, shape.destination, shape.clip, source, key,
+						options);
+					UseWideVectorRows(true);
+					size_t differ = 0;
+					for (size_t i = 0; i < plain.pixels.size(); i++)
+						differ += plain.pixels[i] != vector.pixels[i];
+					EXPECT_EQ(0u, differ);
+				}
 			}
 		}
 	}
@@ -301,13 +315,37 @@ TEST(OverlayCompose, VectorConversionGivesThePlainColours)
 {
 	// Every luma with every colour, the ones that clamp included; then a
 	// row read from every start and to every end near its ends, where the
-	// vector loop hands the rest to the plain one.
+	// vector loop hands the rest to a narrower one; both vector widths
+	// where the processor has them.
 	if (!VectorRowsAvailable())
 		GTEST_SKIP() << "this processor has no AVX2";
+	std::vector<bool> widths = { false };
+	if (WideVectorRowsAvailable())
+		widths.push_back(true);
+	// Reads with the plain loop, then with each vector width; false at the
+	// first difference.
+	auto same = [&widths](const uint8* bits, uint32 bytesPerRow, uint32 from,
+			uint32 to, std::vector<uint32>* plain) {
+		plain->assign(to - from + 1, 0);
+		UseVectorRows(false);
+		ReadRow(B_YCbCr422, bits, bytesPerRow, 0, from, to, plain->data());
+		UseVectorRows(true);
+		for (bool wide : widths) {
+			std::vector<uint32> vector(to - from + 1);
+			UseWideVectorRows(wide);
+			ReadRow(B_YCbCr422, bits, bytesPerRow, 0, from, to,
+				vector.data());
+			UseWideVectorRows(true);
+			if (vector != *plain) {
+				ADD_FAILURE() << (wide ? 512 : 256) << " bits";
+				return false;
+			}
+		}
+		return true;
+	};
 	const uint32 kPairs = 128;
 	std::vector<uint8> bits(kPairs * 4);
-	std::vector<uint32> vector(kPairs * 2);
-	std::vector<uint32> plain(kPairs * 2);
+	std::vector<uint32> plain;
 	for (uint32 cb = 0; cb < 256; cb++) {
 		for (uint32 cr = 0; cr < 256; cr++) {
 			for (uint32 i = 0; i < kPairs; i++) {
@@ -316,14 +354,8 @@ TEST(OverlayCompose, VectorConversionGivesThePlainColours)
 				bits[i * 4 + 2] = (uint8)(i * 2 + 1);
 				bits[i * 4 + 3] = (uint8)cr;
 			}
-			UseVectorRows(true);
-			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, 0, kPairs * 2 - 1,
-				vector.data());
-			UseVectorRows(false);
-			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, 0, kPairs * 2 - 1,
-				plain.data());
-			UseVectorRows(true);
-			ASSERT_EQ(plain, vector) << "cb " << cb << ", cr " << cr;
+			ASSERT_TRUE(same(bits.data(), kPairs * 4, 0, kPairs * 2 - 1,
+				&plain)) << "cb " << cb << ", cr " << cr;
 		}
 	}
 	for (uint32 x = 0; x < kPairs * 2; x++) {
@@ -338,18 +370,10 @@ TEST(OverlayCompose, VectorConversionGivesThePlainColours)
 		bits[i * 4 + 2] = (uint8)(255 - i);
 		bits[i * 4 + 3] = (uint8)(i * 53 + 7);
 	}
-	for (uint32 from = 0; from < 20; from++) {
-		for (uint32 to = kPairs * 2 - 20; to < kPairs * 2; to++) {
-			std::vector<uint32> vectorPart(to - from + 1);
-			std::vector<uint32> plainPart(to - from + 1);
-			UseVectorRows(true);
-			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, from, to,
-				vectorPart.data());
-			UseVectorRows(false);
-			ReadRow(B_YCbCr422, bits.data(), kPairs * 4, 0, from, to,
-				plainPart.data());
-			UseVectorRows(true);
-			ASSERT_EQ(plainPart, vectorPart) << from << ".." << to;
+	for (uint32 from = 0; from < 40; from++) {
+		for (uint32 to = kPairs * 2 - 40; to < kPairs * 2; to++) {
+			ASSERT_TRUE(same(bits.data(), kPairs * 4, from, to, &plain))
+				<< from << ".." << to;
 		}
 	}
 }

@@ -183,7 +183,9 @@ NamedRoot()
 	} else {
 		std::string home = HomeFolder();
 		if (home.empty())
-			home = "/";
+			// (Assigned as a character: gcc 12 at -O3 warns wrongly of an
+			// overlapping copy for a one-letter literal.)
+			home.assign(1, '/');
 		root = home + "/.local/share/vornix/root";
 	}
 
@@ -512,7 +514,9 @@ ToPlatformPath(const char* hostPath, std::string& platformPath)
 	}
 
 	if (rest.empty()) {
-		platformPath = "/";
+		// (Assigned as a character: gcc 12 at -O3 warns wrongly of an
+		// overlapping copy for a one-letter literal.)
+		platformPath.assign(1, '/');
 		return B_OK;
 	}
 	std::string_view top = std::string_view(rest).substr(1);

@@ -280,8 +280,10 @@ MakeRef(const std::string& hostPath, entry_ref& ref)
 	if (platform == "/") {
 		// The root folder is "." in itself.
 		folderHost = RootFolder();
-		folderPlatform = "/";
-		leaf = ".";
+		// (Assigned as a character: gcc 12 at -O3 warns wrongly of an
+		// overlapping copy for a one-letter literal.)
+		folderPlatform.assign(1, '/');
+		leaf.assign(1, '.');
 	} else {
 		SplitLeaf(hostPath, folderHost, leaf);
 		status = PlatformPathOf(folderHost, folderPlatform);

@@ -102,34 +102,34 @@ TapFor(int32 target, float destinationStart, float destinationSize,
 }
 
 
-// Eight target columns for the vector loop: the source pixels they take,
-// as places in a window of sixteen from base on, and the byte pairs of
-// their weights in the order the bytes are unpacked (pixels 0, 1, 4, 5,
-// then 2, 3, 6, 7). Blocks whose columns span more than the window are
-// scaled one pixel at a time.
-struct alignas(32) ColumnBlock {
-	int32 first[8];
-	int32 second[8];
-	int8 lowWeights[32];
-	int8 highWeights[32];
+// N target columns for a vector loop (8 or 16): the source pixels they
+// take, as places in a window of 2N from base on, and the byte pairs of
+// their weights in the order the bytes are unpacked, four pixels to a
+// 128-bit lane (pixels 0, 1, 4, 5, ... then 2, 3, 6, 7, ...). Blocks whose
+// columns span more than the window are scaled one pixel at a time.
+template<int N>
+struct alignas(N * 4) ColumnBlock {
+	int32 first[N];
+	int32 second[N];
+	int8 lowWeights[N * 4];
+	int8 highWeights[N * 4];
 	uint32 base;
 	bool wide;
 	bool fits;
 };
 
 
-std::vector<ColumnBlock>
+template<int N>
+std::vector<ColumnBlock<N>>
 BlocksFor(const std::vector<Tap>& columns)
 {
-	static const int kLow[4] = { 0, 1, 4, 5 };
-	static const int kHigh[4] = { 2, 3, 6, 7 };
-	std::vector<ColumnBlock> blocks(columns.size() / 8);
+	std::vector<ColumnBlock<N>> blocks(columns.size() / N);
 	for (size_t b = 0; b < blocks.size(); b++) {
-		ColumnBlock& block = blocks[b];
-		const Tap* taps = &columns[b * 8];
+		ColumnBlock<N>& block = blocks[b];
+		const Tap* taps = &columns[b * N];
 		block.base = taps[0].first;
 		uint32 last = taps[0].first;
-		for (int i = 0; i < 8; i++) {
+		for (int i = 0; i < N; i++) {
 			// Columns only go right; a weightless pixel mixes with itself.
 			uint32 second = taps[i].weight == 0 ? taps[i].first
 				: taps[i].second;
@@ -137,13 +137,13 @@ BlocksFor(const std::vector<Tap>& columns)
 			block.first[i] = (int32)(taps[i].first - block.base);
 			block.second[i] = (int32)(second - block.base);
 		}
-		block.fits = last - block.base < 16;
-		block.wide = last - block.base >= 8;
+		block.fits = last - block.base < 2 * N;
+		block.wide = last - block.base >= N;
 		for (int half = 0; half < 2; half++) {
-			const int* order = half == 0 ? kLow : kHigh;
 			int8* weights = half == 0 ? block.lowWeights : block.highWeights;
-			for (int p = 0; p < 4; p++) {
-				uint32 weight = taps[order[p]].weight;
+			for (int p = 0; p < N / 2; p++) {
+				int pixel = p / 2 * 4 + half * 2 + p % 2;
+				uint32 weight = taps[pixel].weight;
 				if (weight == 0)
 					weight = 1;
 				for (int channel = 0; channel < 4; channel++) {
@@ -186,12 +186,12 @@ MixEight(__m256i a, __m256i b, __m256i lowWeights, __m256i highWeights)
 // The source must be readable sixteen words past the last column's.
 __attribute__((target("avx2"))) void
 ScaleRowAvx2(const uint32* source, const Tap* columns,
-	const ColumnBlock* blocks, size_t count, uint32* pixels)
+	const ColumnBlock<8>* blocks, size_t count, uint32* pixels)
 {
 	const __m256i seven = _mm256_set1_epi32(7);
 	size_t done = 0;
 	for (; done + 8 <= count; done += 8) {
-		const ColumnBlock& block = blocks[done / 8];
+		const ColumnBlock<8>& block = blocks[done / 8];
 		if (!block.fits) {
 			ScaleRowPlain(source, columns + done, 8, pixels + done);
 			continue;
@@ -212,6 +212,48 @@ ScaleRowAvx2(const uint32* source, const Tap* columns,
 		_mm256_storeu_si256((__m256i*)(pixels + done), MixEight(a, b,
 			_mm256_load_si256((const __m256i*)block.lowWeights),
 			_mm256_load_si256((const __m256i*)block.highWeights)));
+	}
+	ScaleRowPlain(source, columns + done, count - done, pixels + done);
+}
+
+
+// Sixteen mixed pairs of pixels, as MixEight.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i
+MixSixteen(__m512i a, __m512i b, __m512i lowWeights, __m512i highWeights)
+{
+	const __m512i round = _mm512_set1_epi16(1 << 8);
+	__m512i low = _mm512_mulhrs_epi16(
+		_mm512_maddubs_epi16(_mm512_unpacklo_epi8(a, b), lowWeights), round);
+	__m512i high = _mm512_mulhrs_epi16(
+		_mm512_maddubs_epi16(_mm512_unpackhi_epi8(a, b), highWeights), round);
+	return _mm512_packus_epi16(low, high);
+}
+
+
+// Sixteen columns a step, their source pixels taken from two registers'
+// worth of the row; the source must be readable thirty-two words past the
+// last column's.
+__attribute__((target("avx512f,avx512bw"))) void
+ScaleRowAvx512(const uint32* source, const Tap* columns,
+	const ColumnBlock<16>* blocks, size_t count, uint32* pixels)
+{
+	size_t done = 0;
+	for (; done + 16 <= count; done += 16) {
+		const ColumnBlock<16>& block = blocks[done / 16];
+		if (!block.fits) {
+			ScaleRowPlain(source, columns + done, 16, pixels + done);
+			continue;
+		}
+		const uint32* window = source + block.base;
+		__m512i near = _mm512_loadu_si512(window);
+		__m512i far = _mm512_loadu_si512(window + 16);
+		__m512i a = _mm512_permutex2var_epi32(near,
+			_mm512_load_si512(block.first), far);
+		__m512i b = _mm512_permutex2var_epi32(near,
+			_mm512_load_si512(block.second), far);
+		_mm512_storeu_si512(pixels + done, MixSixteen(a, b,
+			_mm512_load_si512(block.lowWeights),
+			_mm512_load_si512(block.highWeights)));
 	}
 	ScaleRowPlain(source, columns + done, count - done, pixels + done);
 }
@@ -259,6 +301,33 @@ ComposeRowAvx2(uint32* target, const uint32* upper, const uint32* lower,
 }
 
 
+__attribute__((target("avx512f,avx512bw"))) void
+ComposeRowAvx512(uint32* target, const uint32* upper, const uint32* lower,
+	uint32 weight, size_t count, uint32 keyWord)
+{
+	const __m512i key = _mm512_set1_epi32((int32)keyWord);
+	const __m512i colorBits = _mm512_set1_epi32(0x00ffffff);
+	const __m512i opaque = _mm512_set1_epi32((int32)0xff000000u);
+	uint32 used = weight == 0 ? 1 : weight;
+	const __m512i weights = _mm512_set1_epi16(
+		(int16)((kWeightOne - used) | used << 8));
+	const uint32* other = weight == 0 ? upper : lower;
+	size_t i = 0;
+	for (; i + 16 <= count; i += 16) {
+		__mmask16 keyed = _mm512_cmpeq_epi32_mask(_mm512_and_si512(
+			_mm512_loadu_si512(target + i), colorBits), key);
+		if (keyed == 0)
+			continue;
+		__m512i color = _mm512_or_si512(opaque, MixSixteen(
+			_mm512_loadu_si512(upper + i), _mm512_loadu_si512(other + i),
+			weights, weights));
+		_mm512_mask_storeu_epi32(target + i, keyed, color);
+	}
+	ComposeRowPlain(target + i, upper + i, lower + i, weight, count - i,
+		keyWord);
+}
+
+
 // What a compose's taps were made for: a display composes the same
 // geometry frame after frame, and its thread keeps them.
 struct Geometry {
@@ -277,6 +346,7 @@ struct Geometry {
 	bool filterX = false;
 	bool filterY = false;
 	bool vector = false;
+	bool wideVector = false;
 
 	bool operator==(const Geometry& other) const = default;
 };
@@ -289,9 +359,10 @@ struct Taps {
 	uint32 from = 0;
 	uint32 to = 0;
 	std::vector<Tap> columns;
-	std::vector<ColumnBlock> blocks;
+	std::vector<ColumnBlock<8>> blocks;
+	std::vector<ColumnBlock<16>> wideBlocks;
 	std::vector<Tap> rows;
-	// One source row as read, with room for the vector loop's whole
+	// One source row as read, with room for the vector loops' whole
 	// windows past the last column.
 	std::vector<uint32> source;
 	std::vector<uint32> scaled[2];
@@ -322,9 +393,12 @@ struct Taps {
 			tap.second -= from;
 		}
 		blocks.clear();
-		if (made.vector)
-			blocks = BlocksFor(columns);
-		source.resize(to - from + 1 + 16);
+		wideBlocks.clear();
+		if (made.wideVector)
+			wideBlocks = BlocksFor<16>(columns);
+		else if (made.vector)
+			blocks = BlocksFor<8>(columns);
+		source.resize(to - from + 1 + 32);
 		for (std::vector<uint32>& row : scaled)
 			row.resize(columns.size());
 	}
@@ -355,7 +429,10 @@ public:
 		ReadRow(fOverlay.space == B_RGBA32 ? B_RGB32 : fOverlay.space,
 			fOverlay.bits, fOverlay.bytesPerRow, sy, fTaps.from, fTaps.to,
 			fTaps.source.data());
-		if (fTaps.geometry.vector) {
+		if (fTaps.geometry.wideVector) {
+			ScaleRowAvx512(fTaps.source.data(), fTaps.columns.data(),
+				fTaps.wideBlocks.data(), fTaps.columns.size(), pixels);
+		} else if (fTaps.geometry.vector) {
 			ScaleRowAvx2(fTaps.source.data(), fTaps.columns.data(),
 				fTaps.blocks.data(), fTaps.columns.size(), pixels);
 		} else {
@@ -513,6 +590,7 @@ ComposeOverlay(uint8* target, int32 targetBytesPerRow, int32 targetWidth,
 	geometry.filterX = (options & B_OVERLAY_FILTER_HORIZONTAL) != 0;
 	geometry.filterY = (options & B_OVERLAY_FILTER_VERTICAL) != 0;
 	geometry.vector = UsingVectorRows();
+	geometry.wideVector = UsingWideVectorRows();
 	static thread_local Taps taps;
 	taps.MakeFor(geometry);
 
@@ -530,7 +608,9 @@ ComposeOverlay(uint8* target, int32 targetBytesPerRow, int32 targetWidth,
 		// Rows of a screen image are whole words.
 		uint32* row = (uint32*)(target + (size_t)y * targetBytesPerRow)
 			+ left;
-		if (geometry.vector)
+		if (geometry.wideVector)
+			ComposeRowAvx512(row, upper, lower, tap.weight, count, keyWord);
+		else if (geometry.vector)
 			ComposeRowAvx2(row, upper, lower, tap.weight, count, keyWord);
 		else
 			ComposeRowPlain(row, upper, lower, tap.weight, count, keyWord);

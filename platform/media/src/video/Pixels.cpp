@@ -211,10 +211,78 @@ PairsToWordsAvx2(const uint8* pairs, uint32 count, uint32* words)
 }
 
 
+// The same conversion as PairsToWordsAvx2, sixteen pairs at a time.
+__attribute__((target("avx512f,avx512bw"))) void
+PairsToWordsAvx512(const uint8* pairs, uint32 count, uint32* words)
+{
+	const __m512i lowBytes = _mm512_set1_epi16(0xff);
+	// Bytes 1, -1, 1, -1, 5, ... 13, -1 of each lane, and 3, ... 15, -1.
+	const __m512i blueOfPair = _mm512_setr4_epi32((int)0xff01ff01,
+		(int)0xff05ff05, (int)0xff09ff09, (int)0xff0dff0d);
+	const __m512i redOfPair = _mm512_setr4_epi32((int)0xff03ff03,
+		(int)0xff07ff07, (int)0xff0bff0b, (int)0xff0fff0f);
+	// Each lane's four pixels of low, then of high, in order.
+	const __m512i firstHalf = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+	const __m512i secondHalf = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+	__m512i factors[4] = { _mm512_set1_epi16(42), _mm512_set1_epi16(153),
+		_mm512_set1_epi16(-100), _mm512_set1_epi16(48) };
+	for (__m512i& factor : factors)
+		__asm__("" : "+v"(factor));
+	uint32 i = 0;
+	for (; i + 16 <= count; i += 16) {
+		__m512i v = _mm512_loadu_si512(pairs + i * 4);
+		__m512i y = _mm512_and_si512(v, lowBytes);
+		__m512i cb = _mm512_shuffle_epi8(v, blueOfPair);
+		__m512i cr = _mm512_shuffle_epi8(v, redOfPair);
+		__m512i y42 = _mm512_mullo_epi16(y, factors[0]);
+
+		__m512i rest = _mm512_add_epi16(_mm512_add_epi16(y42,
+			_mm512_mullo_epi16(cr, factors[1])),
+			_mm512_set1_epi16(-24224));
+		__m512i red = _mm512_add_epi16(_mm512_add_epi16(y, cr),
+			_mm512_add_epi16(_mm512_set1_epi16(-128),
+				_mm512_srai_epi16(rest, 8)));
+		rest = _mm512_add_epi16(_mm512_add_epi16(y42,
+			_mm512_mullo_epi16(cb, factors[2])),
+			_mm512_add_epi16(_mm512_mullo_epi16(cr, factors[3]),
+				_mm512_set1_epi16(2016)));
+		__m512i green = _mm512_add_epi16(_mm512_sub_epi16(y, cr),
+			_mm512_add_epi16(_mm512_set1_epi16(128),
+				_mm512_srai_epi16(rest, 8)));
+		rest = _mm512_add_epi16(_mm512_add_epi16(y42,
+			_mm512_slli_epi16(cb, 2)), _mm512_set1_epi16(-5152));
+		__m512i blue = _mm512_add_epi16(
+			_mm512_add_epi16(y, _mm512_slli_epi16(cb, 1)),
+			_mm512_add_epi16(_mm512_set1_epi16(-256),
+				_mm512_srai_epi16(rest, 8)));
+
+		__m512i blueRed = _mm512_packus_epi16(blue, red);
+		__m512i greenAlpha = _mm512_packus_epi16(green, lowBytes);
+		__m512i blueGreen = _mm512_unpacklo_epi8(blueRed, greenAlpha);
+		__m512i redAlpha = _mm512_unpackhi_epi8(blueRed, greenAlpha);
+		__m512i low = _mm512_unpacklo_epi16(blueGreen, redAlpha);
+		__m512i high = _mm512_unpackhi_epi16(blueGreen, redAlpha);
+		_mm512_storeu_si512(words + i * 2,
+			_mm512_permutex2var_epi64(low, firstHalf, high));
+		_mm512_storeu_si512(words + i * 2 + 16,
+			_mm512_permutex2var_epi64(low, secondHalf, high));
+	}
+	PairsToWordsAvx2(pairs + i * 4, count - i, words + i * 2);
+}
+
+
 std::atomic<bool>&
 vector_rows()
 {
 	static std::atomic<bool> use(VectorRowsAvailable());
+	return use;
+}
+
+
+std::atomic<bool>&
+wide_vector_rows()
+{
+	static std::atomic<bool> use(WideVectorRowsAvailable());
 	return use;
 }
 
@@ -243,6 +311,30 @@ UsingVectorRows()
 }
 
 
+bool
+WideVectorRowsAvailable()
+{
+	__builtin_cpu_init();
+	return VectorRowsAvailable() && __builtin_cpu_supports("avx512f")
+		&& __builtin_cpu_supports("avx512bw");
+}
+
+
+void
+UseWideVectorRows(bool use)
+{
+	wide_vector_rows() = use && WideVectorRowsAvailable();
+}
+
+
+bool
+UsingWideVectorRows()
+{
+	return UsingVectorRows()
+		&& wide_vector_rows().load(std::memory_order_relaxed);
+}
+
+
 void
 ReadRow(color_space space, const uint8* bits, uint32 bytesPerRow, uint32 y,
 	uint32 from, uint32 to, uint32* pixels)
@@ -266,7 +358,9 @@ ReadRow(color_space space, const uint8* bits, uint32 bytesPerRow, uint32 y,
 		x++;
 	}
 	uint32 pairs = x <= to ? (to - x + 1) / 2 : 0;
-	if (UsingVectorRows())
+	if (UsingWideVectorRows())
+		PairsToWordsAvx512(row + (x / 2) * 4, pairs, pixels);
+	else if (UsingVectorRows())
 		PairsToWordsAvx2(row + (x / 2) * 4, pairs, pixels);
 	else
 		PairsToWordsPlain(row + (x / 2) * 4, pairs, pixels);

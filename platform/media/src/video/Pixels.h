@@ -46,6 +46,13 @@ bool VectorRowsAvailable();
 void UseVectorRows(bool use);
 bool UsingVectorRows();
 
+// Where the processor also has 512-bit vectors (AVX-512 BW), the row
+// loops use them while vector rows are used, unless turned off; again the
+// pixels are the same.
+bool WideVectorRowsAvailable();
+void UseWideVectorRows(bool use);
+bool UsingWideVectorRows();
+
 // Writes one row of RGB pixels in the given space.
 void WriteRow(color_space space, const Rgb* pixels, uint32 width,
 	uint8* row);
