@@ -26,6 +26,11 @@ public:
 	// Gives the bitmap to the caller; afterwards the stream is empty.
 			status_t			DetachBitmap(BBitmap** bitmap);
 
+	// Private: a stream nothing was written to takes a bitmap that a
+	// translator filled in place, as if its header and pixels had been
+	// written (false, and the bitmap stays the caller's, otherwise).
+			bool				_TakeFilledBitmap(BBitmap* bitmap);
+
 private:
 			void				_SetBitmap(BBitmap* bitmap);
 			status_t			_HeaderComplete();

@@ -52,6 +52,20 @@ BBitmapStream::_SetBitmap(BBitmap* bitmap)
 }
 
 
+bool
+BBitmapStream::_TakeFilledBitmap(BBitmap* bitmap)
+{
+	if (bitmap == NULL || bitmap->InitCheck() != B_OK || fBitmap != NULL
+		|| fHeaderValid != 0 || fPosition != 0 || fDetached) {
+		return false;
+	}
+	_SetBitmap(bitmap);
+	// Where a writer of the same bytes would have left it.
+	fPosition = fSize;
+	return true;
+}
+
+
 // Called once the whole header was written: makes the bitmap it describes.
 status_t
 BBitmapStream::_HeaderComplete()

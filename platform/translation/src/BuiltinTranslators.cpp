@@ -3,6 +3,7 @@
 #include "Translator.h"
 
 #include <Bitmap.h>
+#include <BitmapStream.h>
 #include <GraphicsDefs.h>
 #include <TranslatorFormats.h>
 
@@ -13,6 +14,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
+
 namespace BPrivate {
 
 namespace {
@@ -20,6 +23,8 @@ namespace {
 typedef bool (*Detector)(const uint8* data, size_t size);
 typedef status_t (*Decoder)(const uint8* data, size_t size,
 	ImageBuffer& image);
+typedef status_t (*DecoderInto)(const uint8* data, size_t size,
+	ImageTarget& target);
 
 // Enough bytes for every format's signature and BMP's header size.
 static const size_t kPeekSize = 32;
@@ -67,19 +72,65 @@ PeekBitsHeader(BPositionIO* source, const color_space* spaces, int count)
 }
 
 
+// A bitmap made for the decoder to write its rows into, in the colour
+// space and row length the bitmap stream would have given it.
+class BitmapTarget : public ImageTarget {
+public:
+	~BitmapTarget()
+	{
+		delete fBitmap;
+	}
+
+	status_t Allocate(uint32 width, uint32 height, bool hasAlpha,
+		uint8** bits, size_t* bytesPerRow) override
+	{
+		delete fBitmap;
+		fBitmap = new(std::nothrow) BBitmap(BRect(0, 0, width - 1.0f,
+			height - 1.0f), hasAlpha ? B_RGBA32 : B_RGB32);
+		if (fBitmap == nullptr)
+			return B_NO_MEMORY;
+		if (fBitmap->InitCheck() != B_OK) {
+			status_t status = fBitmap->InitCheck();
+			Discard();
+			return status;
+		}
+		*bits = (uint8*)fBitmap->Bits();
+		*bytesPerRow = fBitmap->BytesPerRow();
+		return B_OK;
+	}
+
+	void Discard() override
+	{
+		delete fBitmap;
+		fBitmap = nullptr;
+	}
+
+	BBitmap* Detach()
+	{
+		BBitmap* bitmap = fBitmap;
+		fBitmap = nullptr;
+		return bitmap;
+	}
+
+private:
+	BBitmap*	fBitmap = nullptr;
+};
+
+
 // A reader of one picture format that writes 'bits'.
 class ImageTranslator : public Translator {
 public:
 	ImageTranslator(translator_id id, const char* addOnName, const char* name,
 		const char* info, const translation_format& format, Detector detect,
-		Decoder decode)
+		Decoder decode, DecoderInto decodeInto = nullptr)
 		:
 		fId(id),
 		fAddOnName(addOnName),
 		fName(name),
 		fInfo(info),
 		fDetect(detect),
-		fDecode(decode)
+		fDecode(decode),
+		fDecodeInto(decodeInto)
 	{
 		fInput[0] = format;
 		fOutput[0] = kBitsFormat;
@@ -125,6 +176,22 @@ public:
 		status_t status = ReadToEnd(source, data);
 		if (status != B_OK)
 			return status;
+		// Into a bitmap stream that is still empty (a picture read into a
+		// bitmap), the rows are decoded in the bitmap it ends with instead
+		// of a buffer copied into it.
+		BBitmapStream* bitmapStream = dynamic_cast<BBitmapStream*>(
+			destination);
+		if (fDecodeInto != nullptr && bitmapStream != nullptr
+			&& bitmapStream->Position() == 0 && bitmapStream->Size() == 0) {
+			BitmapTarget target;
+			status = fDecodeInto(data.data(), data.size(), target);
+			if (status != B_OK)
+				return status;
+			BBitmap* bitmap = target.Detach();
+			if (bitmapStream->_TakeFilledBitmap(bitmap))
+				return B_OK;
+			delete bitmap;
+		}
 		ImageBuffer image;
 		status = fDecode(data.data(), data.size(), image);
 		if (status != B_OK)
@@ -139,6 +206,7 @@ protected:
 	const char*			fInfo;
 	Detector			fDetect;
 	Decoder				fDecode;
+	DecoderInto			fDecodeInto;
 	translation_format	fInput[2];
 	translation_format	fOutput[2];
 };
@@ -152,7 +220,7 @@ public:
 		:
 		ImageTranslator(1, "PNGTranslator", "PNG Images",
 			"Reads and writes PNG images", kPNGFormat, LooksLikePNG,
-			DecodePNG)
+			DecodePNG, DecodePNGInto)
 	{
 		fInput[1] = kBitsFormat;
 		fOutput[0] = kPNGFormat;

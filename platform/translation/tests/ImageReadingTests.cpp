@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <Bitmap.h>
+#include <BitmapStream.h>
 #include <DataIO.h>
 #include <Entry.h>
 #include <TranslationUtils.h>
+#include <TranslatorRoster.h>
 
 #include <TempRoot.h>
 
@@ -96,6 +98,26 @@ TEST_P(ImageReadingTest, MatchesImageMagick)
 	std::unique_ptr<BBitmap> fromMemory(BTranslationUtils::GetBitmap(&memory));
 	ASSERT_NE(fromMemory, nullptr);
 
+	// A reader that can decode into the bitmap it hands over; written as a
+	// bits stream to any other destination, then made a bitmap from that,
+	// the picture must come out the same to the byte.
+	BMemoryIO again(bytes.data(), bytes.size());
+	BMallocIO bits;
+	ASSERT_EQ(BTranslatorRoster::Default()->Translate(&again, NULL, NULL,
+		&bits, B_TRANSLATOR_BITMAP), B_OK);
+	BBitmapStream written;
+	ASSERT_EQ(written.Write(bits.Buffer(), bits.BufferLength()),
+		(ssize_t)bits.BufferLength());
+	BBitmap* detached = NULL;
+	ASSERT_EQ(written.DetachBitmap(&detached), B_OK);
+	std::unique_ptr<BBitmap> throughBits(detached);
+	ASSERT_EQ(throughBits->ColorSpace(), fromMemory->ColorSpace());
+	ASSERT_EQ(throughBits->Bounds(), fromMemory->Bounds());
+	ASSERT_EQ(throughBits->BytesPerRow(), fromMemory->BytesPerRow());
+	ASSERT_EQ(throughBits->BitsLength(), fromMemory->BitsLength());
+	EXPECT_EQ(memcmp(throughBits->Bits(), fromMemory->Bits(),
+		fromMemory->BitsLength()), 0);
+
 	for (BBitmap* bitmap : { byPath.get(), byRef.get(), fromMemory.get() }) {
 		EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 28, 18));
 		EXPECT_EQ(bitmap->ColorSpace(), fixture.alpha ? B_RGBA32 : B_RGB32);
@@ -169,4 +191,33 @@ TEST(ImageReading, TruncatedFilesGiveNull)
 		std::unique_ptr<BBitmap> bitmap(BTranslationUtils::GetBitmap(&stream));
 		EXPECT_NE(bitmap, nullptr) << name;
 	}
+}
+
+
+// A bitmap stream that already holds a bitmap is written to as before
+// (its header, then the pixels): the picture is not decoded beside it.
+TEST(ImageReading, BitmapStreamInUseIsWrittenTo)
+{
+	vxtest::TempRoot root;
+	std::string path = root.HostPath("/boot/home/picture.png");
+	std::filesystem::create_directories(root.HostPath("/boot/home"));
+	ASSERT_TRUE(vxtest::Convert({ "-size", "13x9", "-seed", "5",
+		"plasma:fractal", "-depth", "8", path }));
+	std::vector<uint8_t> bytes = vxtest::ReadHostFile(path);
+	BMemoryIO memory(bytes.data(), bytes.size());
+	std::unique_ptr<BBitmap> expected(BTranslationUtils::GetBitmap(&memory));
+	ASSERT_NE(expected, nullptr);
+
+	BBitmapStream stream(new BBitmap(BRect(0, 0, 2, 2), B_RGBA32));
+	BMemoryIO source(bytes.data(), bytes.size());
+	ASSERT_EQ(BTranslatorRoster::Default()->Translate(&source, NULL, NULL,
+		&stream, B_TRANSLATOR_BITMAP), B_OK);
+	BBitmap* detached = NULL;
+	ASSERT_EQ(stream.DetachBitmap(&detached), B_OK);
+	std::unique_ptr<BBitmap> result(detached);
+	EXPECT_EQ(result->Bounds(), expected->Bounds());
+	EXPECT_EQ(result->ColorSpace(), expected->ColorSpace());
+	ASSERT_EQ(result->BitsLength(), expected->BitsLength());
+	EXPECT_EQ(memcmp(result->Bits(), expected->Bits(),
+		expected->BitsLength()), 0);
 }

@@ -21,6 +21,24 @@ status_t DecodeJPEG(const uint8* data, size_t size, ImageBuffer& image);
 status_t DecodeGIF(const uint8* data, size_t size, ImageBuffer& image);
 status_t DecodeBMP(const uint8* data, size_t size, ImageBuffer& image);
 
+// Where a decoder that can write its rows in place puts them: asked once,
+// when the picture's size and whether it has alpha are known, for the
+// memory of its rows (4 bytes a pixel, each row bytesPerRow apart). The
+// target keeps the memory; after a failed decode it is given back with
+// Discard().
+class ImageTarget {
+public:
+	virtual				~ImageTarget() {}
+	virtual	status_t	Allocate(uint32 width, uint32 height, bool hasAlpha,
+							uint8** bits, size_t* bytesPerRow) = 0;
+	virtual	void		Discard() = 0;
+};
+
+// PNG decoded straight into the target's memory; DecodePNG() is this with
+// an ImageBuffer as the target. Any size the target is asked for passed
+// ImageSizeAllowed().
+status_t DecodePNGInto(const uint8* data, size_t size, ImageTarget& target);
+
 // The layouts the PNG writer takes.
 enum PixelLayout {
 	kLayoutBGRA,	// 4 bytes a pixel, alpha kept

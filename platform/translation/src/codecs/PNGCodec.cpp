@@ -31,6 +31,37 @@ SilentWarning(png_structp, png_const_charp)
 }
 
 
+// An ImageBuffer as the place for the rows.
+class BufferTarget : public ImageTarget {
+public:
+	BufferTarget(ImageBuffer& image)
+		:
+		fImage(image)
+	{
+	}
+
+	status_t Allocate(uint32 width, uint32 height, bool hasAlpha,
+		uint8** bits, size_t* bytesPerRow) override
+	{
+		status_t status = fImage.Allocate(width, height);
+		if (status != B_OK)
+			return status;
+		fImage.hasAlpha = hasAlpha;
+		*bits = fImage.Row(0);
+		*bytesPerRow = (size_t)width * 4;
+		return B_OK;
+	}
+
+	void Discard() override
+	{
+		fImage.Clear();
+	}
+
+private:
+	ImageBuffer&	fImage;
+};
+
+
 class PNGReader {
 public:
 	PNGReader(const uint8* data, size_t size)
@@ -38,7 +69,8 @@ public:
 		fData(data),
 		fSize(size),
 		fPosition(0),
-		fImage(nullptr)
+		fTarget(nullptr),
+		fAllocated(false)
 	{
 		fPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, this,
 			SilentError, SilentWarning);
@@ -51,13 +83,14 @@ public:
 			png_destroy_read_struct(&fPng, fInfo != nullptr ? &fInfo : nullptr, nullptr);
 	}
 
-	status_t Decode(ImageBuffer& image)
+	status_t Decode(ImageTarget& target)
 	{
 		if (fPng == nullptr || fInfo == nullptr)
 			return B_NO_MEMORY;
-		fImage = &image;
+		fTarget = &target;
 		if (setjmp(png_jmpbuf(fPng))) {
-			fImage->Clear();
+			if (fAllocated)
+				fTarget->Discard();
 			return fStatus != B_OK ? fStatus : B_ILLEGAL_DATA;
 		}
 		fStatus = B_OK;
@@ -97,13 +130,19 @@ public:
 		if (png_get_rowbytes(fPng, fInfo) != (size_t)width * 4)
 			png_longjmp(fPng, 1);
 
-		fStatus = fImage->Allocate(width, height);
+		if (!ImageSizeAllowed(width, height)) {
+			fStatus = B_ILLEGAL_DATA;
+			png_longjmp(fPng, 1);
+		}
+		uint8* bits = nullptr;
+		size_t bytesPerRow = 0;
+		fStatus = fTarget->Allocate(width, height, alpha, &bits, &bytesPerRow);
 		if (fStatus != B_OK)
 			png_longjmp(fPng, 1);
-		fImage->hasAlpha = alpha;
+		fAllocated = true;
 		fRows.resize(height);
 		for (png_uint_32 y = 0; y < height; y++)
-			fRows[y] = fImage->Row(y);
+			fRows[y] = bits + (size_t)y * bytesPerRow;
 		png_read_image(fPng, fRows.data());
 		// The file must be whole: a picture cut after its last pixel row
 		// is still a damaged file.
@@ -126,7 +165,8 @@ private:
 	size_t					fPosition;
 	png_structp				fPng;
 	png_infop				fInfo;
-	ImageBuffer*			fImage;
+	ImageTarget*			fTarget;
+	bool					fAllocated;
 	status_t				fStatus = B_OK;
 	std::vector<png_bytep>	fRows;
 };
@@ -232,13 +272,21 @@ LooksLikePNG(const uint8* data, size_t size)
 
 
 status_t
-DecodePNG(const uint8* data, size_t size, ImageBuffer& image)
+DecodePNGInto(const uint8* data, size_t size, ImageTarget& target)
 {
-	image.Clear();
 	if (!LooksLikePNG(data, size))
 		return B_NO_TRANSLATOR;
 	PNGReader reader(data, size);
-	return reader.Decode(image);
+	return reader.Decode(target);
+}
+
+
+status_t
+DecodePNG(const uint8* data, size_t size, ImageBuffer& image)
+{
+	image.Clear();
+	BufferTarget target(image);
+	return DecodePNGInto(data, size, target);
 }
 
 
