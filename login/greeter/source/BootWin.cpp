@@ -67,6 +67,10 @@ PBootWin::MessageReceived(BMessage* message)
 			fLoginView->MessageReceived(message);
 			break;
 		case P_FIRST_FRAME:
+			// Once the first frame is on the screen: until then the
+			// server's start and the second picture would take the
+			// processor from sending it.
+			Sync();
 			be_app->PostMessage(P_START_SERVER);
 			fLoginView->LoadPressedImage();
 			break;

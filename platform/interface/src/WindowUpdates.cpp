@@ -14,6 +14,10 @@
 
 using namespace BPrivate;
 
+// How long Sync() waits at most for a display to put the window's pixels
+// on the screen (a busy or stuck X server does not hold the window).
+static const bigtime_t kSyncTimeout = 1000000;
+
 
 // #pragma mark - updates
 
@@ -161,8 +165,12 @@ BWindow::Flush() const
 void
 BWindow::Sync() const
 {
-	// Drawing is done when the call returns; the display gets it now.
+	// Drawing is done when the call returns, and on the screen where the
+	// display sends it there (within an update, it goes when the update
+	// ends).
 	Flush();
+	if (!fInUpdate && fDisplayWindow != NULL)
+		Display::Get()->WaitForScreen(fDisplayWindow, kSyncTimeout);
 }
 
 

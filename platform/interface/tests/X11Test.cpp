@@ -204,11 +204,13 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 		ASSERT_TRUE(shown.Start(command, DisplayEnvironment(server.Name()),
 			true));
 		EXPECT_EQ(shown.ReadLine(30000), "shown");
+		// The program says so once Sync() returned: by then the pixels are
+		// on the screen, whichever way they went.
 		std::string report;
 		unsigned long outside = 0;
 		int inside = 0;
-		EXPECT_TRUE(vxtest::WaitFor([&] { return Differences(x, first,
-			&report, &outside, &inside) == 0; })) << report;
+		EXPECT_EQ(Differences(x, first, &report, &outside, &inside), 0)
+			<< report;
 		EXPECT_GT(inside, kWidth * kHeight * 9 / 10);
 		// The cut corner shows what lies behind the window, not the panel.
 		EXPECT_NE(outside, 0xd8d8d8ul);
@@ -221,8 +223,8 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 		// first frame.
 		ASSERT_TRUE(shown.Send("recolor\n"));
 		EXPECT_TRUE(shown.WaitForLine("recolored"));
-		EXPECT_TRUE(vxtest::WaitFor([&] { return Differences(x, recolored,
-			&report, &outside, &inside) == 0; })) << report;
+		EXPECT_EQ(Differences(x, recolored, &report, &outside, &inside), 0)
+			<< report;
 
 		shown.CloseInput();
 		int status = shown.Stop(10000);

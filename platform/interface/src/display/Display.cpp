@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <OS.h>
 #include <Window.h>
@@ -85,6 +86,7 @@ Display::IfMade()
 
 Display::Display(int32 width, int32 height, int32 workspaces)
 	:
+	fScreenWaiters(0),
 	fWidth(std::max(width, 1)),
 	fHeight(std::max(height, 1)),
 	fWorkspaceCount(std::clamp(workspaces, 1, 32)),
@@ -280,7 +282,37 @@ void
 Display::Flush(DisplayWindow* window)
 {
 	std::lock_guard<std::recursive_mutex> guard(fLock);
+	window->flushes++;
 	_Flushed(window);
+}
+
+
+void
+Display::WaitForScreen(DisplayWindow* window, bigtime_t timeout)
+{
+	std::unique_lock<std::recursive_mutex> lock(fLock);
+	if (!_SendsPixels())
+		return;
+	uint64 flush = window->flushes;
+	fScreenWaiters++;
+	fPixelsSent.wait_for(lock, std::chrono::microseconds(timeout),
+		[&] { return window->sentFlushes >= flush; });
+	fScreenWaiters--;
+}
+
+
+void
+Display::_PixelsSent(const SentFlushes& sent)
+{
+	std::lock_guard<std::recursive_mutex> guard(fLock);
+	for (const auto& [window, flush] : sent) {
+		// The window may have gone since it was painted.
+		if (std::find(fWindows.begin(), fWindows.end(), window)
+				!= fWindows.end()) {
+			window->sentFlushes = std::max(window->sentFlushes, flush);
+		}
+	}
+	fPixelsSent.notify_all();
 }
 
 

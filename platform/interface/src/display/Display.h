@@ -5,6 +5,8 @@
 #ifndef _VX_DISPLAY_H
 #define _VX_DISPLAY_H
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,6 +66,10 @@ struct DisplayWindow {
 	// Minimized windows are not shown, but their overlays are.
 	bool minimized = false;
 	std::vector<DisplayOverlay> overlays;
+	// Flush() calls so far, and how many of them a display that sends the
+	// pixels itself has sent.
+	uint64 flushes = 0;
+	uint64 sentFlushes = 0;
 };
 
 class Display {
@@ -99,6 +105,10 @@ public:
 	void ShapeChanged(DisplayWindow* window);
 	// The window's buffer has new pixels.
 	void Flush(DisplayWindow* window);
+	// Returns once the pixels the window's buffer had at its last Flush()
+	// are on the screen, or the time ran out; at once where the screen
+	// shows the buffers themselves.
+	void WaitForScreen(DisplayWindow* window, bigtime_t timeout);
 	// The window's overlays, replacing what it had.
 	void SetOverlays(DisplayWindow* window,
 		std::vector<DisplayOverlay> overlays);
@@ -168,6 +178,12 @@ protected:
 
 	// Whether this display draws the window's frame itself.
 	virtual bool _DrawsFrame(const DisplayWindow*) { return true; }
+	// Whether the screen gets the windows' pixels only when this display
+	// sends them, as it tells with _PixelsSent().
+	virtual bool _SendsPixels() const { return false; }
+	// The windows' flushes up to these have reached the screen.
+	typedef std::vector<std::pair<DisplayWindow*, uint64>> SentFlushes;
+	void _PixelsSent(const SentFlushes& sent);
 	// The frame's look changed (activation, title, look).
 	virtual void _FrameLookChanged(DisplayWindow*) {}
 	WindowFrame _FrameOf(const DisplayWindow* window);
@@ -227,6 +243,10 @@ protected:
 	std::vector<DisplayWindow*> _Ordered();
 
 	std::recursive_mutex fLock;
+	// Signalled when pixels reached the screen (_PixelsSent()); how many
+	// threads wait for it.
+	std::condition_variable_any fPixelsSent;
+	std::atomic<int32> fScreenWaiters;
 	std::vector<DisplayWindow*> fWindows;
 	int32 fWidth;
 	int32 fHeight;

@@ -83,16 +83,43 @@ X11Display::X11Display(::Display* display)
 	fDesktopOverlaid(false),
 	fDesktopCleared(false),
 	fFirstFrame(false),
+	fBlankCursor(None),
 	fCursorHidden(false),
 	fFocusSerial(0)
 {
 	fWakePipe[0] = fWakePipe[1] = -1;
 	XSetErrorHandler(IgnoreErrors);
-	fDeleteAtom = XInternAtom(fDisplay, "WM_DELETE_WINDOW", False);
+	// Every atom the display uses, asked for at once: one round trip to
+	// the server instead of one each.
 	char selection[32];
 	snprintf(selection, sizeof(selection), "WM_S%d", fScreen);
-	fManagerSelection = XInternAtom(fDisplay, selection, False);
-	fLevelAtom = XInternAtom(fDisplay, "_VORNIX_STACK_LEVEL", False);
+	const char* names[kAtomCount] = {};
+	names[kAtomDeleteWindow] = "WM_DELETE_WINDOW";
+	names[kAtomManagerSelection] = selection;
+	names[kAtomStackLevel] = "_VORNIX_STACK_LEVEL";
+	names[kAtomUTF8String] = "UTF8_STRING";
+	names[kAtomName] = "_NET_WM_NAME";
+	names[kAtomWindowType] = "_NET_WM_WINDOW_TYPE";
+	names[kAtomTypeNormal] = "_NET_WM_WINDOW_TYPE_NORMAL";
+	names[kAtomTypeDesktop] = "_NET_WM_WINDOW_TYPE_DESKTOP";
+	names[kAtomTypeDialog] = "_NET_WM_WINDOW_TYPE_DIALOG";
+	names[kAtomTypeUtility] = "_NET_WM_WINDOW_TYPE_UTILITY";
+	names[kAtomState] = "_NET_WM_STATE";
+	names[kAtomStateModal] = "_NET_WM_STATE_MODAL";
+	names[kAtomStateAbove] = "_NET_WM_STATE_ABOVE";
+	names[kAtomStateBelow] = "_NET_WM_STATE_BELOW";
+	names[kAtomMotifHints] = "_MOTIF_WM_HINTS";
+	if (!XInternAtoms(fDisplay, const_cast<char**>(names), kAtomCount, False,
+			fAtoms)) {
+		// A name the server refused (none should be) is asked alone.
+		for (int i = 0; i < kAtomCount; i++) {
+			if (fAtoms[i] == None)
+				fAtoms[i] = XInternAtom(fDisplay, names[i], False);
+		}
+	}
+	fDeleteAtom = fAtoms[kAtomDeleteWindow];
+	fManagerSelection = fAtoms[kAtomManagerSelection];
+	fLevelAtom = fAtoms[kAtomStackLevel];
 	// Shared images hold the pixels as this program has them, B, G, R, A:
 	// the server must read them in that order.
 	int opcode, event, error;
@@ -104,15 +131,6 @@ X11Display::X11Display(::Display* display)
 	// Other programs' windows coming and going, for the stacking levels.
 	XSelectInput(fDisplay, RootWindow(fDisplay, fScreen),
 		SubstructureNotifyMask);
-	// An empty cursor for ObscureCursor().
-	char empty = 0;
-	Pixmap pixmap = XCreateBitmapFromData(fDisplay,
-		RootWindow(fDisplay, fScreen), &empty, 1, 1);
-	XColor black;
-	memset(&black, 0, sizeof(black));
-	fBlankCursor = XCreatePixmapCursor(fDisplay, pixmap, pixmap, &black, &black,
-		0, 0);
-	XFreePixmap(fDisplay, pixmap);
 }
 
 
@@ -120,6 +138,18 @@ void
 X11Display::ObscureCursor()
 {
 	std::lock_guard<std::recursive_mutex> guard(fLock);
+	if (fBlankCursor == None) {
+		// An empty cursor, made when first needed: making a cursor loads
+		// the cursor library and reads the cursor themes.
+		char empty = 0;
+		Pixmap pixmap = XCreateBitmapFromData(fDisplay,
+			RootWindow(fDisplay, fScreen), &empty, 1, 1);
+		XColor black;
+		memset(&black, 0, sizeof(black));
+		fBlankCursor = XCreatePixmapCursor(fDisplay, pixmap, pixmap, &black,
+			&black, 0, 0);
+		XFreePixmap(fDisplay, pixmap);
+	}
 	for (DisplayWindow* window : fWindows) {
 		NativeWindow* native = (NativeWindow*)window->native;
 		if (native != NULL)
@@ -179,6 +209,8 @@ X11Display::_EventLoop()
 	int connection = ConnectionNumber(fDisplay);
 	while (!fQuitting) {
 		ScreenOverlays overlays;
+		// The windows painted, with the flush each had reached.
+		SentFlushes painted;
 		{
 			std::lock_guard<std::recursive_mutex> guard(fLock);
 			while (XPending(fDisplay) > 0) {
@@ -187,12 +219,15 @@ X11Display::_EventLoop()
 				_HandleEvent(event);
 			}
 			for (DisplayWindow* window : fDirty) {
+				painted.emplace_back(window, window->flushes);
 				if (fOverlaid.count(window) == 0)
 					_Paint(window, false);
 			}
 			fDirty.clear();
-			for (DisplayWindow* window : fOverlaid)
+			for (DisplayWindow* window : fOverlaid) {
+				painted.emplace_back(window, window->flushes);
 				_Paint(window, true);
+			}
 			fOverlaid.clear();
 			if (fDesktopOverlaid)
 				_PaintDesktopOverlays();
@@ -203,6 +238,9 @@ X11Display::_EventLoop()
 		// Composing a video frame takes a while: the producer's next frame
 		// and the windows' drawing do not wait for it.
 		_PutPendingImages(overlays);
+		if (!painted.empty())
+			_PixelsSent(painted);
+		_TouchNewImages();
 		struct pollfd fds[2] = {{connection, POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
 		// Painting is gathered for a frame's time; a window's first frame
 		// goes at once.
@@ -336,7 +374,19 @@ X11Display::_SyncSharedImages()
 			_PutImage(pending);
 		}
 	}
-	XFlush(fDisplay);
+	_SendRequests();
+}
+
+
+void
+X11Display::_SendRequests()
+{
+	// A window waiting for its pixels to be on the screen (Sync()) has
+	// them there once the server answers.
+	if (fScreenWaiters > 0)
+		XSync(fDisplay, False);
+	else
+		XFlush(fDisplay);
 }
 
 }

@@ -95,6 +95,7 @@ protected:
 	void _OverlayFrame(area_id area) override;
 	bool _DrawsFrame(const DisplayWindow* window) override;
 	void _FrameLookChanged(DisplayWindow* window) override;
+	bool _SendsPixels() const override { return true; }
 
 private:
 	static int32 _EventThread(void* data);
@@ -104,6 +105,7 @@ private:
 	NativeWindow* _Native(DisplayWindow* window);
 	void _Create(DisplayWindow* window);
 	void _Paint(DisplayWindow* window, bool all);
+	void _TouchNewImages();
 	void _PutPixels(DisplayWindow* window,
 		const std::shared_ptr<ServerImage>& image, const Surface& surface,
 		clipping_rect r, const WindowFrame* frame, int32 offsetX,
@@ -162,6 +164,7 @@ private:
 	// Waits until the server has read the shared images put; where it
 	// could not attach their memory, sends them through the socket.
 	void _SyncSharedImages();
+	void _SendRequests();
 
 	::Display* fDisplay;
 	int fScreen;
@@ -172,6 +175,29 @@ private:
 	// Made by _Paint() and _PaintDesktopOverlays() in the display's
 	// thread, sent by it.
 	std::vector<PendingImage> fPendingImages;
+	// Images made for windows that have not drawn yet, to be written once
+	// with the display unlocked.
+	std::vector<std::shared_ptr<ServerImage>> fNewImages;
+	// The atoms the display uses, interned together when it is made.
+	enum {
+		kAtomDeleteWindow,
+		kAtomManagerSelection,
+		kAtomStackLevel,
+		kAtomUTF8String,
+		kAtomName,
+		kAtomWindowType,
+		kAtomTypeNormal,
+		kAtomTypeDesktop,
+		kAtomTypeDialog,
+		kAtomTypeUtility,
+		kAtomState,
+		kAtomStateModal,
+		kAtomStateAbove,
+		kAtomStateBelow,
+		kAtomMotifHints,
+		kAtomCount
+	};
+	Atom fAtoms[kAtomCount];
 	Atom fDeleteAtom;
 	Atom fManagerSelection;
 	Atom fLevelAtom;

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -17,8 +18,11 @@ void
 X11Display::_Flushed(DisplayWindow* window)
 {
 	NativeWindow* native = (NativeWindow*)window->native;
-	if (native == NULL)
+	if (native == NULL) {
+		// Never shown: nothing of it is to go to the screen.
+		window->sentFlushes = window->flushes;
 		return;
+	}
 	if (!native->drawn) {
 		// The first frame goes whole: what the server exposed before it
 		// was not sent.
@@ -35,7 +39,7 @@ void
 X11Display::_Paint(DisplayWindow* window, bool all)
 {
 	NativeWindow* native = (NativeWindow*)window->native;
-	if (native == NULL || !native->mapped || !native->drawn)
+	if (native == NULL || !native->mapped)
 		return;
 	WindowFrame frame;
 	int32 offsetX = 0, offsetY = 0;
@@ -48,7 +52,6 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 			all = true;
 	}
 	std::lock_guard<std::mutex> guard(window->buffer->Lock());
-	BRegion dirty = window->buffer->TakeDirty();
 	Surface surface = window->buffer->GetSurface();
 	// The image is the X window's size: the buffer's, or the frame's
 	// around it.
@@ -61,7 +64,15 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 		native->image = _MakeImage(width, height, true);
 		if (native->image == nullptr)
 			return;
+		// A window shown but not drawn yet gets its image now: its pages
+		// are written once before the first frame is copied into them
+		// (_TouchNewImages()), while the window draws.
+		if (!native->drawn)
+			fNewImages.push_back(native->image);
 	}
+	if (!native->drawn)
+		return;
+	BRegion dirty = window->buffer->TakeDirty();
 	if (all) {
 		_PutPixels(window, native->image, surface, surface.Frame(),
 			native->framed ? &frame : NULL, offsetX, offsetY);
@@ -144,6 +155,24 @@ X11Display::_PutPixels(DisplayWindow* window,
 
 
 void
+X11Display::_TouchNewImages()
+{
+	// The first write to each page of new memory costs far more than the
+	// copy itself; done here, in the display's thread with its lock let
+	// go, it is not part of the first frame. Only this thread writes into
+	// the images.
+	for (const std::shared_ptr<ServerImage>& image : fNewImages) {
+		volatile uint8* bits = image->Bits();
+		size_t size = (size_t)image->BytesPerRow() * image->Height();
+		long page = sysconf(_SC_PAGESIZE);
+		for (size_t offset = 0; offset < size; offset += page)
+			bits[offset] = 0;
+	}
+	fNewImages.clear();
+}
+
+
+void
 X11Display::_PutImage(const PendingImage& pending)
 {
 	// A window gone meanwhile takes nothing: the error is ignored.
@@ -181,7 +210,7 @@ X11Display::_PutPendingImages(const ScreenOverlays& overlays)
 	if (shared)
 		_SyncSharedImages();
 	else if (!fPendingImages.empty())
-		XFlush(fDisplay);
+		_SendRequests();
 	fPendingImages.clear();
 }
 

@@ -116,13 +116,12 @@ X11Display::_SetHints(DisplayWindow* window)
 	}
 	XSetWMNormalHints(fDisplay, xWindow, &hints);
 
-	Atom utf8 = XInternAtom(fDisplay, "UTF8_STRING", False);
-	XChangeProperty(fDisplay, xWindow, XInternAtom(fDisplay, "_NET_WM_NAME",
-		False), utf8, 8, PropModeReplace,
+	XChangeProperty(fDisplay, xWindow, fAtoms[kAtomName],
+		fAtoms[kAtomUTF8String], 8, PropModeReplace,
 		(const unsigned char*)window->title.c_str(), (int)window->title.size());
 
 	// The type, by look and feel.
-	const char* type = "_NET_WM_WINDOW_TYPE_NORMAL";
+	Atom typeAtom = fAtoms[kAtomTypeNormal];
 	bool modal = window->feel == B_MODAL_APP_WINDOW_FEEL
 		|| window->feel == B_MODAL_SUBSET_WINDOW_FEEL
 		|| window->feel == B_MODAL_ALL_WINDOW_FEEL;
@@ -130,26 +129,24 @@ X11Display::_SetHints(DisplayWindow* window)
 		|| window->feel == B_FLOATING_SUBSET_WINDOW_FEEL
 		|| window->feel == B_FLOATING_ALL_WINDOW_FEEL;
 	if (StackLevel(window) < 0)
-		type = "_NET_WM_WINDOW_TYPE_DESKTOP";
+		typeAtom = fAtoms[kAtomTypeDesktop];
 	else if (modal || window->look == B_MODAL_WINDOW_LOOK)
-		type = "_NET_WM_WINDOW_TYPE_DIALOG";
+		typeAtom = fAtoms[kAtomTypeDialog];
 	else if (floating || window->look == B_FLOATING_WINDOW_LOOK)
-		type = "_NET_WM_WINDOW_TYPE_UTILITY";
-	Atom typeAtom = XInternAtom(fDisplay, type, False);
-	XChangeProperty(fDisplay, xWindow, XInternAtom(fDisplay,
-		"_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
-		(const unsigned char*)&typeAtom, 1);
+		typeAtom = fAtoms[kAtomTypeUtility];
+	XChangeProperty(fDisplay, xWindow, fAtoms[kAtomWindowType], XA_ATOM, 32,
+		PropModeReplace, (const unsigned char*)&typeAtom, 1);
 
 	std::vector<Atom> states;
 	if (modal)
-		states.push_back(XInternAtom(fDisplay, "_NET_WM_STATE_MODAL", False));
+		states.push_back(fAtoms[kAtomStateModal]);
 	if (StackLevel(window) > 0)
-		states.push_back(XInternAtom(fDisplay, "_NET_WM_STATE_ABOVE", False));
+		states.push_back(fAtoms[kAtomStateAbove]);
 	else if (StackLevel(window) < 0)
-		states.push_back(XInternAtom(fDisplay, "_NET_WM_STATE_BELOW", False));
-	XChangeProperty(fDisplay, xWindow, XInternAtom(fDisplay, "_NET_WM_STATE",
-		False), XA_ATOM, 32, PropModeReplace,
-		(const unsigned char*)states.data(), (int)states.size());
+		states.push_back(fAtoms[kAtomStateBelow]);
+	XChangeProperty(fDisplay, xWindow, fAtoms[kAtomState], XA_ATOM, 32,
+		PropModeReplace, (const unsigned char*)states.data(),
+		(int)states.size());
 
 	// Modal and floating windows of a program belong to its front normal
 	// window.
@@ -181,9 +178,9 @@ X11Display::_SetHints(DisplayWindow* window)
 	if (window->look == B_MODAL_WINDOW_LOOK
 		|| window->look == B_BORDERED_WINDOW_LOOK)
 		motif.decorations = 2;
-	XChangeProperty(fDisplay, xWindow, XInternAtom(fDisplay,
-		"_MOTIF_WM_HINTS", False), XInternAtom(fDisplay, "_MOTIF_WM_HINTS",
-		False), 32, PropModeReplace, (const unsigned char*)&motif, 5);
+	XChangeProperty(fDisplay, xWindow, fAtoms[kAtomMotifHints],
+		fAtoms[kAtomMotifHints], 32, PropModeReplace,
+		(const unsigned char*)&motif, 5);
 
 	long level = StackLevel(window);
 	XChangeProperty(fDisplay, xWindow, fLevelAtom, XA_CARDINAL, 32,

@@ -171,11 +171,10 @@ Show()
 	window->Show();
 	if (!TestDisplay::WaitForIdle())
 		return 1;
+	// On the screen once Sync() returns.
 	window->Lock();
 	window->Sync();
 	window->Unlock();
-	// The display thread paints within a frame's time.
-	usleep(300000);
 	printf("shown\n");
 	fflush(stdout);
 	char line[64];
@@ -185,6 +184,9 @@ Show()
 		Recolor(window);
 		if (!TestDisplay::WaitForIdle())
 			return 1;
+		window->Lock();
+		window->Sync();
+		window->Unlock();
 		printf("recolored\n");
 		fflush(stdout);
 	}
