@@ -30,10 +30,12 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	BBitmap* bitmap = BTranslationUtils::GetBitmap(&stream);
 	if (bitmap != NULL) {
 		// Touch every byte, so a bitmap promising more than it holds shows.
-		volatile uint8_t sum = 0;
+		uint8_t sum = 0;
 		const uint8_t* bits = (const uint8_t*)bitmap->Bits();
 		for (int32 i = 0; i < bitmap->BitsLength(); i++)
 			sum += bits[i];
+		// Kept, so that the reads are made.
+		__asm__ volatile("" : : "r"(sum));
 		delete bitmap;
 	}
 	return 0;

@@ -13,6 +13,10 @@
 
 #include "TestImages.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -191,6 +195,51 @@ TEST(ImageReading, TruncatedFilesGiveNull)
 		std::unique_ptr<BBitmap> bitmap(BTranslationUtils::GetBitmap(&stream));
 		EXPECT_NE(bitmap, nullptr) << name;
 	}
+}
+
+
+// A chunk that claims more bytes than the file holds is refused before any
+// memory is set aside for it: a few hundred bytes must not cost gigabytes.
+// Read in a child of its own, whose peak memory is its own.
+TEST(ImageReading, ChunkLongerThanTheFileCostsNoMemory)
+{
+	vxtest::TempRoot root;
+	std::string folder = root.HostPath("/boot/home");
+	std::filesystem::create_directories(folder);
+	std::string path = folder + "/small.png";
+	ASSERT_TRUE(vxtest::Convert({ "-size", "12x9", "-seed", "5",
+		"plasma:fractal", path }));
+	std::vector<uint8_t> whole = vxtest::ReadHostFile(path);
+	// After the signature and the header chunk: a text chunk of about
+	// 1.8 GB, of which only a few bytes are there.
+	const uint8_t chunk[] = { 0x6e, 0xde, 0x00, 0x25, 't', 'E', 'X', 't',
+		'd', 'a', 't', 'e', 0 };
+	std::vector<uint8_t> damaged(whole.begin(), whole.begin() + 33);
+	damaged.insert(damaged.end(), chunk, chunk + sizeof(chunk));
+	damaged.insert(damaged.end(), whole.begin() + 33, whole.end());
+
+	fflush(NULL);
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		struct rusage before;
+		getrusage(RUSAGE_SELF, &before);
+		BMemoryIO stream(damaged.data(), damaged.size());
+		BBitmap* bitmap = BTranslationUtils::GetBitmap(&stream);
+		struct rusage after;
+		getrusage(RUSAGE_SELF, &after);
+		// Kilobytes.
+		bool bounded = after.ru_maxrss - before.ru_maxrss < 256 * 1024;
+		_exit(bitmap == nullptr && bounded ? 0 : 1);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+	// The file as it was still reads.
+	BMemoryIO stream(whole.data(), whole.size());
+	std::unique_ptr<BBitmap> bitmap(BTranslationUtils::GetBitmap(&stream));
+	EXPECT_NE(bitmap, nullptr);
 }
 
 

@@ -18,6 +18,28 @@ namespace {
 static const uint64 kMaxDeflateRatio = 1032;
 
 
+// Whether every chunk up to the end chunk lies within the data. libpng
+// sets aside (and clears) a chunk's whole length before it reads the
+// chunk, whatever limit it was given, so a few bytes claiming a chunk of
+// gigabytes would cost that much memory before the data runs out.
+bool
+ChunksWithinData(const uint8* data, size_t size)
+{
+	size_t position = 8;
+	while (size - position >= 12) {
+		const uint8* chunk = data + position;
+		uint32 length = (uint32)chunk[0] << 24 | (uint32)chunk[1] << 16
+			| (uint32)chunk[2] << 8 | chunk[3];
+		if (length > size - position - 12)
+			return false;
+		position += 12 + (size_t)length;
+		if (memcmp(chunk + 4, "IEND", 4) == 0)
+			break;
+	}
+	return true;
+}
+
+
 void
 SilentError(png_structp png, png_const_charp)
 {
@@ -276,6 +298,8 @@ DecodePNGInto(const uint8* data, size_t size, ImageTarget& target)
 {
 	if (!LooksLikePNG(data, size))
 		return B_NO_TRANSLATOR;
+	if (!ChunksWithinData(data, size))
+		return B_ILLEGAL_DATA;
 	PNGReader reader(data, size);
 	return reader.Decode(target);
 }
