@@ -287,8 +287,8 @@ public:
 	// acknowledgements). A listener still waiting after kGiveUpWait (past
 	// the connection's retries) no longer holds a place, so that a few the
 	// server never answers do not stop the rest. Gives up at the deadline;
-	// then waits, still within it, for the last answers. Returns the
-	// seconds it took.
+	// then waits, still within it and for at most kGiveUpWait, for the
+	// last answers. Returns the seconds it took.
 	double Connect(Clock::time_point deadline)
 	{
 		Clock::time_point start = Clock::now();
@@ -348,11 +348,13 @@ public:
 			}
 			usleep(200);
 		}
-		// Those never opened count as never connected
+		// Those never opened count as never connected. The last ones opened
+		// get as long as any other to be answered (a connection whose first
+		// packets were dropped is answered only on its retries).
 		for (size_t i = opened; i < fListeners.size(); i++)
 			fListeners[i].state = kFailed;
 		Clock::time_point end = std::min(deadline,
-			Clock::now() + std::chrono::seconds(10));
+			Clock::now() + std::chrono::milliseconds(kGiveUpWait));
 		while (Clock::now() < end && fSettled.load() < (int)opened)
 			usleep(50000);
 		return Seconds(Clock::now() - start);
