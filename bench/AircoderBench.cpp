@@ -281,18 +281,23 @@ public:
 
 	// Connects them all at the pace the server answers, the same rule for
 	// every server: as many may wait for their first bytes at once as a
-	// window allows, which opens by one for each listener answered and
-	// closes by half when the server refuses one or leaves one waiting
-	// longer than kAnswerWait (as a sender paces itself by its
-	// acknowledgements). A listener still waiting after kGiveUpWait (past
-	// the connection's retries) no longer holds a place, so that a few the
-	// server never answers do not stop the rest. Gives up at the deadline;
-	// then waits, still within it and for at most kGiveUpWait, for the
-	// last answers. Returns the seconds it took.
+	// window allows, which closes by half when the server refuses one or
+	// leaves one waiting longer than kAnswerWait, and otherwise opens by
+	// one for each listener answered until the first such loss, then by
+	// one for each window's worth answered (as a sender paces itself by
+	// its acknowledgements). A server whose queue of connections to accept
+	// is full drops the next; kAnswerWait is below the first retry of a
+	// dropped connection, so that such a loss slows the pace before the
+	// retries come, all at once. A listener still waiting after
+	// kGiveUpWait (past the connection's retries) no longer holds a place,
+	// so that a few the server never answers do not stop the rest. Gives
+	// up at the deadline; then waits, still within it and for at most
+	// kGiveUpWait, for the last answers. Returns the seconds it took.
 	double Connect(Clock::time_point deadline)
 	{
 		Clock::time_point start = Clock::now();
 		double window = kFirstWindow;
+		bool slowStart = true;
 		int answered = 0;
 		int refused = 0;
 		// The first listener that may still become late, the first that
@@ -334,8 +339,11 @@ public:
 					> std::chrono::milliseconds(kAnswerWait)) {
 				window = std::max(1.0, window / 2);
 				lastClose = now;
-			} else if (!lost)
-				window += nowAnswered - answered;
+				slowStart = false;
+			} else if (!lost) {
+				window += slowStart ? nowAnswered - answered
+					: (nowAnswered - answered) / window;
+			}
 			window = std::min(window, (double)kMaxWindow);
 			answered = nowAnswered;
 			refused = nowRefused;
@@ -397,7 +405,7 @@ private:
 	static constexpr int kThreads = 4;
 	static constexpr double kFirstWindow = 4;
 	static constexpr int kMaxWindow = 4096;
-	static constexpr int kAnswerWait = 2000;
+	static constexpr int kAnswerWait = 600;
 	static constexpr int kGiveUpWait = 16000;
 
 	struct Listener {
