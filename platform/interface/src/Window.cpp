@@ -13,6 +13,7 @@
 #include <private/AppPrivate.h>
 
 #include "display/Display.h"
+#include "engine/FontEngine.h"
 #include "window/WindowBuffer.h"
 #include "window/WindowPrivate.h"
 
@@ -125,6 +126,7 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 	if (fOffscreen)
 		return;
 
+	PrepareFonts(*be_plain_font, *be_bold_font);
 	fBuffer = std::make_unique<WindowBuffer>(frame.IntegerWidth() + 1,
 		frame.IntegerHeight() + 1);
 	fDisplayWindow = Display::Get()->AddWindow(this, fBuffer.get(), frame,

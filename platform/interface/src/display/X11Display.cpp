@@ -229,6 +229,8 @@ X11Display::_EventLoop()
 				_Paint(window, true);
 			}
 			fOverlaid.clear();
+			if (!fToPrepare.empty())
+				_PrepareImages();
 			if (fDesktopOverlaid)
 				_PaintDesktopOverlays();
 			if (!fPendingImages.empty())
@@ -331,6 +333,19 @@ X11Display::_MakeImage(int32 width, int32 height, bool share)
 				made->segment.shmaddr = image->data = (char*)address;
 				made->segment.readOnly = True;
 				XShmAttach(fDisplay, &made->segment);
+				// The server's first reading of each page of a new segment
+				// costs far more than copying the pixels: it reads one
+				// pixel of every page now, while the window draws, rather
+				// than when the window's first frame is to show.
+				int32 pixelsPerPage = (int32)(sysconf(_SC_PAGESIZE) / 4);
+				Pixmap scratch = XCreatePixmap(fDisplay,
+					RootWindow(fDisplay, fScreen), 1, height, depth);
+				for (int32 x = 0; x < width; x += pixelsPerPage) {
+					XShmPutImage(fDisplay, scratch,
+						DefaultGC(fDisplay, fScreen), image, x, 0, 0, 0, 1,
+						height, False);
+				}
+				XFreePixmap(fDisplay, scratch);
 				made->image = image;
 				made->shared = true;
 				return made;

@@ -9,6 +9,7 @@
 #define _VX_X11_DISPLAY_H
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -106,6 +107,8 @@ private:
 	void _Create(DisplayWindow* window);
 	void _Paint(DisplayWindow* window, bool all);
 	void _TouchNewImages();
+	// Makes the images of the windows in fToPrepare.
+	void _PrepareImages();
 	void _PutPixels(DisplayWindow* window,
 		const std::shared_ptr<ServerImage>& image, const Surface& surface,
 		clipping_rect r, const WindowFrame* frame, int32 offsetX,
@@ -178,6 +181,10 @@ private:
 	// Images made for windows that have not drawn yet, to be written once
 	// with the display unlocked.
 	std::vector<std::shared_ptr<ServerImage>> fNewImages;
+	// Borderless windows not shown yet whose size changed, and the images
+	// made for them at that size ahead of their first frame.
+	std::set<DisplayWindow*> fToPrepare;
+	std::map<DisplayWindow*, std::shared_ptr<ServerImage>> fPreparedImages;
 	// The atoms the display uses, interned together when it is made.
 	enum {
 		kAtomDeleteWindow,

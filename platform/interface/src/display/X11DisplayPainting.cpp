@@ -61,13 +61,22 @@ X11Display::_Paint(DisplayWindow* window, bool all)
 		: surface.height;
 	if (native->image == nullptr || native->image->Width() != width
 		|| native->image->Height() != height) {
-		native->image = _MakeImage(width, height, true);
+		// One made for it ahead (_PrepareImages()) has been written once
+		// already.
+		auto prepared = fPreparedImages.find(window);
+		bool fresh = prepared == fPreparedImages.end()
+			|| prepared->second->Width() != width
+			|| prepared->second->Height() != height;
+		native->image = fresh ? _MakeImage(width, height, true)
+			: prepared->second;
+		if (prepared != fPreparedImages.end())
+			fPreparedImages.erase(prepared);
 		if (native->image == nullptr)
 			return;
 		// A window shown but not drawn yet gets its image now: its pages
 		// are written once before the first frame is copied into them
 		// (_TouchNewImages()), while the window draws.
-		if (!native->drawn)
+		if (!native->drawn && fresh)
 			fNewImages.push_back(native->image);
 	}
 	if (!native->drawn)
@@ -151,6 +160,32 @@ X11Display::_PutPixels(DisplayWindow* window,
 	pending.composeHeight = rows;
 	pending.origin = window->frame.LeftTop() + BPoint(r.left, r.top);
 	fPendingImages.push_back(pending);
+}
+
+
+void
+X11Display::_PrepareImages()
+{
+	// A window's first frame need not wait for its image to be made and
+	// written once: it is made as soon as the window has its size, while
+	// the window is still being put together.
+	for (DisplayWindow* window : fToPrepare) {
+		if (window->native != NULL || window->look != B_NO_BORDER_WINDOW_LOOK)
+			continue;
+		int32 width = window->frame.IntegerWidth() + 1;
+		int32 height = window->frame.IntegerHeight() + 1;
+		std::shared_ptr<ServerImage>& image = fPreparedImages[window];
+		if (image != nullptr && image->Width() == width
+			&& image->Height() == height) {
+			continue;
+		}
+		image = _MakeImage(width, height, true);
+		if (image == nullptr)
+			fPreparedImages.erase(window);
+		else
+			fNewImages.push_back(image);
+	}
+	fToPrepare.clear();
 }
 
 

@@ -282,6 +282,8 @@ X11Display::_Removed(DisplayWindow* window)
 {
 	fDirty.erase(window);
 	fOverlaid.erase(window);
+	fToPrepare.erase(window);
+	fPreparedImages.erase(window);
 	if (_ShowsOverlays(window)) {
 		// Its overlays leave the screen with it.
 		window->overlays.clear();
@@ -301,8 +303,13 @@ void
 X11Display::_FrameChanged(DisplayWindow* window)
 {
 	NativeWindow* native = (NativeWindow*)window->native;
-	if (native == NULL)
+	if (native == NULL) {
+		if (window->look == B_NO_BORDER_WINDOW_LOOK) {
+			fToPrepare.insert(window);
+			_Wake();
+		}
 		return;
+	}
 	BRect frame = _NativeFrame(window);
 	XMoveResizeWindow(fDisplay, native->window, (int)frame.left, (int)frame.top,
 		frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include <cairo-ft.h>
@@ -209,6 +210,47 @@ ScaledFontFor(const BFont& font, float scale, bool forDrawing)
 	}
 	sScaled[key] = cairo_scaled_font_reference(scaled);
 	return ScaledFont(scaled);
+}
+
+
+namespace {
+
+// Readies the first fonts while the program does other things first; ended
+// before the caches above go at exit.
+class FontPreparer {
+public:
+	~FontPreparer()
+	{
+		if (fThread.joinable())
+			fThread.join();
+	}
+
+	void Start(const BFont& plain, const BFont& bold)
+	{
+		static std::once_flag once;
+		std::call_once(once, [&] {
+			fThread = std::thread([plain, bold] {
+				// Loading fontconfig's settings and the faces' files is
+				// most of what the first string drawn costs.
+				ScaledFontFor(plain, 1, true);
+				ScaledFontFor(bold, 1, true);
+			});
+		});
+	}
+
+private:
+	std::thread fThread;
+};
+
+FontPreparer sPreparer;
+
+}
+
+
+void
+PrepareFonts(const BFont& plain, const BFont& bold)
+{
+	sPreparer.Start(plain, bold);
 }
 
 

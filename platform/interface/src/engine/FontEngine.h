@@ -35,6 +35,11 @@ bool HasFontStyle(const char* family, const char* style);
 // (measuring ignores them, as widths run along the baseline).
 ScaledFont ScaledFontFor(const BFont& font, float scale, bool forDrawing);
 
+// Readies the fonts most drawing asks for first, in a thread of their own,
+// once in a program: its first window calls it, so that its first text does
+// not wait for them.
+void PrepareFonts(const BFont& plain, const BFont& bold);
+
 // The style name a face asks for (B_BOLD_FACE | B_ITALIC_FACE ...).
 const char* StyleForFace(uint16 face);
 uint16 FaceForStyle(const char* style);

@@ -107,11 +107,41 @@ Recolor(BWindow* window)
 }
 
 
-BWindow*
-MakeWindow()
+// Whether this program has memory shared through a System V segment
+// mapped (an image the X server reads), waiting up to a second for one.
+bool
+WaitForSharedSegment()
 {
-	BWindow* window = new BWindow(kFrame, "example", B_NO_BORDER_WINDOW_LOOK,
-		B_NORMAL_WINDOW_FEEL, 0);
+	for (int i = 0; i < 200; i++) {
+		FILE* maps = fopen("/proc/self/maps", "r");
+		char line[512];
+		bool found = false;
+		while (maps != NULL && !found && fgets(line, sizeof(line), maps))
+			found = strstr(line, "/SYSV") != NULL;
+		if (maps != NULL)
+			fclose(maps);
+		if (found)
+			return true;
+		usleep(5000);
+	}
+	return false;
+}
+
+
+BWindow*
+MakeWindow(bool onScreen)
+{
+	// Made small and sized twice before it shows, as a program that fits
+	// its window to the screen does: its first frame is whole at the last
+	// size, even where the display had readied an image for the size
+	// before.
+	BWindow* window = new BWindow(BRect(0, 0, 9, 9), "example",
+		B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0);
+	window->ResizeTo(kFrame.Width() / 2, kFrame.Height() * 2);
+	if (onScreen)
+		WaitForSharedSegment();
+	window->MoveTo(kFrame.LeftTop());
+	window->ResizeTo(kFrame.Width(), kFrame.Height());
 	DemoView* view = new DemoView(window->Bounds());
 	window->AddChild(view);
 	// Shaped: a round rect leaving the corners out.
@@ -130,7 +160,7 @@ int
 RenderHeadless(const char* path, bool recolored)
 {
 	TestDisplay::UseHeadless(640, 480, 1);
-	BWindow* window = MakeWindow();
+	BWindow* window = MakeWindow(false);
 	window->Show();
 	if (!TestDisplay::WaitForIdle())
 		return 1;
@@ -167,7 +197,7 @@ RenderHeadless(const char* path, bool recolored)
 int
 Show()
 {
-	BWindow* window = MakeWindow();
+	BWindow* window = MakeWindow(true);
 	window->Show();
 	if (!TestDisplay::WaitForIdle())
 		return 1;
