@@ -37,7 +37,8 @@ PBootWin::PBootWin()
 	float centerY = floorf(screen.bottom / 2);
 	fLoginFrame.Set(centerX - 320, centerY - 240, centerX + 320,
 		centerY + 240);
-	fLoginView = new PLoginView(fLoginFrame, "login-un", "login-dn");
+	fLoginView = new PLoginView(fLoginFrame, kLoginBackground,
+		kLoginPressed);
 	backdrop->AddChild(fLoginView);
 
 	// Nothing but the one shortcut closes the login window.

@@ -2,6 +2,7 @@
 
 #include "BootWin.h"
 #include "GreeterDefs.h"
+#include "GreeterImages.h"
 #include "LoginView.h"
 
 #include <ServerProtocol.h>
@@ -22,6 +23,9 @@ GreeterApp::GreeterApp()
 	fWatching(false),
 	fScreenSaved(false)
 {
+	// The login panel's picture is the longest part of making the window:
+	// it is read while the rest is made.
+	read_bitmap_ahead('PNG ', kLoginBackground);
 }
 
 

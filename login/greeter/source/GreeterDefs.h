@@ -30,6 +30,9 @@ enum {
 };
 
 static const rgb_color kLoginViewColor = { 161, 150, 135, 255 };
+// The login panel's pictures (resources), as shown and with the button down
+static const char* const kLoginBackground = "login-un";
+static const char* const kLoginPressed = "login-dn";
 static const rgb_color kErrorNoteColor = { 155, 0, 0, 255 };
 static const rgb_color kPlainNoteColor = { 0, 0, 0, 255 };
 

@@ -7,13 +7,79 @@
 
 #include <string.h>
 
+#include <mutex>
+#include <string>
+#include <thread>
+
 
 static const char* const kUsersFolder = "/boot/beos/system/users/";
+
+
+namespace {
+
+// A picture read ahead in a thread of its own, until get_bitmap() takes it.
+class ReadAhead {
+public:
+	// The thread ends before the program does; a picture nobody took goes
+	// with the program.
+	~ReadAhead()
+	{
+		if (fThread.joinable())
+			fThread.join();
+	}
+
+	void Start(uint32 type, const char* name)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (fThread.joinable() || fTaken)
+			return;
+		fType = type;
+		fName = name;
+		fThread = std::thread([this] {
+			fBitmap = BTranslationUtils::GetBitmap(fType, fName.c_str());
+		});
+	}
+
+	// The picture read ahead when it is that one (the caller owns it).
+	bool Take(uint32 type, const char* name, BBitmap** bitmap)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (!fThread.joinable() || fTaken || type != fType || fName != name)
+			return false;
+		fThread.join();
+		*bitmap = fBitmap;
+		fBitmap = NULL;
+		fTaken = true;
+		return true;
+	}
+
+private:
+	std::mutex fLock;
+	std::thread fThread;
+	uint32 fType = 0;
+	std::string fName;
+	BBitmap* fBitmap = NULL;
+	bool fTaken = false;
+};
+
+ReadAhead sReadAhead;
+
+}
+
+
+void
+read_bitmap_ahead(uint32 type, const char* name)
+{
+	sReadAhead.Start(type, name);
+}
 
 
 BBitmap*
 get_bitmap(uint32 type, const char* name)
 {
+	BBitmap* bitmap;
+	if (sReadAhead.Take(type, name, &bitmap))
+		return bitmap;
 	return BTranslationUtils::GetBitmap(type, name);
 }
 

@@ -11,6 +11,10 @@ class BBitmap;
 // when there is none or it is no picture. The caller owns it.
 BBitmap* get_bitmap(uint32 type, const char* name);
 
+// Starts reading that resource as a bitmap in a thread of its own; the
+// next get_bitmap() of it takes the bitmap from there.
+void read_bitmap_ahead(uint32 type, const char* name);
+
 // The user's picture ("UserIcon" in the user's folder), else the
 // program's own "UserIcon" resource; NULL when neither is there. The
 // caller owns it.
