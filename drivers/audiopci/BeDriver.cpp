@@ -241,7 +241,7 @@ publish_devices(void)
 device_hooks*
 find_device(const char* name)
 {
-	for (int32 i = 0; i < numCards; i++) {
+	for (int32 i = 0; i < numCards && i < MAX_CARDS; i++) {
 		card* card = &theCards[i];
 		if (strcmp(name, card->pcm.name) == 0)
 			return card->pcm.setupStatus == B_OK ? &PcmHooks : nullptr;

@@ -33,7 +33,7 @@ const size_t kBounceSize = 4096;
 card*
 FindCard(const char* name)
 {
-	for (int32 i = 0; i < numCards; i++) {
+	for (int32 i = 0; i < numCards && i < MAX_CARDS; i++) {
 		if (strcmp(theCards[i].pcm.name, name) == 0
 			&& theCards[i].pcm.setupStatus == B_OK)
 			return &theCards[i];
@@ -84,10 +84,15 @@ AllocMemory(area_info* info, uint32* bus, size_t size, const char* name)
 }
 
 
-void
-RingName(char* name, size_t size, pcm_dev* pcm, bool capture)
+// The name of a direction's ring area. Areas are found by the first
+// B_OS_NAME_LENGTH - 1 characters of their names: a longer name is refused,
+// as it could be cut before the part that tells the two rings apart.
+bool
+RingName(char (&name)[B_OS_NAME_LENGTH], pcm_dev* pcm, bool capture)
 {
-	snprintf(name, size, capture ? "%s_rec_mem" : "%s_pb_mem", pcm->name);
+	int length = snprintf(name, sizeof(name),
+		capture ? "%s_rec_mem" : "%s_pb_mem", pcm->name);
+	return length >= 0 && length < B_OS_NAME_LENGTH;
 }
 
 
@@ -96,11 +101,12 @@ RingName(char* name, size_t size, pcm_dev* pcm, bool capture)
 status_t
 MakeRing(pcm_dev* pcm, bool capture, int32 half)
 {
-	char name[B_OS_NAME_LENGTH + 32];
-	RingName(name, sizeof(name), pcm, capture);
+	char name[B_OS_NAME_LENGTH];
 	area_id* area = capture ? &pcm->recArea : &pcm->pbArea;
-	*area = AllocMemory(capture ? &pcm->recInfo : &pcm->pbInfo,
-		capture ? &pcm->recBus : &pcm->pbBus, 2 * half, name);
+	*area = RingName(name, pcm, capture)
+		? AllocMemory(capture ? &pcm->recInfo : &pcm->pbInfo,
+			capture ? &pcm->recBus : &pcm->pbBus, 2 * half, name)
+		: B_BAD_VALUE;
 	if (*area < 0) {
 		status_t status = *area;
 		*area = -1;
