@@ -209,7 +209,7 @@ FolderBelowRoot(const std::string& root, int rootFd, std::string below,
 		// The *at() calls would take ".." above the root: the kernel
 		// resolves the whole path as the folder instead.
 		folder = below;
-		leaf = ".";
+		leaf.assign(1, '.');
 	}
 	if (NamesPrivateFolder(below)) {
 		if (HasDotDot(below)) {
@@ -321,7 +321,7 @@ RootOpenFolderOf(const std::string& hostPath, std::string& leaf)
 		leaf = slash == std::string::npos ? hostPath
 			: hostPath.substr(slash + 1);
 		if (leaf.empty())
-			leaf = ".";
+			leaf.assign(1, '.');
 		return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 	}
 

@@ -81,7 +81,7 @@ AddHardwareNames(std::vector<std::pair<std::string, std::string>> names)
 		return __vx_status_from_errno(errno);
 	// An entry must start on a line of its own.
 	if (!text.empty() && text.back() != '\n')
-		added.insert(0, "\n");
+		added.insert(0, 1, '\n');
 	size_t written = 0;
 	while (written < added.size()) {
 		ssize_t length = write(fd, added.data() + written,

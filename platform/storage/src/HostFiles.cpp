@@ -73,7 +73,7 @@ SplitLeaf(const std::string& path, std::string& folder, std::string& leaf)
 {
 	size_t slash = path.rfind('/');
 	if (slash == std::string::npos) {
-		folder = ".";
+		folder.assign(1, '.');
 		leaf = path;
 		return;
 	}

@@ -181,7 +181,7 @@ GetVolumeInfo(dev_t device, VolumeInfo& info)
 	if (device == kRootDevice) {
 		info.device = kRootDevice;
 		info.name = "rootfs";
-		info.mountPoint = "/";
+		info.mountPoint.assign(1, '/');
 		info.hostFolder = root;
 		info.readOnly = false;
 		info.knowsAttributes = true;

@@ -142,8 +142,7 @@ main(int argc, char** argv)
 			existing = unzip::Existing::kReplace;
 		size_t quiet = std::count(option.begin(), option.end(), 'q');
 		if (quiet > 0)
-			toolOptions.push_back("-" + std::string(std::min<size_t>(quiet, 2),
-				'q'));
+			toolOptions.push_back(quiet > 1 ? "-qq" : "-q");
 	}
 	toolOptions.push_back(existing == unzip::Existing::kKeep ? "-n" : "-o");
 

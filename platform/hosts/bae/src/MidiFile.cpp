@@ -124,8 +124,9 @@ ReadTrack(const uint8* data, size_t size, std::vector<TrackEvent>& events)
 			if (type == 0x51 && length >= 3) {
 				uint32 tempo = BigEndian(bytes, 3);
 				if (tempo > 0) {
-					events.push_back(TrackEvent{tick, (uint32)events.size(),
-						0, 0, 0, tempo});
+					TrackEvent change{tick, (uint32)events.size(), 0, 0, 0,
+						tempo};
+					events.push_back(change);
 				}
 			}
 			continue;
