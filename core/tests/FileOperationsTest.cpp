@@ -71,6 +71,8 @@ TEST_F(FileOperationsTest, WriteFileMatchesTheBytesGiven)
 	std::string binary("line one\nline\ttwo\r\n\x01\xff\xfe end", 25);
 	binary.push_back('\0');
 	binary += "after a NUL";
+	std::string large(300000, 'x');
+	large += "end";
 
 	struct Case {
 		const char* name;
@@ -78,7 +80,7 @@ TEST_F(FileOperationsTest, WriteFileMatchesTheBytesGiven)
 	} cases[] = {
 		{ "abc", "abc" },
 		{ "binary", binary },
-		{ "large", std::string(300000, 'x') + "end" },
+		{ "large", large },
 	};
 	for (const Case& c : cases) {
 		std::string platformPath = std::string("/boot/home/files/") + c.name;

@@ -232,19 +232,21 @@ TEST_F(LocaleTest, TextsStayWhereTheyAreWhileTheDictionaryGrows)
 {
 	std::string content;
 	for (int i = 0; i < 1000; i++)
-		content += "K" + std::to_string(i) + " V" + std::to_string(i) + "\n";
+		content.append("K").append(std::to_string(i)).append(" V")
+			.append(std::to_string(i)).append("\n");
 	WriteFile(SystemFile("Many.en"), content);
 
 	GFLocale locale;
 	for (int i = 0; i < 1000; i++) {
-		std::string key = "K" + std::to_string(i);
-		ASSERT_EQ(Text(locale, key.c_str()), "V" + std::to_string(i));
+		std::string key = std::string("K").append(std::to_string(i));
+		ASSERT_EQ(Text(locale, key.c_str()),
+			std::string("V").append(std::to_string(i)));
 	}
 
 	const char* kept = locale.getTextByKey("K7");
 	std::vector<std::string> missing;
 	for (int i = 0; i < 3000; i++)
-		missing.push_back("M" + std::to_string(i));
+		missing.push_back(std::string("M").append(std::to_string(i)));
 	for (const std::string& key : missing)
 		locale.getTextByKey(key.c_str());
 	EXPECT_STREQ(kept, "V7");
@@ -271,8 +273,8 @@ TEST_F(LocaleTest, LookUpsFromManyThreads)
 				std::string text = Text(locale, "HELLO");
 				if (text != "Hallo" && text != "Bonjour")
 					wrong++;
-				std::string key = "T" + std::to_string(t) + "-"
-					+ std::to_string(i);
+				std::string key = std::string("T").append(std::to_string(t))
+					.append("-").append(std::to_string(i));
 				if (Text(locale, key.c_str()) != key)
 					wrong++;
 			}

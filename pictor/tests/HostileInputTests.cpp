@@ -154,7 +154,7 @@ TEST(HostileInput, LongEmblemList)
 	WriteSolidIcon(*file, 5);
 	std::vector<uint8> list = { 'L', 'b', 'm', 'E' };
 	for (int i = 0; i < 100000; i++) {
-		std::string name = "e" + std::to_string(i);
+		std::string name = std::string("e").append(std::to_string(i));
 		list.push_back(0);
 		list.push_back(name.size() + 1);
 		list.insert(list.end(), name.begin(), name.end());

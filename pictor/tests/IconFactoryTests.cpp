@@ -47,7 +47,7 @@ Slots(BIcon* icon)
 			slots += " ";
 		RealIcon* piece = icon->Map()->ById(slot);
 		if (auto* bitmap = dynamic_cast<BitmapRealIcon*>(piece))
-			slots += "B" + std::to_string(bitmap->Size());
+			slots.append("B").append(std::to_string(bitmap->Size()));
 		else if (dynamic_cast<VectorRealIcon*>(piece) != NULL)
 			slots += "S";
 		else if (dynamic_cast<LinkRealIcon*>(piece) != NULL)

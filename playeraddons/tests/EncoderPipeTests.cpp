@@ -328,7 +328,7 @@ TEST(CommandProxyTest, CommandsThatCannotStart)
 	ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
 	ASSERT_EQ(chdir(folder.c_str()), 0);
 
-	const std::string tooLong = "cat " + std::string(1000, 'a');
+	const std::string tooLong = std::string("cat ").append(1000, 'a');
 	const char* commands[] = {
 		"", " cat", "no-such-encoder-here -", "myencoder", tooLong.c_str(),
 	};

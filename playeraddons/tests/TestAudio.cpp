@@ -37,6 +37,7 @@ std::vector<char>
 WavHeader(int channels, int rate)
 {
 	std::vector<char> header;
+	header.reserve(44);
 	header.insert(header.end(), {'R', 'I', 'F', 'F'});
 	Put32(header, 0);
 	header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});

@@ -476,7 +476,7 @@ TwinTurboCard::_WriteCosmo(uint32 offset, uint32 value)
 
 
 uint32
-TwinTurboCard::_ReadDac(int reg)
+TwinTurboCard::_ReadDac(uint32 reg)
 {
 	if (fBoard == kTT2) {
 		switch (reg) {
@@ -541,7 +541,7 @@ TwinTurboCard::_WritePalette(uint8 value)
 
 
 void
-TwinTurboCard::_WriteDac(int reg, uint8 value)
+TwinTurboCard::_WriteDac(uint32 reg, uint8 value)
 {
 	switch (reg) {
 		case 0:

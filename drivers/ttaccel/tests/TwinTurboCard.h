@@ -93,8 +93,8 @@ public:
 private:
 	uint32 _ReadCosmo(uint32 offset);
 	void _WriteCosmo(uint32 offset, uint32 value);
-	uint32 _ReadDac(int reg);
-	void _WriteDac(int reg, uint8 value);
+	uint32 _ReadDac(uint32 reg);
+	void _WriteDac(uint32 reg, uint8 value);
 	uint8 _ReadPalette(uint32* address, int* component);
 	void _WritePalette(uint8 value);
 	void _WriteTiIndirect(uint8 value);

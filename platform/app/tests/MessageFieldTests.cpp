@@ -373,7 +373,7 @@ TEST(MessageFields, FoundPointersStayValidWhileOtherFieldsGrow)
 	ASSERT_EQ(message.FindString("name", &name), B_OK);
 	// Other fields come and go; the string's own field is untouched.
 	for (int i = 0; i < 100; i++)
-		message.AddInt32(("n" + std::to_string(i)).c_str(), i);
+		message.AddInt32(std::string("n").append(std::to_string(i)).c_str(), i);
 	message.RemoveName("n5");
 	EXPECT_STREQ(name, "kept in place");
 }

@@ -19,6 +19,14 @@
 
 namespace {
 
+// "n" and the number, for the fields a test adds in numbers.
+std::string
+FieldName(int i)
+{
+	return std::string("n").append(std::to_string(i));
+}
+
+
 std::vector<char>
 Flatten(const BMessage& message)
 {
@@ -175,7 +183,8 @@ TEST(MessageFlatten, HostileInputIsRefusedAndLeavesTheMessageEmpty)
 
 	auto patched = [&](size_t offset, std::vector<unsigned char> bytes) {
 		std::vector<char> data = good;
-		memcpy(data.data() + offset, bytes.data(), bytes.size());
+		for (size_t i = 0; i < bytes.size(); i++)
+			data.at(offset + i) = (char)bytes[i];
 		return data;
 	};
 	// Offsets: header 40; field "s" at 40: type, flags, count, name length,
@@ -327,7 +336,7 @@ TEST(MessageFlatten, AReadMessageChangesAndCopiesLikeABuiltOne)
 	// The same changes to both: in place, growing, shrinking, removing.
 	for (BMessage* message : {&built, read}) {
 		for (int i = 0; i < 40; i++)
-			message->AddInt32(("n" + std::to_string(i)).c_str(), i);
+			message->AddInt32(FieldName(i).c_str(), i);
 		message->RemoveName("n3");
 		ASSERT_EQ(message->ReplaceInt32("int32", 32), B_OK);
 		ASSERT_EQ(message->ReplaceString("string", 1, "longer than before"),
@@ -366,7 +375,7 @@ TEST(MessageFlatten, NamesOfEveryLengthLiveThroughRenamesAndCopies)
 	for (const std::string& name : names)
 		ASSERT_EQ(built.AddString(name.c_str(), name.c_str()), B_OK);
 	for (int i = 0; i < 30; i++)
-		ASSERT_EQ(built.AddInt32(("n" + std::to_string(i)).c_str(), i), B_OK);
+		ASSERT_EQ(built.AddInt32(FieldName(i).c_str(), i), B_OK);
 	std::vector<char> flat = Flatten(built);
 	BMessage* read = new BMessage;
 	ASSERT_EQ(read->Unflatten(flat.data(), flat.size()), B_OK);
@@ -389,8 +398,7 @@ TEST(MessageFlatten, NamesOfEveryLengthLiveThroughRenamesAndCopies)
 				size, false), B_OK);
 		}
 		for (int i = 30; i < 60; i++) {
-			ASSERT_EQ(message->AddInt32(("n" + std::to_string(i)).c_str(), i),
-				B_OK);
+			ASSERT_EQ(message->AddInt32(FieldName(i).c_str(), i), B_OK);
 		}
 	}
 	EXPECT_EQ(Flatten(*read), Flatten(built));
@@ -409,7 +417,7 @@ TEST(MessageFlatten, NamesOfEveryLengthLiveThroughRenamesAndCopies)
 	EXPECT_EQ(std::string(text), names[1]);
 	EXPECT_FALSE(copy.HasData("a", B_ANY_TYPE));
 	for (int i = 0; i < 60; i++) {
-		std::string name = "n" + std::to_string(i);
+		std::string name = FieldName(i);
 		EXPECT_EQ(copy.HasInt32(name.c_str()), i != 5) << name;
 	}
 	for (int32 i = 0; i < copy.CountNames(B_ANY_TYPE); i++) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,9 @@ TEST(IcyMetadata, BlocksArePaddedToSixteenAndTitlesCutOnCharacters)
 	EXPECT_EQ(161, MakeTitleBlock(title.c_str(), block));
 	EXPECT_EQ(10, block[0]);
 	std::string text((const char*)block + 1, 160);
-	EXPECT_EQ("StreamTitle='" + std::string(144, 'a') + "';"
-		+ std::string(1, '\0'), text);
+	std::string expected("StreamTitle='");
+	expected.append(144, 'a').append("';").push_back('\0');
+	EXPECT_EQ(expected, text);
 
 	EXPECT_EQ(17, MakeTitleBlock("", block));
 	EXPECT_EQ(1, block[0]);
@@ -108,11 +110,11 @@ TEST(IcyMetadata, BlocksArePaddedToSixteenAndTitlesCutOnCharacters)
 
 	// 143 bytes, then a two-byte character across the limit: the
 	// character goes whole
-	std::string accented = std::string(143, 'b') + "\xc3\xa9" + "cc";
+	std::string accented = std::string(143, 'b').append("\xc3\xa9" "cc");
 	EXPECT_EQ(143, TitleCut(accented.c_str()));
-	std::string euro = std::string(142, 'b') + "\xe2\x82\xac";
+	std::string euro = std::string(142, 'b').append("\xe2\x82\xac");
 	EXPECT_EQ(142, TitleCut(euro.c_str()));
-	std::string exact = std::string(141, 'b') + "\xe2\x82\xac";
+	std::string exact = std::string(141, 'b').append("\xe2\x82\xac");
 	EXPECT_EQ(144, TitleCut(exact.c_str()));
 }
 
@@ -137,10 +139,10 @@ TEST(StreamFormat, AnnouncedRatesAreStandardMP3Rates)
 std::vector<uint8>
 OggPage(const std::vector<uint8>& lacing)
 {
-	std::vector<uint8> page(27, 0);
+	std::vector<uint8> page(27 + lacing.size(), 0);
 	memcpy(page.data(), "OggS", 4);
 	page[26] = lacing.size();
-	page.insert(page.end(), lacing.begin(), lacing.end());
+	std::copy(lacing.begin(), lacing.end(), page.begin() + 27);
 	for (uint8 value : lacing)
 		page.insert(page.end(), value, 'x');
 	return page;

@@ -402,7 +402,7 @@ TEST_F(LcdSpectrum, LongTitlesScroll)
 	// Full bars: where no title is written row 0 shows full blocks (but
 	// for the last column, whose band is empty)
 	fHost.SetAll(65535);
-	const std::string full = std::string(19, '\x07') + " ";
+	const std::string full = std::string(19, '\x07').append(" ");
 
 	std::string title21 = "ABCDEFGHIJKLMNOPQRSTU";
 	SetTitle(title21);
@@ -417,7 +417,7 @@ TEST_F(LcdSpectrum, LongTitlesScroll)
 		// Offset 21: the title from its second character
 		{126 - 12, "BCDEFGHIJKLMNOPQRSTU"},
 		// Offset 40: the last character, then the bars
-		{240 - 126, "U" + full.substr(1)},
+		{240 - 126, std::string("U").append(full, 1)},
 		// Past (21 + 20) × 6 the count starts again
 		{7, std::string(20, ' ')},
 	};
@@ -455,7 +455,7 @@ TEST_F(LcdSpectrum, ThousandsOfCharactersKeepTheCountInRange)
 	EXPECT_EQ(std::string(20, ' '), rows[0]);
 	rows = Frame(20, 2, 0, 7);
 	ASSERT_EQ(2u, rows.size());
-	EXPECT_EQ(std::string(19, ' ') + "x", rows[0]);
+	EXPECT_EQ(std::string(19, ' ').append("x"), rows[0]);
 }
 
 
