@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
 
 #include <OS.h>
 #include <Window.h>
@@ -128,6 +129,8 @@ X11Display::X11Display(::Display* display)
 		&& ImageByteOrder(fDisplay) == LSBFirst;
 	if (fSharedMemory)
 		sSharedMemoryOpcode = opcode;
+	int shapeEvent, shapeError;
+	fShapes = XShapeQueryExtension(fDisplay, &shapeEvent, &shapeError);
 	// Other programs' windows coming and going, for the stacking levels.
 	XSelectInput(fDisplay, RootWindow(fDisplay, fScreen),
 		SubstructureNotifyMask);

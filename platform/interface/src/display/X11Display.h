@@ -175,6 +175,9 @@ private:
 	// has not failed to attach a segment of ours (as one on another
 	// machine does).
 	bool fSharedMemory;
+	// The server can shape windows (asked once, when the display is made,
+	// so that making a window waits for no answer).
+	bool fShapes;
 	// Made by _Paint() and _PaintDesktopOverlays() in the display's
 	// thread, sent by it.
 	std::vector<PendingImage> fPendingImages;

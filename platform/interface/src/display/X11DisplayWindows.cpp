@@ -304,8 +304,14 @@ X11Display::_FrameChanged(DisplayWindow* window)
 {
 	NativeWindow* native = (NativeWindow*)window->native;
 	if (native == NULL) {
-		if (window->look == B_NO_BORDER_WINDOW_LOOK) {
+		// Small images are made quickly enough when they are needed.
+		const int64 kPreparedArea = 256 * 256;
+		if (window->look == B_NO_BORDER_WINDOW_LOOK
+			&& (int64)(window->frame.IntegerWidth() + 1)
+				* (window->frame.IntegerHeight() + 1) >= kPreparedArea) {
 			fToPrepare.insert(window);
+			// Made at once, as a first frame is sent.
+			fFirstFrame = true;
 			_Wake();
 		}
 		return;
@@ -377,8 +383,7 @@ X11Display::_ApplyShape(DisplayWindow* window)
 	NativeWindow* native = (NativeWindow*)window->native;
 	if (native == NULL)
 		return;
-	int event, error;
-	if (!XShapeQueryExtension(fDisplay, &event, &error))
+	if (!fShapes)
 		return;
 	std::shared_ptr<const Mask> shape;
 	int32 width, height;
