@@ -36,7 +36,7 @@ namespace {
 using vxtest::ChildProcess;
 using vxtest::ProgramDir;
 
-const int kLeft = 40, kTop = 30, kWidth = 200, kHeight = 120;
+const int kLeft = 40, kTop = 30, kWidth = 300, kHeight = 230;
 
 
 bool

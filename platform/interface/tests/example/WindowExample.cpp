@@ -49,7 +49,7 @@ using BPrivate::TestDisplay;
 
 namespace {
 
-const BRect kFrame(40, 30, 239, 149);
+const BRect kFrame(40, 30, 339, 259);
 
 
 class DemoView : public BView {
