@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "display/WindowFrame.h"
+#include "example/SharedSegment.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -137,24 +138,6 @@ Differences(Display* x, const std::vector<uint8_t>& raw, std::string* report,
 	return differences;
 }
 
-
-// Whether the process has memory shared through System V segments mapped
-// (the X server's shared images).
-bool
-MapsSharedSegment(pid_t pid)
-{
-	FILE* maps = fopen(("/proc/" + std::to_string(pid) + "/maps").c_str(),
-		"r");
-	if (maps == nullptr)
-		return false;
-	char line[512];
-	bool found = false;
-	while (!found && fgets(line, sizeof(line), maps) != NULL)
-		found = strstr(line, "/SYSV") != NULL;
-	fclose(maps);
-	return found;
-}
-
 }
 
 
@@ -216,7 +199,9 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 		EXPECT_NE(outside, 0xd8d8d8ul);
 		// A refused segment stays mapped in the program, sent from there.
 		if (path.prefix.empty()) {
-			EXPECT_EQ(MapsSharedSegment(shown.Pid()), path.shared);
+			std::string maps = "/proc/" + std::to_string(shown.Pid())
+				+ "/maps";
+			EXPECT_EQ(MapsSharedSegment(maps.c_str()), path.shared);
 		}
 
 		// Only the changed part is sent, into the image kept from the

@@ -220,7 +220,8 @@ private:
 	std::set<DisplayWindow*> fOverlaid;
 	bool fDesktopOverlaid;
 	bool fDesktopCleared;
-	// A window's first frame waits to be sent: not gathered with others.
+	// A window's first frame waits to be sent, or a window's image to be
+	// readied: not gathered with others.
 	std::atomic<bool> fFirstFrame;
 	Cursor fBlankCursor;
 	bool fCursorHidden;

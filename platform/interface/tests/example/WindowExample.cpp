@@ -42,6 +42,8 @@
 #include <Window.h>
 #include <private/TestDisplay.h>
 
+#include "SharedSegment.h"
+
 #include <string>
 #include <vector>
 
@@ -107,20 +109,13 @@ Recolor(BWindow* window)
 }
 
 
-// Whether this program has memory shared through a System V segment
-// mapped (an image the X server reads), waiting up to a second for one.
+// Waits up to a second for this program to map an image the X server
+// reads; whether it did.
 bool
 WaitForSharedSegment()
 {
 	for (int i = 0; i < 200; i++) {
-		FILE* maps = fopen("/proc/self/maps", "r");
-		char line[512];
-		bool found = false;
-		while (maps != NULL && !found && fgets(line, sizeof(line), maps))
-			found = strstr(line, "/SYSV") != NULL;
-		if (maps != NULL)
-			fclose(maps);
-		if (found)
+		if (MapsSharedSegment("/proc/self/maps"))
 			return true;
 		usleep(5000);
 	}
