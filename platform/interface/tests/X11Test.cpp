@@ -5,8 +5,11 @@
 // levels against other programs' windows; shortcuts with Control fire.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +144,44 @@ Differences(Display* x, const std::vector<uint8_t>& raw, std::string* report,
 }
 
 
+namespace {
+
+// Starts a server in a new IPC namespace of its own that holds segments,
+// full of grey, by the numbers a program's first segments get in another
+// new namespace: a server that took the program's segment numbers as its
+// own would show that grey. This thread comes back to its namespace.
+std::unique_ptr<vxtest::XvfbServer>
+ServerAmongOtherSegments()
+{
+	int own = open("/proc/self/ns/ipc", O_RDONLY | O_CLOEXEC);
+	if (own < 0 || unshare(CLONE_NEWIPC) != 0) {
+		if (own >= 0)
+			close(own);
+		return nullptr;
+	}
+	const size_t kSize = 1 << 20;
+	bool held = true;
+	for (int i = 0; i < 16 && held; i++) {
+		int id = shmget(IPC_PRIVATE, kSize, IPC_CREAT | 0600);
+		void* address = id >= 0 ? shmat(id, NULL, 0) : (void*)-1;
+		held = address != (void*)-1;
+		if (held) {
+			memset(address, 0x5a, kSize);
+			shmdt(address);
+		}
+	}
+	// The segments go with the namespace, when the server ends.
+	std::unique_ptr<vxtest::XvfbServer> server;
+	if (held)
+		server.reset(new vxtest::XvfbServer("640x480x24"));
+	bool back = setns(own, CLONE_NEWIPC) == 0;
+	close(own);
+	return back ? std::move(server) : nullptr;
+}
+
+}
+
+
 TEST(X11, RealWindowShowsTheHeadlessRendering)
 {
 	if (!vxtest::XvfbServer::IsInstalled())
@@ -157,17 +198,21 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 	// The pixels go to the server in shared memory; through the socket
 	// where the server has no shared memory, or cannot attach the
 	// program's (as on another machine: here the program keeps its
-	// segments in an IPC namespace of its own).
+	// segments in an IPC namespace of its own), or has segments of its own
+	// by the same numbers (the server in another namespace).
 	struct Path {
 		const char* name;
 		std::vector<std::string> options;
 		std::vector<std::string> prefix;
 		bool shared;
+		bool otherSegments;
 	};
 	const Path paths[] = {
-		{"shared memory", {}, {}, true},
-		{"socket", {"-extension", "MIT-SHM"}, {}, false},
-		{"segments refused", {}, {"/usr/bin/unshare", "--ipc"}, false},
+		{"shared memory", {}, {}, true, false},
+		{"socket", {"-extension", "MIT-SHM"}, {}, false, false},
+		{"segments refused", {}, {"/usr/bin/unshare", "--ipc"}, false, false},
+		{"other segments by the same numbers", {},
+			{"/usr/bin/unshare", "--ipc"}, false, true},
 	};
 	for (const Path& path : paths) {
 		SCOPED_TRACE(path.name);
@@ -175,16 +220,20 @@ TEST(X11, RealWindowShowsTheHeadlessRendering)
 			ADD_FAILURE() << "no IPC namespace can be made here";
 			continue;
 		}
-		vxtest::XvfbServer server("640x480x24", path.options);
-		ASSERT_EQ(server.InitCheck(), B_OK);
-		vxtest::XSession session(server.Name());
+		std::unique_ptr<vxtest::XvfbServer> server = path.otherSegments
+			? ServerAmongOtherSegments()
+			: std::make_unique<vxtest::XvfbServer>("640x480x24",
+				path.options);
+		ASSERT_NE(server, nullptr);
+		ASSERT_EQ(server->InitCheck(), B_OK);
+		vxtest::XSession session(server->Name());
 		Display* x = session.Get();
 		ASSERT_NE(x, nullptr);
 
 		std::vector<std::string> command = path.prefix;
 		command.push_back(Example());
 		ChildProcess shown;
-		ASSERT_TRUE(shown.Start(command, DisplayEnvironment(server.Name()),
+		ASSERT_TRUE(shown.Start(command, DisplayEnvironment(server->Name()),
 			true));
 		EXPECT_EQ(shown.ReadLine(30000), "shown");
 		// The program says so once Sync() returned: by then the pixels are

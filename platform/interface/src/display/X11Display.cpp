@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/shm.h>
 #include <string.h>
 #include <unistd.h>
@@ -28,6 +29,8 @@ std::atomic<int> sSharedMemoryOpcode(-1);
 std::atomic<bool> sSharedMemoryFailed(false);
 // The extension's request that attaches a segment (X_ShmAttach).
 const int kShmAttach = 1;
+// How many pixels of the first shared image show that the server reads it.
+const int kCheckMarks = 4;
 
 
 int
@@ -127,6 +130,7 @@ X11Display::X11Display(::Display* display)
 	fSharedMemory = XShmQueryExtension(fDisplay)
 		&& XQueryExtension(fDisplay, "MIT-SHM", &opcode, &event, &error)
 		&& ImageByteOrder(fDisplay) == LSBFirst;
+	fSharedMemoryChecked = false;
 	if (fSharedMemory)
 		sSharedMemoryOpcode = opcode;
 	int shapeEvent, shapeError;
@@ -306,13 +310,51 @@ ServerImage::~ServerImage()
 }
 
 
+bool
+X11Display::_ServerReadsSegment(const ServerImage& made)
+{
+	// A server that cannot attach the segment says so; one that lives in
+	// another IPC namespace (another container, another machine) may
+	// attach a segment of its own by the same number instead, and would
+	// show that memory in our windows. Random pixels written here must
+	// come back, read from the segment by the server, through the socket.
+	XImage* image = made.image;
+	uint32 marks[kCheckMarks];
+	if (getrandom(marks, sizeof(marks), 0) != (ssize_t)sizeof(marks))
+		return false;
+	memcpy(image->data, marks, sizeof(marks));
+	Pixmap scratch = XCreatePixmap(fDisplay, RootWindow(fDisplay, fScreen),
+		kCheckMarks, 1, DefaultDepth(fDisplay, fScreen));
+	XShmPutImage(fDisplay, scratch, DefaultGC(fDisplay, fScreen), image, 0,
+		0, 0, 0, kCheckMarks, 1, False);
+	XImage* back = XGetImage(fDisplay, scratch, 0, 0, kCheckMarks, 1,
+		AllPlanes, ZPixmap);
+	XFreePixmap(fDisplay, scratch);
+	if (back == NULL)
+		return false;
+	Visual* visual = DefaultVisual(fDisplay, fScreen);
+	unsigned long mask = visual->red_mask | visual->green_mask
+		| visual->blue_mask;
+	bool same = !sSharedMemoryFailed;
+	for (int x = 0; x < kCheckMarks && same; x++) {
+		same = (XGetPixel(image, x, 0) & mask)
+			== (XGetPixel(back, x, 0) & mask);
+	}
+	XDestroyImage(back);
+	return same;
+}
+
+
 std::shared_ptr<ServerImage>
 X11Display::_MakeImage(int32 width, int32 height, bool share)
 {
 	auto made = std::make_shared<ServerImage>(fDisplay);
 	Visual* visual = DefaultVisual(fDisplay, fScreen);
 	int depth = DefaultDepth(fDisplay, fScreen);
-	if (share && fSharedMemory) {
+	// The first shared image is checked (_ServerReadsSegment()): one too
+	// narrow for that waits for the next.
+	if (share && fSharedMemory
+		&& (fSharedMemoryChecked || width >= kCheckMarks)) {
 		XImage* image = XShmCreateImage(fDisplay, visual, depth, ZPixmap, NULL,
 			&made->segment, width, height);
 		if (image != NULL && image->bits_per_pixel == 32) {
@@ -331,11 +373,22 @@ X11Display::_MakeImage(int32 width, int32 height, bool share)
 				madvise(address, (size_t)image->bytes_per_line * height,
 					MADV_POPULATE_WRITE);
 #endif
-				// Whether the server could attach it is known after the
-				// first images were put (_PutPendingImages()).
+				// Whether the server could attach a later one is known
+				// after the first images were put (_PutPendingImages()).
 				made->segment.shmaddr = image->data = (char*)address;
 				made->segment.readOnly = True;
 				XShmAttach(fDisplay, &made->segment);
+				made->image = image;
+				if (!fSharedMemoryChecked) {
+					fSharedMemoryChecked = true;
+					if (!_ServerReadsSegment(*made)) {
+						// Detached again as it goes; the pixels go through
+						// the socket from now on.
+						fSharedMemory = false;
+						made.reset();
+						return _MakeImage(width, height, false);
+					}
+				}
 				// The server's first reading of each page of a new segment
 				// costs far more than copying the pixels: it reads one
 				// pixel of every page now, while the window draws, rather
@@ -349,7 +402,6 @@ X11Display::_MakeImage(int32 width, int32 height, bool share)
 						height, False);
 				}
 				XFreePixmap(fDisplay, scratch);
-				made->image = image;
 				made->shared = true;
 				return made;
 			}

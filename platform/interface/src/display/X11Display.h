@@ -113,6 +113,9 @@ private:
 		const std::shared_ptr<ServerImage>& image, const Surface& surface,
 		clipping_rect r, const WindowFrame* frame, int32 offsetX,
 		int32 offsetY);
+	// Whether the server reads the segment of this image, just attached,
+	// as ours.
+	bool _ServerReadsSegment(const ServerImage& image);
 	// An image of that size, shared with the server when it can be;
 	// NULL when there is no memory for it.
 	std::shared_ptr<ServerImage> _MakeImage(int32 width, int32 height,
@@ -173,8 +176,11 @@ private:
 	int fScreen;
 	// The server takes images in shared memory: it has the extension, and
 	// has not failed to attach a segment of ours (as one on another
-	// machine does).
+	// machine or in another IPC namespace does).
 	bool fSharedMemory;
+	// Whether the server was seen to read the first segment as ours
+	// (_ServerReadsSegment()).
+	bool fSharedMemoryChecked;
 	// The server can shape windows (asked once, when the display is made,
 	// so that making a window waits for no answer).
 	bool fShapes;
