@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -160,19 +161,40 @@ TEST(InterruptedSave, NoCopyOfTheDatabaseStays)
 	BMessage database = root.MakeDatabase({ { "anna", "pw" } });
 	std::string folder = root.Host("/boot/beos/etc");
 	bool leftOver = false;
-	for (int run = 0; run < 40; run++) {
+	// Forty kills at least; more (within a bound) until one landed inside
+	// a save, which a busy machine makes rarer.
+	for (int run = 0; run < 40 || (!leftOver && run < 400); run++) {
+		int saving[2];
+		ASSERT_EQ(0, pipe(saving));
 		pid_t child = fork();
 		ASSERT_GE(child, 0);
 		if (child == 0) {
+			close(saving[0]);
+			bool told = false;
 			while (true) {
-				UserDatabaseLock lock(kDatabase);
-				WriteUserDatabase(database, kDatabase);
+				{
+					UserDatabaseLock lock(kDatabase);
+					WriteUserDatabase(database, kDatabase);
+				}
+				// Saving in a loop from now on.
+				if (!told)
+					told = write(saving[1], "s", 1) == 1;
 			}
 		}
-		snooze(2000 + random() % 20000);
+		close(saving[1]);
+		// The kill comes while the child saves in its loop, however long
+		// it took to start.
+		char byte;
+		struct pollfd started = { saving[0], POLLIN, 0 };
+		bool saves = poll(&started, 1, 10000) == 1
+			&& read(saving[0], &byte, 1) == 1;
+		close(saving[0]);
+		if (saves)
+			snooze(random() % 3000);
 		kill(child, SIGKILL);
 		int status;
 		waitpid(child, &status, 0);
+		ASSERT_TRUE(saves) << "run " << run << ": the child never saved";
 
 		for (const auto& item : fs::directory_iterator(folder)) {
 			std::string name = item.path().filename();
