@@ -416,6 +416,22 @@ TEST(X11, AWindowManagerGetsTheHintsAndDrawsTheFrames)
 	EXPECT_EQ(parent, main);
 	EXPECT_FALSE(XGetTransientForHint(x.Get(), main, &parent));
 
+	// The window manager's close asks the window to quit.
+	std::vector<Atom> protocols = x.Atoms(main, "WM_PROTOCOLS");
+	Atom deleteWindow = x.Intern("WM_DELETE_WINDOW");
+	EXPECT_NE(std::find(protocols.begin(), protocols.end(), deleteWindow),
+		protocols.end());
+	XEvent close = {};
+	close.xclient.type = ClientMessage;
+	close.xclient.window = main;
+	close.xclient.message_type = x.Intern("WM_PROTOCOLS");
+	close.xclient.format = 32;
+	close.xclient.data.l[0] = (long)deleteWindow;
+	close.xclient.data.l[1] = CurrentTime;
+	XSendEvent(x.Get(), main, False, NoEventMask, &close);
+	XFlush(x.Get());
+	EXPECT_TRUE(program.WaitForLine("quit requested"));
+
 	program.CloseInput();
 	int status = program.Stop(10000);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -98,6 +98,7 @@ X11Display::X11Display(::Display* display)
 	char selection[32];
 	snprintf(selection, sizeof(selection), "WM_S%d", fScreen);
 	const char* names[kAtomCount] = {};
+	names[kAtomProtocols] = "WM_PROTOCOLS";
 	names[kAtomDeleteWindow] = "WM_DELETE_WINDOW";
 	names[kAtomManagerSelection] = selection;
 	names[kAtomStackLevel] = "_VORNIX_STACK_LEVEL";

@@ -196,6 +196,7 @@ private:
 	std::map<DisplayWindow*, std::shared_ptr<ServerImage>> fPreparedImages;
 	// The atoms the display uses, interned together when it is made.
 	enum {
+		kAtomProtocols,
 		kAtomDeleteWindow,
 		kAtomManagerSelection,
 		kAtomStackLevel,

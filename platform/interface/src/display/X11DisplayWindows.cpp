@@ -79,7 +79,11 @@ X11Display::_Create(DisplayWindow* window)
 		frame.IntegerHeight() + 1, 0, CopyFromParent, InputOutput, CopyFromParent,
 		CWBackPixmap | CWEventMask | CWOverrideRedirect, &attributes);
 	XStoreName(fDisplay, native->window, window->title.c_str());
-	XSetWMProtocols(fDisplay, native->window, &fDeleteAtom, 1);
+	// The window manager's close comes as a message; set as a property
+	// with the atom interned ahead, as XSetWMProtocols() would wait for
+	// the server to intern it.
+	XChangeProperty(fDisplay, native->window, fAtoms[kAtomProtocols], XA_ATOM,
+		32, PropModeReplace, (const unsigned char*)&fDeleteAtom, 1);
 	_SetHints(window);
 	_ApplyShape(window);
 }
