@@ -16,10 +16,12 @@
 // every 200 us until the login panel shows its colour at three points far
 // apart: the time from the spawn to then is the run's. The window and the
 // server it started are ended before the next run.
-// Each round of runs starts with the floor: a small X program of ours
-// (greeter_first_frame_floor) that covers the screen in the panel's colour
-// and does nothing else; every build's median is also given as a multiple
-// of the floor's.
+// Each round of runs starts with the floors, small X programs of ours that
+// cover the screen in the panel's colour and do nothing else: the floor
+// (greeter_first_frame_floor) has the server fill its window; the drawn
+// floor (greeter_first_frame_drawn_floor) writes the pixels of its window
+// itself and puts them, as every window of the system does. Every build's
+// median is also given as a multiple of each floor's.
 #include <Messenger.h>
 #include <OS.h>
 #include <Roster.h>
@@ -161,16 +163,17 @@ Spawn(const std::string& program, const std::vector<std::string>& arguments,
 }
 
 
-// One start of the floor: an X program of ours that only covers the screen
+// One start of a floor: an X program of ours that only covers the screen
 // in the panel's colour.
 double
-FloorFrame(const std::string& display, vxtest::XSession& screen)
+FloorFrame(const char* program, const std::string& display,
+	vxtest::XSession& screen)
 {
 	char color[16];
 	snprintf(color, sizeof(color), "%06lx", kPanelColor);
 	pid_t pid;
-	double result = Spawn(vxtest::BuildBinDir() + "/greeter_first_frame_floor",
-		{color}, display, screen, &pid);
+	double result = Spawn(vxtest::BuildBinDir() + "/" + program, {color},
+		display, screen, &pid);
 	if (pid > 0) {
 		kill(pid, SIGTERM);
 		waitpid(pid, NULL, 0);
@@ -317,18 +320,28 @@ main(int argc, char** argv)
 	}
 
 	// One run of each before the measured ones: the files are in the cache
-	std::vector<double> floorTimes;
-	FloorFrame(display.Name(), screen);
+	struct Floor {
+		const char* label;
+		const char* program;
+		std::vector<double> times;
+	} floors[] = {
+		{"floor", "greeter_first_frame_floor", {}},
+		{"drawn", "greeter_first_frame_drawn_floor", {}},
+	};
+	for (Floor& floor : floors)
+		FloorFrame(floor.program, display.Name(), screen);
 	for (Build& build : builds)
 		FirstFrame(root, display.Name(), screen, build);
 	for (int run = 0; run < runs; run++) {
-		double floorTime = FloorFrame(display.Name(), screen);
-		if (floorTime < 0) {
-			fprintf(stderr, "floor: no first frame\n");
-			return 1;
+		for (Floor& floor : floors) {
+			double time = FloorFrame(floor.program, display.Name(), screen);
+			if (time < 0) {
+				fprintf(stderr, "%s: no first frame\n", floor.label);
+				return 1;
+			}
+			floor.times.push_back(time);
+			printf("%-10s run %2d: %7.2f ms\n", floor.label, run + 1, time);
 		}
-		floorTimes.push_back(floorTime);
-		printf("%-10s run %2d: %7.2f ms\n", "floor", run + 1, floorTime);
 		for (Build& build : builds) {
 			double time = FirstFrame(root, display.Name(), screen, build);
 			if (time < 0) {
@@ -344,16 +357,22 @@ main(int argc, char** argv)
 
 	printf("\nFrom the program's start to its first frame, %d runs each:\n",
 		runs);
-	double floor = Median(floorTimes);
+	double floor = Median(floors[0].times);
+	double drawn = Median(floors[1].times);
 	printf("%-10s median %7.2f ms (%.2f-%.2f)\n", "floor", floor,
-		*std::min_element(floorTimes.begin(), floorTimes.end()),
-		*std::max_element(floorTimes.begin(), floorTimes.end()));
+		*std::min_element(floors[0].times.begin(), floors[0].times.end()),
+		*std::max_element(floors[0].times.begin(), floors[0].times.end()));
+	printf("%-10s median %7.2f ms (%.2f-%.2f), %.2fx the floor\n", "drawn",
+		drawn,
+		*std::min_element(floors[1].times.begin(), floors[1].times.end()),
+		*std::max_element(floors[1].times.begin(), floors[1].times.end()),
+		drawn / floor);
 	for (const Build& build : builds) {
-		printf("%-10s median %7.2f ms (%.2f-%.2f), %.2fx the floor\n",
-			build.label.c_str(), Median(build.times),
+		printf("%-10s median %7.2f ms (%.2f-%.2f), %.2fx the floor, %.2fx"
+			" the drawn floor\n", build.label.c_str(), Median(build.times),
 			*std::min_element(build.times.begin(), build.times.end()),
 			*std::max_element(build.times.begin(), build.times.end()),
-			Median(build.times) / floor);
+			Median(build.times) / floor, Median(build.times) / drawn);
 	}
 	for (size_t i = 1; i < builds.size(); i++) {
 		printf("%s/%s: %.2fx\n", builds[i].label.c_str(),
