@@ -34,6 +34,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,7 @@ TEST(RunCommand, ShowsTheLoginWindowFullScreenOnAnXDisplay)
 }
 
 
-TEST(RunCommand, AFreshRootHasEveryProgramInItsFirstHome)
+TEST(RunCommand, AFreshRootsFirstHomeIsReadyForUse)
 {
 	vxtest::TempRoot root;
 	std::string output;
@@ -246,6 +247,32 @@ TEST(RunCommand, AFreshRootHasEveryProgramInItsFirstHome)
 	EXPECT_EQ((ssize_t)sizeof(kit), settings.ReadAttr("WhichDevKit",
 		B_INT32_TYPE, 0, &kit, sizeof(kit)));
 	EXPECT_EQ(1, kit);
+
+	// Its first user has what every user added later gets from the
+	// new-user archive (listed by the real unzip): the mailbox, the saved
+	// queries, the default settings. The launcher's items are its own
+	// (above): those of programs not installed are taken away.
+	std::string archive
+		= root.HostPath("/boot/beos/etc/new_user_config.zip");
+	std::string listing;
+	ASSERT_TRUE(vxtest::RunCommand({ "unzip", "-Z1", archive }, {},
+		&listing)) << listing;
+	std::istringstream lines(listing);
+	std::string name;
+	int32 entries = 0;
+	while (std::getline(lines, name)) {
+		if (name.empty() || name.rfind("config/QuickLaunch/", 0) == 0)
+			continue;
+		entries++;
+		std::error_code error;
+		EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(
+			root.HostPath("/boot/home/" + name), error))) << name;
+	}
+	EXPECT_GT(entries, 100);
+	for (const char* folder : { "Downloads", "Logs", "mail/in", "queries" }) {
+		EXPECT_TRUE(std::filesystem::is_directory(
+			root.HostPath(std::string("/boot/home/") + folder))) << folder;
+	}
 }
 
 

@@ -12,7 +12,10 @@
 // other, the programs in "/boot/beos/system/boot/firsthome" (each gives the
 // home something of its own: the launcher, the sound events, settings);
 // once all of them have done their part, the home is marked and never
-// prepared again.
+// prepared again. The homes of users added later are unpacked from the
+// new-user archive when they are made; the root's first home is not, so
+// --first-home first gives it what the archive holds (the mailbox, the
+// saved queries, the default settings).
 #include <Directory.h>
 #include <Entry.h>
 #include <File.h>
@@ -39,15 +42,21 @@ static const char* const kPreparedMark
 	= "/boot/home/config/settings/first_home_prepared";
 static const char* const kHomeFolders[] = { "/boot/home/Desktop",
 	"/boot/home/Desktop/Trash", "/boot/home/config/settings" };
+// Every new home is unpacked from it; its entries are named from inside
+// the home.
+static const char* const kNewUserArchive
+	= "/boot/beos/etc/new_user_config.zip";
 
 
-// Runs a program with no arguments and waits for it; its exit status, or
-// the failure to start it.
+// Runs a program and waits for it; its exit status, or the failure to start
+// it. argv ends with NULL.
 static status_t
-RunAndWait(const char* path)
+RunAndWait(const char** argv)
 {
-	const char* argv[] = { path, NULL };
-	thread_id program = load_image(1, argv, NULL);
+	int32 argc = 0;
+	while (argv[argc] != NULL)
+		argc++;
+	thread_id program = load_image(argc, argv, NULL);
 	if (program < 0)
 		return program;
 	status_t status = resume_thread(program);
@@ -66,7 +75,7 @@ RunAndWait(const char* path)
 // False when a step failed; the home stays unmarked then, and the next
 // login tries again.
 static bool
-PrepareHome()
+PrepareHome(bool fromArchive)
 {
 	if (BEntry(kPreparedMark).Exists())
 		return true;
@@ -76,6 +85,21 @@ PrepareHome()
 		status_t status = create_directory(folder, 0755);
 		if (status != B_OK && status != B_FILE_EXISTS) {
 			printf("MUSBoot: cannot make %s: %s\n", folder, strerror(status));
+			prepared = false;
+		}
+	}
+
+	// Before the first-home programs, as in a home made from the archive:
+	// they find its defaults and take away what this system lacks. What
+	// the home has already is kept.
+	if (fromArchive) {
+		const char* unzip[] = { "unzip", "-n", "-qq", kNewUserArchive, "-d",
+			"/boot/home/", NULL };
+		status_t status = RunAndWait(unzip);
+		if (status != B_OK) {
+			printf("MUSBoot: cannot unpack %s into the home: %s\n",
+				kNewUserArchive, status > 0 ? "unzip failed"
+					: strerror(status));
 			prepared = false;
 		}
 	}
@@ -90,7 +114,8 @@ PrepareHome()
 	}
 	std::sort(programs.begin(), programs.end());
 	for (const std::string& program : programs) {
-		status_t status = RunAndWait(program.c_str());
+		const char* argv[] = { program.c_str(), NULL };
+		status_t status = RunAndWait(argv);
 		if (status != B_OK) {
 			if (status > 0) {
 				printf("MUSBoot: %s failed (exit status %d)\n",
@@ -132,7 +157,7 @@ int
 main(int argc, char** argv)
 {
 	if (argc == 2 && strcmp(argv[1], "--first-home") == 0)
-		return PrepareHome() ? 0 : 1;
+		return PrepareHome(true) ? 0 : 1;
 	if (argc != 1) {
 		fprintf(stderr, "usage: %s [--first-home]\n", argv[0]);
 		return 64;
@@ -149,7 +174,7 @@ main(int argc, char** argv)
 		printf("MUSBoot: cannot publish the serial ports: %s\n",
 			strerror(status));
 
-	PrepareHome();
+	PrepareHome(false);
 
 	// The desktop comes first, unless it runs already; like the start-up
 	// programs it is not waited for (the login's reply waits for this
