@@ -168,9 +168,12 @@ BWindow::Sync() const
 	// Drawing is done when the call returns, and on the screen where the
 	// display sends it there (within an update, it goes when the update
 	// ends).
-	Flush();
-	if (!fInUpdate && fDisplayWindow != NULL)
-		Display::Get()->WaitForScreen(fDisplayWindow, kSyncTimeout);
+	if (fInUpdate || fDisplayWindow == NULL) {
+		Flush();
+		return;
+	}
+	Display::Get()->WaitForScreen(fDisplayWindow, kSyncTimeout,
+		[this] { Flush(); });
 }
 
 

@@ -288,15 +288,21 @@ Display::Flush(DisplayWindow* window)
 
 
 void
-Display::WaitForScreen(DisplayWindow* window, bigtime_t timeout)
+Display::WaitForScreen(DisplayWindow* window, bigtime_t timeout,
+	const std::function<void()>& flush)
 {
-	std::unique_lock<std::recursive_mutex> lock(fLock);
-	if (!_SendsPixels())
+	if (!_SendsPixels()) {
+		flush();
 		return;
-	uint64 flush = window->flushes;
+	}
 	fScreenWaiters++;
-	fPixelsSent.wait_for(lock, std::chrono::microseconds(timeout),
-		[&] { return window->sentFlushes >= flush; });
+	flush();
+	{
+		std::unique_lock<std::recursive_mutex> lock(fLock);
+		uint64 flushes = window->flushes;
+		fPixelsSent.wait_for(lock, std::chrono::microseconds(timeout),
+			[&] { return window->sentFlushes >= flushes; });
+	}
 	fScreenWaiters--;
 }
 

@@ -105,10 +105,13 @@ public:
 	void ShapeChanged(DisplayWindow* window);
 	// The window's buffer has new pixels.
 	void Flush(DisplayWindow* window);
-	// Returns once the pixels the window's buffer had at its last Flush()
-	// are on the screen, or the time ran out; at once where the screen
-	// shows the buffers themselves.
-	void WaitForScreen(DisplayWindow* window, bigtime_t timeout);
+	// Runs flush (which flushes the window's buffer) and returns once the
+	// pixels the buffer then had are on the screen, or the time ran out;
+	// at once where the screen shows the buffers themselves. The wait is
+	// known before the flush, so that whatever sends those pixels also
+	// waits for the screen to have them.
+	void WaitForScreen(DisplayWindow* window, bigtime_t timeout,
+		const std::function<void()>& flush);
 	// The window's overlays, replacing what it had.
 	void SetOverlays(DisplayWindow* window,
 		std::vector<DisplayOverlay> overlays);

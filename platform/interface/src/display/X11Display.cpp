@@ -82,6 +82,7 @@ X11Display::X11Display(::Display* display)
 		DisplayHeight(display, DefaultScreen(display)), 4),
 	fDisplay(display),
 	fScreen(DefaultScreen(display)),
+	fUnsyncedPixels(false),
 	fThread(-1),
 	fQuitting(false),
 	fDesktopOverlaid(false),
@@ -248,8 +249,15 @@ X11Display::_EventLoop()
 		// Composing a video frame takes a while: the producer's next frame
 		// and the windows' drawing do not wait for it.
 		_PutPendingImages(overlays);
-		if (!painted.empty())
+		if (!painted.empty()) {
+			// A window waiting for its pixels has them on the screen once
+			// the server has drawn what went before them too.
+			if (fScreenWaiters > 0 && fUnsyncedPixels) {
+				XSync(fDisplay, False);
+				fUnsyncedPixels = false;
+			}
 			_PixelsSent(painted);
+		}
 		_TouchNewImages();
 		struct pollfd fds[2] = {{connection, POLLIN, 0}, {fWakePipe[0], POLLIN, 0}};
 		// Painting is gathered for a frame's time; a window's first frame
@@ -434,6 +442,7 @@ X11Display::_SyncSharedImages()
 	// The server has read the shared pixels once it answers: they may be
 	// drawn over for the next frame.
 	XSync(fDisplay, False);
+	fUnsyncedPixels = false;
 	if (!sSharedMemoryFailed)
 		return;
 	// It could not attach our segments (it runs on another machine, say):
@@ -454,10 +463,13 @@ X11Display::_SendRequests()
 {
 	// A window waiting for its pixels to be on the screen (Sync()) has
 	// them there once the server answers.
-	if (fScreenWaiters > 0)
+	if (fScreenWaiters > 0) {
 		XSync(fDisplay, False);
-	else
+		fUnsyncedPixels = false;
+	} else {
 		XFlush(fDisplay);
+		fUnsyncedPixels = true;
+	}
 }
 
 }

@@ -170,6 +170,8 @@ private:
 	// Waits until the server has read the shared images put; where it
 	// could not attach their memory, sends them through the socket.
 	void _SyncSharedImages();
+	// Sends what was asked of the server; waits until it has drawn it when
+	// a window waits for its pixels.
 	void _SendRequests();
 
 	::Display* fDisplay;
@@ -184,6 +186,10 @@ private:
 	// The server can shape windows (asked once, when the display is made,
 	// so that making a window waits for no answer).
 	bool fShapes;
+	// Pixels were sent through the socket since the server last answered:
+	// it may not have drawn them yet (a large image goes in several
+	// requests).
+	bool fUnsyncedPixels;
 	// Made by _Paint() and _PaintDesktopOverlays() in the display's
 	// thread, sent by it.
 	std::vector<PendingImage> fPendingImages;
