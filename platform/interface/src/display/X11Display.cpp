@@ -250,8 +250,9 @@ X11Display::_EventLoop()
 		// and the windows' drawing do not wait for it.
 		_PutPendingImages(overlays);
 		if (!painted.empty()) {
-			// A window waiting for its pixels has them on the screen once
-			// the server has drawn what went before them too.
+			// A window waiting for its pixels (Sync()) has them on the
+			// screen once the server has drawn what was sent through the
+			// socket, theirs and what went before them.
 			if (fScreenWaiters > 0 && fUnsyncedPixels) {
 				XSync(fDisplay, False);
 				fUnsyncedPixels = false;
@@ -461,15 +462,10 @@ X11Display::_SyncSharedImages()
 void
 X11Display::_SendRequests()
 {
-	// A window waiting for its pixels to be on the screen (Sync()) has
-	// them there once the server answers.
-	if (fScreenWaiters > 0) {
-		XSync(fDisplay, False);
-		fUnsyncedPixels = false;
-	} else {
-		XFlush(fDisplay);
-		fUnsyncedPixels = true;
-	}
+	// A window waiting for its pixels is told they are on the screen only
+	// after the server has answered (_EventLoop()).
+	XFlush(fDisplay);
+	fUnsyncedPixels = true;
 }
 
 }

@@ -170,8 +170,7 @@ private:
 	// Waits until the server has read the shared images put; where it
 	// could not attach their memory, sends them through the socket.
 	void _SyncSharedImages();
-	// Sends what was asked of the server; waits until it has drawn it when
-	// a window waits for its pixels.
+	// Sends what was asked of the server, without waiting for it.
 	void _SendRequests();
 
 	::Display* fDisplay;
